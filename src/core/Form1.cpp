@@ -1,0 +1,209 @@
+#include "core/Form1.h"
+
+#include <QApplication>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QTextCursor>
+#include <QThread>
+
+#include "core/LogText.h"
+#include "core/StationClock.h"
+#include "graphs/SpectrumChart.h"
+#include "screens/FormEasyDisp.h"
+#include "screens/FormMenu.h"
+
+namespace Lumedra {
+
+int Form1::PintDeviceSel = 0;
+
+Form1::Form1(const StationServices& s, QWidget* parent) : QWidget(parent), services(s) {
+    setWindowTitle(QStringLiteral("Tavrilo"));
+    chart1 = new SpectrumChart(this);
+    chart1->setObjectName(QStringLiteral("chart1"));
+    chart2 = new SpectrumChart(this);
+    chart2->setObjectName(QStringLiteral("chart2"));
+    labelGeneralMessage->setAlignment(Qt::AlignCenter);
+    labelGeneralMessage->hide();
+    groupBoxSub->hide();
+    connectHandlers();
+    RelocationForm();
+}
+
+Form1::~Form1() = default;
+
+QString Form1::programFolder() const {
+    if (!services.programFolder.empty()) return QString::fromStdString(services.programFolder);
+    return QCoreApplication::applicationDirPath();
+}
+
+void Form1::pause(std::uint32_t ms) { services.clock->sleep(ms); }
+
+void Form1::Form1_Load() {
+    if (!frmMenu) frmMenu = new FormMenu(this);
+    if (!frmEasyDisp) frmEasyDisp = new FormEasyDisp(this);
+
+    PintBranch = 0;
+    PintDeviceSel = 0;
+    PbolMeasureFlg = false;
+    PbolFileSave = false;
+    PbolMeasureOne = false;
+    PbolBarcodeEnter = false;
+    PbolPushFlag = false;
+    PbolJudgeFormula1 = false;
+    PbolSUMCalc = false;
+    PbolGraphClear = false;
+    PbolBarcode = false;
+    PbolDiff1 = true;
+    PbolDiff2 = false;
+    DeviceHandle = kRcNullHandle;
+    PipeHandle = kRcNullHandle;
+    DeviceID = 0;
+
+    SettingIniRead();
+    LanguageIniRead();
+    if (quitRequested_) return;
+
+    btnTabDebug->setVisible(PbolDebugButtonVisible);
+    btnTabAdvanced->setVisible(PbolAdvancedButtonVisible);
+    dispMarkerButton();
+    dispVirtualTabWidth();
+    createSaveFolder();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shownOnce_) return;
+    shownOnce_ = true;
+    // Runs once the window is on screen, like the platform's first-shown event.
+    QMetaObject::invokeMethod(this, [this] { Form1_Shown(); }, Qt::QueuedConnection);
+}
+
+void Form1::Form1_Shown() {
+    PintScreen = 3;
+    setWindowState(Qt::WindowNoState);
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    coverScreen(this);
+
+    panelMain->hide();
+    labelGeneralMessage->setText(QStringLiteral("起動中です…"));
+    labelGeneralMessage->show();
+    labelGeneralMessage->raise();
+    labelGeneralMessage->repaint();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    InitApp();
+    pause(200);
+
+    labelGeneralMessage->hide();
+    panelMain->show();
+    PintDeviceSel = 0;
+    ViewMenu();
+}
+
+void Form1::InitApp() {
+    if (frmMenu) frmMenu->lblDeviceName->clear();
+
+    // The settings check has already made sure both parse as numbers.
+    setWLRange(QString::fromStdString(PstrIni[27]).toDouble(), QString::fromStdString(PstrIni[28]).toDouble());
+    setWLAxis();
+
+    iResult = open_device_productid();
+    iResult = read_UnitInformation(DeviceHandle);
+    iResult = read_CalibrationValue(DeviceHandle);
+    iResult = get_Parameter(DeviceHandle);
+    txtParaTime->setText(txtParaTimeDefault->text());
+    iResult = set_Parameter(DeviceHandle);
+
+    SetGraph();
+
+    RS232CReset();
+    if (serialOpen()) {
+        serialWriteLine("SL," + txtRSSendSL->text().toStdString() + "\r\n");
+        pause(100);
+        serialWriteLine("ST," + txtRSSendST->text().toStdString() + "\r\n");
+        pause(100);
+    }
+
+    if (PbolBarcode) {
+        btnBarcode->setText(QStringLiteral("レ"));
+        txtBarcode->show();
+        lblBarcode->show();
+        txtBarcode->setFocus();
+    } else {
+        btnBarcode->setText(QString(QChar(0x3000)));
+        txtBarcode->hide();
+        lblBarcode->hide();
+    }
+
+    setButtonTextColor();
+
+    PlngMeasureNum = 0;
+    PlngRSNum = 0;
+    PlngMeasureNumMax = txtMeasureMaxNum->text().toInt();
+    PdblSUMCalc.fill(0.0);
+}
+
+void Form1::btnEnd_Click() {
+    if (!services.dialogs->askYesNo("本当に終了してもよろしいですか？", "確認")) return;
+    AppClose();
+}
+
+void Form1::AppClose() {
+    if (closing_) return;
+    closing_ = true;
+    timer1->stop();
+    panelMain->hide();
+    labelGeneralMessage->setText(QStringLiteral("終了しています…"));
+    labelGeneralMessage->show();
+    labelGeneralMessage->raise();
+    labelGeneralMessage->repaint();
+    SettingIniWrite();
+    iResult = close_device();
+    RS232CClose();
+    pause(200);
+    close();
+}
+
+namespace {
+// The log box holds lines separated by LF; the rule works on CR LF text.
+std::string boxText(const QPlainTextEdit* box) {
+    std::string t = box->toPlainText().toStdString();
+    std::string out;
+    out.reserve(t.size() + 64);
+    for (char c : t) {
+        if (c == '\n') out += "\r\n";
+        else out += c;
+    }
+    if (!out.empty() && out.back() != '\n') out += "\r\n";
+    return out;
+}
+}  // namespace
+
+void Form1::dispStatus(const QString& text) {
+    std::string next = appendTrimmed(boxText(txtDisp), text.toStdString());
+    QString shown = QString::fromStdString(next);
+    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (shown.endsWith('\n')) shown.chop(1);
+    txtDisp->setPlainText(shown);
+    txtDisp->moveCursor(QTextCursor::End);
+    // A hidden log box cannot take the focus; taking it anyway would rob the
+    // barcode field of the next scan.
+    if (txtDisp->isVisible()) txtDisp->setFocus();
+    txtDisp->ensureCursorVisible();
+}
+
+void Form1::AppendText(const QString& text) {
+    auto append = [this, text] {
+        QString t = text;
+        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        t.replace('\r', '\n');
+        while (t.endsWith('\n')) t.chop(1);
+        txtDisp->appendPlainText(t);
+        txtDisp->moveCursor(QTextCursor::End);
+        txtDisp->ensureCursorVisible();
+    };
+    if (QThread::currentThread() == thread()) append();
+    else QMetaObject::invokeMethod(this, append, Qt::QueuedConnection);
+}
+
+}  // namespace Lumedra

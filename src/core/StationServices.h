@@ -1,0 +1,26 @@
+#pragma once
+// The seams through which the station reaches the world: the spectrometer
+// library, the clock, the operator's answers, sounds and the serial line.
+// The station builds real ones; tests hand in scripted ones.
+
+#include <string>
+
+#include "core/OperatorDialogs.h"
+#include "core/StationClock.h"
+#include "device/RcLibrary.h"
+#include "io/SerialLink.h"
+#include "io/SoundOutput.h"
+
+namespace Lumedra {
+
+struct StationServices {
+    RcLibrary* rc = nullptr;
+    StationClock* clock = nullptr;
+    OperatorDialogs* dialogs = nullptr;
+    SoundOutput* sound = nullptr;
+    SerialLink* serial = nullptr;
+    // Folder of the settings and language files; empty: beside the program.
+    std::string programFolder;
+};
+
+}  // namespace Lumedra

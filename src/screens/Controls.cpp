@@ -1,0 +1,59 @@
+#include "screens/Controls.h"
+
+namespace Lumedra {
+
+namespace {
+template <typename W>
+W* named(W* w, const char* name) {
+    w->setObjectName(QString::fromLatin1(name));
+    return w;
+}
+}  // namespace
+
+QLabel* makeLabel(QWidget* parent, const char* name, const QString& text) {
+    return named(new QLabel(text, parent), name);
+}
+
+QPushButton* makeButton(QWidget* parent, const char* name, const QString& text) {
+    auto* b = named(new QPushButton(text, parent), name);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QPushButton* makeToggle(QWidget* parent, const char* name, const QString& text) {
+    auto* b = makeButton(parent, name, text);
+    b->setCheckable(true);
+    return b;
+}
+
+QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text) {
+    return named(new QCheckBox(text, parent), name);
+}
+
+QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& text, int maxLength) {
+    auto* e = named(new QLineEdit(parent), name);
+    if (maxLength > 0) e->setMaxLength(maxLength);
+    e->setText(text);
+    return e;
+}
+
+QPlainTextEdit* makeLogBox(QWidget* parent, const char* name) {
+    auto* t = named(new QPlainTextEdit(parent), name);
+    t->setReadOnly(true);
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    return t;
+}
+
+QComboBox* makeCombo(QWidget* parent, const char* name) {
+    return named(new QComboBox(parent), name);
+}
+
+QFrame* makePanel(QWidget* parent, const char* name) {
+    return named(new QFrame(parent), name);
+}
+
+QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title) {
+    return named(new QGroupBox(title, parent), name);
+}
+
+}  // namespace Lumedra

@@ -1,0 +1,60 @@
+#include "support/qt_TestStation.h"
+
+#include "device/StationRcLibrary.h"
+
+namespace Lumedra::test {
+
+bool ScriptedDialogs::askYesNo(const std::string& text, const std::string& caption) {
+    questions.push_back(caption + ":" + text);
+    if (answers.empty()) return false;
+    bool a = answers.front();
+    answers.pop_front();
+    return a;
+}
+
+void ScriptedDialogs::showMessage(const std::string& text, const std::string& caption, MessageIcon) {
+    messages.push_back(caption + ":" + text);
+}
+
+std::optional<std::string> ScriptedDialogs::chooseOpenFile(const std::string& filter) {
+    filters.push_back(filter);
+    if (files.empty()) return std::nullopt;
+    auto f = files.front();
+    files.pop_front();
+    return f;
+}
+
+TestStation::TestStation(std::unique_ptr<RcLibrary> library) : rc(std::move(library)) {
+    if (!rc) rc = makeStationRcLibrary(dir.path().string());
+    StationServices s;
+    s.rc = rc.get();
+    s.clock = &clock;
+    s.dialogs = &dialogs;
+    s.sound = &sound;
+    s.serial = &serial;
+    s.programFolder = dir.path().string();
+    form = std::make_unique<Form1>(s);
+}
+
+TestStation::~TestStation() { form.reset(); }
+
+void TestStation::writeSettings(const std::string& text) const { dir.write("Tavrilo.ini", text); }
+
+void TestStation::load() {
+    form->Form1_Load();
+    if (!form->quitRequested()) form->InitApp();
+}
+
+std::vector<std::string> TestStation::log() const {
+    std::vector<std::string> out;
+    for (const QString& l : form->txtDisp->toPlainText().split('\n', Qt::SkipEmptyParts)) out.push_back(l.toStdString());
+    return out;
+}
+
+bool TestStation::logContains(const std::string& text) const {
+    for (const auto& l : log())
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace Lumedra::test
