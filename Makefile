@@ -9,7 +9,7 @@ SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := g++ cmake ninja-build pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            xvfb xauth fonts-noto-cjk socat
+            xvfb xauth fonts-noto-cjk socat ccache
 SCREEN  ?= 1366x768x24
 
 .PHONY: all setup configure build run test bench format clean
