@@ -26,6 +26,7 @@ Form1::Form1(const StationServices& s, QWidget* parent) : QWidget(parent), servi
     labelGeneralMessage->hide();
     groupBoxSub->hide();
     connectHandlers();
+    installEntryFilters();
     RelocationForm();
 }
 

@@ -140,6 +140,8 @@ public:
     bool SettingIniCheck();
     void SettingIniWrite();
     void LanguageIniRead();
+    // Puts the key and leave filters on every numeric field.
+    void installEntryFilters();
 
     // ----------------------------------------------------------- graphs
     // Folder graphs: the two charts, markers and toggles.
