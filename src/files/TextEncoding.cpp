@@ -232,4 +232,12 @@ std::string decodeFileText(const std::string& bytes) {
     return cp932ToUtf8(bytes);
 }
 
+std::string decodeFileText(std::string&& bytes) {
+    const std::string_view s(bytes);
+    const bool hasMark = s.starts_with("\xEF\xBB\xBF") || s.starts_with("\xFF\xFE") || s.starts_with("\xFE\xFF") ||
+                         s.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
+    if (!hasMark && isValidUtf8(s)) return std::move(bytes);
+    return decodeFileText(static_cast<const std::string&>(bytes));
+}
+
 }  // namespace Lumedra
