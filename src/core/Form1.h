@@ -133,6 +133,15 @@ public:
     void btnCalLoad1_Click();
     void subCalLoad(const QString& FileName);
     void btnFileRead_Click();
+    // The C file's result row of the measurement just counted (called by DispCalc).
+    void appendResultRow(double dblCalc);
+    // Enter in a path field moves the focus on, which reads the file once.
+    // True when the key was acted on.
+    bool txtWhiteFile1_KeyDown(int key);
+    bool txtDarkFile1_KeyDown(int key);
+    bool txtWLAxisFile1_KeyDown(int key);
+    // Where the data files go; null: the disk. Tests hand in a failing one.
+    class DataFileSink* dataFileSink = nullptr;
 
     // --------------------------------------------------------- settings
     // Folder settings: settings file, language file, entry filters.
