@@ -151,6 +151,14 @@ public:
     void LanguageIniRead();
     // Puts the key and leave filters on every numeric field.
     void installEntryFilters();
+    // One key handler and one leave handler per number kind; the field is the
+    // sender. A key handler returns true when it refuses the character.
+    bool checkDouble_KeyPress(QLineEdit* sender, char32_t keyChar);
+    void checkDouble_Leave(QLineEdit* sender);
+    bool checkUInt_KeyPress(QLineEdit* sender, char32_t keyChar);
+    void checkUInt_Leave(QLineEdit* sender);
+    bool checkInt_KeyPress(QLineEdit* sender, char32_t keyChar);
+    void checkInt_Leave(QLineEdit* sender);
 
     // ----------------------------------------------------------- graphs
     // Folder graphs: the two charts, markers and toggles.
