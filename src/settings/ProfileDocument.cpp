@@ -166,7 +166,8 @@ void ProfileDocument::set(std::string_view section, std::string_view key, std::s
         return;
     }
     std::size_t after = *header;
-    for (std::size_t i = *header + 1; i < sectionEnd(*header); ++i)
+    const std::size_t end = sectionEnd(*header);
+    for (std::size_t i = *header + 1; i < end; ++i)
         if (lines_[i].kind == Kind::Key) after = i;
     insertLine(after + 1, std::string(key) + "=" + encodeValue(value));
 }
@@ -201,8 +202,7 @@ ProfileFile loadProfileFile(const std::filesystem::path& path) {
     return result;
 }
 
-bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& document,
-                     std::string& error) {
+bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& document, std::string& error) {
     const std::string bytes = utf8ToSystem(document.serialize());
     std::filesystem::path temp = path;
     temp += ".new";

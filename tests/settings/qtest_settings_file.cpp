@@ -44,7 +44,8 @@ TEST(SettingsFile, StartWithoutFileUsesTheDefaults) {
     EXPECT_TRUE(st.dialogs.messages.empty());
     EXPECT_EQ(f.CH_MAX, 0);
     EXPECT_TRUE(st.logContains("DATA026 = 0"));
-    EXPECT_TRUE(f.PbolGraphClear && f.chkDispGraph->isChecked() && f.PbolBarcode && f.PbolSUMCalc && f.PbolGridFlg);
+    EXPECT_TRUE(f.PbolGraphClear && f.chkDispGraph->isChecked() && f.PbolBarcode && f.PbolSUMCalc &&
+                f.PbolGridFlg);
     EXPECT_FALSE(f.chkFileSaveOne->isChecked() || f.PbolDebugButtonVisible || f.PbolAdvancedButtonVisible ||
                  f.PbolJudgeFormula1 || f.PbolMarkerFlg || f.PbolLatestFlg || f.PbolMonitorFlg);
     EXPECT_TRUE(f.PbolDiff1);
@@ -161,7 +162,8 @@ TEST(SettingsFile, ValuesAreAppliedAndWrittenBackAsTheirRulesSay) {
     f.txtTimer->setText("250");
     f.SettingIniWrite();
     const std::string text = settingsText(st);
-    EXPECT_TRUE(text.starts_with("; written by the service engineer\r\n[Db_Info]\r\ndb_white_file=/refs/white 1.csv\r\n"));
+    EXPECT_TRUE(text.starts_with(
+        "; written by the service engineer\r\n[Db_Info]\r\ndb_white_file=/refs/white 1.csv\r\n"));
     EXPECT_EQ(written(st, "VENDOR", "note"), "untouched");
     EXPECT_EQ(written(st, "DB_DATA", "DATA005"), "kept as read");
     EXPECT_EQ(written(st, "DB_DATA", "DATA011"), "250");

@@ -30,26 +30,16 @@ void expectKeys(EntryKind kind, std::initializer_list<KeyCase> cases) {
 
 TEST(EntryKeys, DecimalKeepsLeadingZerosMinusAndPointInPlace) {
     expectKeys(EntryKind::Decimal, {
-                                       {u"", 0, 0, U'0', kIn},
-                                       {u"5", 0, 0, U'0', kOut},
-                                       {u"5", 0, 1, U'0', kIn},
-                                       {u"0", 1, 0, U'0', kOut},
-                                       {u"10", 1, 0, U'0', kIn},
-                                       {u"0.5", 1, 0, U'0', kOut},
-                                       {u"-", 1, 0, U'0', kIn},
-                                       {u"-0", 2, 0, U'0', kOut},
-                                       {u"-0", 1, 0, U'0', kOut},
-                                       {u"-5", 1, 0, U'0', kIn},
-                                       {u"1.5", 3, 0, U'0', kIn},
-                                       {u"1.5", 3, 0, U'.', kOut},
-                                       {u"1.5", 1, 2, U'.', kIn},
-                                       {u"5", 0, 0, U'-', kIn},
-                                       {u"-5", 0, 0, U'-', kOut},
-                                       {u"-5", 0, 2, U'-', kIn},
-                                       {u"5", 1, 0, U'-', kOut},
-                                       {u"-5", 0, 0, U'1', kIn},
-                                       {u"12", 2, 0, U'\b', kIn},
-                                       {u"12", 2, 0, U'\r', KeyAction::Rewrite},
+                                       {u"", 0, 0, U'0', kIn},    {u"5", 0, 0, U'0', kOut},
+                                       {u"5", 0, 1, U'0', kIn},   {u"0", 1, 0, U'0', kOut},
+                                       {u"10", 1, 0, U'0', kIn},  {u"0.5", 1, 0, U'0', kOut},
+                                       {u"-", 1, 0, U'0', kIn},   {u"-0", 2, 0, U'0', kOut},
+                                       {u"-0", 1, 0, U'0', kOut}, {u"-5", 1, 0, U'0', kIn},
+                                       {u"1.5", 3, 0, U'0', kIn}, {u"1.5", 3, 0, U'.', kOut},
+                                       {u"1.5", 1, 2, U'.', kIn}, {u"5", 0, 0, U'-', kIn},
+                                       {u"-5", 0, 0, U'-', kOut}, {u"-5", 0, 2, U'-', kIn},
+                                       {u"5", 1, 0, U'-', kOut},  {u"-5", 0, 0, U'1', kIn},
+                                       {u"12", 2, 0, U'\b', kIn}, {u"12", 2, 0, U'\r', KeyAction::Rewrite},
                                    });
 }
 
@@ -67,12 +57,15 @@ TEST(EntryKeys, IntegerKindsTakeZeroOnlyBehindTheFirstDigit) {
                              {u"5", 1, 0, U'.', kOut},
                          });
     expectKeys(EntryKind::Unsigned, {{u"", 0, 0, U'-', kOut}, {u"5", 0, 0, U'-', kOut}});
-    expectKeys(EntryKind::Signed, {{u"", 0, 0, U'-', kIn}, {u"5", 0, 0, U'-', kIn}, {u"-5", 0, 0, U'-', kOut},
+    expectKeys(EntryKind::Signed, {{u"", 0, 0, U'-', kIn},
+                                   {u"5", 0, 0, U'-', kIn},
+                                   {u"-5", 0, 0, U'-', kOut},
                                    {u"5", 1, 0, U'-', kOut}});
 }
 
 TEST(EntryKeys, EveryKindRefusesLettersBlanksCommaFullWidthAndControlCharacters) {
-    const char32_t refused[] = {U'a', U'E', U' ', U',', U'+', U'１', U'０', U'\t', 22 /* Ctrl+V */, 27, 0x1F600};
+    const char32_t refused[] = {U'a', U'E',   U' ', U',', U'+', U'１', U'０', U'\t', 22 /* Ctrl+V */,
+                                27,   0x1F600};
     for (EntryKind kind : {EntryKind::Unsigned, EntryKind::Decimal, EntryKind::Signed})
         for (char32_t key : refused)
             EXPECT_EQ(entryKeyAction(kind, EntryField{u"12", 1, 0, 0}, key), kOut)
@@ -95,18 +88,26 @@ TEST(EntryLeave, TextsBecomeCleanNumbers) {
         const char* expected;
     };
     const Case cases[] = {
-        {EntryKind::Decimal, "4.50", "4.5"},      {EntryKind::Decimal, ".5", "0.5"},
-        {EntryKind::Decimal, "5.", "5"},          {EntryKind::Decimal, "-", "0"},
-        {EntryKind::Decimal, "", "0"},            {EntryKind::Decimal, "-0", "0"},
-        {EntryKind::Decimal, "0.00001", "1E-05"}, {EntryKind::Decimal, "1-5", "0"},
-        {EntryKind::Unsigned, "007", "7"},        {EntryKind::Unsigned, "", "0"},
+        {EntryKind::Decimal, "4.50", "4.5"},
+        {EntryKind::Decimal, ".5", "0.5"},
+        {EntryKind::Decimal, "5.", "5"},
+        {EntryKind::Decimal, "-", "0"},
+        {EntryKind::Decimal, "", "0"},
+        {EntryKind::Decimal, "-0", "0"},
+        {EntryKind::Decimal, "0.00001", "1E-05"},
+        {EntryKind::Decimal, "1-5", "0"},
+        {EntryKind::Unsigned, "007", "7"},
+        {EntryKind::Unsigned, "", "0"},
         {EntryKind::Unsigned, "4294967295", "4294967295"},
-        {EntryKind::Unsigned, "4294967296", "0"}, {EntryKind::Unsigned, "-5", "0"},
-        {EntryKind::Signed, "-007", "-7"},        {EntryKind::Signed, "-", "0"},
+        {EntryKind::Unsigned, "4294967296", "0"},
+        {EntryKind::Unsigned, "-5", "0"},
+        {EntryKind::Signed, "-007", "-7"},
+        {EntryKind::Signed, "-", "0"},
         {EntryKind::Signed, "2147483648", "0"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(entryLeaveText(c.kind, c.text), c.expected) << static_cast<int>(c.kind) << " '" << c.text << "'";
+        EXPECT_EQ(entryLeaveText(c.kind, c.text), c.expected)
+            << static_cast<int>(c.kind) << " '" << c.text << "'";
 }
 
 TEST(EntryLeave, FormulaWavelengthsAndCoefficientsAreEmptiedInsteadOfZero) {

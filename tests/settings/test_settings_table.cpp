@@ -27,24 +27,12 @@ TEST(SettingsCheck, KindsAcceptExactlyTheirSyntax) {
         bool asInt, asDouble, asBool;
     };
     const Case cases[] = {
-        {"0", true, true, true},
-        {"12", true, true, false},
-        {" -5 ", true, true, false},
-        {"+7", true, true, false},
-        {"2147483647", true, true, false},
-        {"2147483648", false, true, false},
-        {"1.5", false, true, false},
-        {"-2.5E+3", false, true, false},
-        {"1,000.5", false, true, false},
-        {"1.2.3", false, false, false},
-        {"", false, false, false},
-        {"abc", false, false, false},
-        {"True", false, false, true},
-        {"False", false, false, true},
-        {"true", false, false, false},
-        {"TRUE", false, false, false},
-        {" True", false, false, false},
-        {"1", true, true, false},
+        {"0", true, true, true},        {"12", true, true, false},         {" -5 ", true, true, false},
+        {"+7", true, true, false},      {"2147483647", true, true, false}, {"2147483648", false, true, false},
+        {"1.5", false, true, false},    {"-2.5E+3", false, true, false},   {"1,000.5", false, true, false},
+        {"1.2.3", false, false, false}, {"", false, false, false},         {"abc", false, false, false},
+        {"True", false, false, true},   {"False", false, false, true},     {"true", false, false, false},
+        {"TRUE", false, false, false},  {" True", false, false, false},    {"1", true, true, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(checkInt(c.text), c.asInt) << "'" << c.text << "'";
@@ -66,16 +54,16 @@ TEST(SettingsCheck, AllZeroPassesAndEachKindFailsOnItsOwnNumbers) {
     EXPECT_EQ(checked.size(), 48u);
 
     v = allZero();
-    v[12] = "true";   // boolean: case matters
-    v[13] = "5";      // any integer selects the second difference
+    v[12] = "true";  // boolean: case matters
+    v[13] = "5";     // any integer selects the second difference
     v[16] = "1.5";
-    v[11] = "1.5";    // an interval must be whole
+    v[11] = "1.5";  // an interval must be whole
     EXPECT_EQ(failingSettings(checkSettings(v)), (std::vector<int>{11, 12}));
 }
 
 TEST(SettingsCheck, ChannelCountMustFitTheSpectrumArrays) {
-    const std::pair<const char*, bool> cases[] = {
-        {"0", true}, {"2", true}, {"2048", true}, {"2049", false}, {"-1", false}, {"99999999", false}};
+    const std::pair<const char*, bool> cases[] = {{"0", true},     {"2", true},   {"2048", true},
+                                                  {"2049", false}, {"-1", false}, {"99999999", false}};
     for (const auto& [text, valid] : cases) {
         SettingValues v = allZero();
         v[kChannelCountSetting] = text;
@@ -89,12 +77,12 @@ TEST(SettingsMessage, TwoFailingNumbersShareOneLine) {
 
 TEST(SettingsMessage, TenNumbersFillALineAndTheEleventhOpensTheNext) {
     std::vector<int> eleven = {11, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23};
-    EXPECT_EQ(settingsErrorText(eleven),
-              kHead + "\n 011 012 013 016 017 018 019 020 021 022\n 023" + kTail);
+    EXPECT_EQ(settingsErrorText(eleven), kHead + "\n 011 012 013 016 017 018 019 020 021 022\n 023" + kTail);
 }
 
 TEST(SettingsValues, MissingKeysReadZeroAndLongValuesAreCut) {
-    ProfileDocument doc = ProfileDocument::parse("[db_data]\ndata026 = 512 \nDATA099=" + std::string(1500, '7') + "\n");
+    ProfileDocument doc =
+        ProfileDocument::parse("[db_data]\ndata026 = 512 \nDATA099=" + std::string(1500, '7') + "\n");
     SettingValues v = readSettingValues(doc);
     EXPECT_EQ(v[26], "512");
     EXPECT_EQ(v[0], "0");
@@ -124,8 +112,10 @@ TEST(SettingsDefaults, PathsOfAStartWithoutFile) {
     std::string saved = old ? old : "";
     setenv("HOME", "/home/operator", 1);
     DefaultPaths paths = defaultPaths();
-    if (old) setenv("HOME", saved.c_str(), 1);
-    else unsetenv("HOME");
+    if (old)
+        setenv("HOME", saved.c_str(), 1);
+    else
+        unsetenv("HOME");
     EXPECT_EQ(paths.file, "/home/operator/");
     EXPECT_EQ(paths.saveFolder, "/home/operator/VALTOREN/DATA/");
 #endif
