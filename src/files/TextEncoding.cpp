@@ -121,26 +121,148 @@ std::string utf32ToUtf8(std::string_view bytes, bool bigEndian) {
 
 #ifdef _WIN32
 
-std::wstring toWide(const std::string& text, UINT codePage, DWORD flags) {
-    if (text.empty()) return {};
-    const int n = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
-    std::wstring wide(static_cast<std::size_t>(n), L'\0');
-    MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), wide.data(), n);
-    return wide;
+// Windows's own 932 tables, held to the same answers as iconv gives
+// elsewhere, so a file written by one build reads the same on the other:
+// no "best fit" guesses (an accented e stays "?"), and a byte sequence 932
+// leaves undefined reads as one U+FFFD per byte instead of the katakana
+// middle dot.
+constexpr UINT kCp932 = 932;
+
+void appendWide(std::wstring& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out += static_cast<wchar_t>(cp);
+    } else {
+        cp -= 0x10000;
+        out += static_cast<wchar_t>(0xD800 + (cp >> 10));
+        out += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
+    }
 }
 
-std::string fromWide(const std::wstring& wide, UINT codePage, const char* defaultChar) {
-    if (wide.empty()) return {};
-    const int n = WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                      defaultChar, nullptr);
-    std::string out(static_cast<std::size_t>(n), '\0');
-    WideCharToMultiByte(codePage, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, defaultChar,
-                        nullptr);
+// UTF-8 to UTF-16; a byte that starts no well-formed sequence becomes U+FFFD.
+std::wstring utf8ToWide(std::string_view s) {
+    std::wstring out;
+    out.reserve(s.size());
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t len = utf8SequenceLength(s, pos);
+        if (len == 0) {
+            out += L'\xFFFD';
+            ++pos;
+            continue;
+        }
+        char32_t cp = static_cast<unsigned char>(s[pos]);
+        if (len > 1) cp &= 0x7F >> len;
+        for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
+        appendWide(out, cp);
+        pos += len;
+    }
     return out;
 }
 
+std::string wideToUtf8(const std::wstring& wide) {
+    std::string out;
+    out.reserve(wide.size() * 3);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        char32_t u = wide[i];
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+            u = 0x10000 + ((u - 0xD800) << 10) + (wide[++i] - 0xDC00);
+        }
+        appendUtf8(out, u);
+    }
+    return out;
+}
+
+// The JIS forms of a few characters that iconv also writes as their 932
+// code; and the private single bytes of Windows, which no reader here takes.
+wchar_t cp932Form(wchar_t c) {
+    switch (c) {
+        case 0x00A5: return L'\\';  // yen sign, the JIS-Roman form of 0x5C
+        case 0x203E: return L'~';    // overline, the JIS-Roman form of 0x7E
+        case 0x00A2: return 0xFFE0;  // cent sign
+        case 0x00A3: return 0xFFE1;  // pound sign
+        case 0x00AC: return 0xFFE2;  // not sign
+        case 0x2014: return 0x2015;  // em dash
+        case 0x2016: return 0x2225;  // double vertical line
+        case 0x2212: return 0xFF0D;  // minus sign
+        case 0x301C: return 0xFF5E;  // wave dash
+        case 0x0080:
+        case 0xF8F0:
+        case 0xF8F1:
+        case 0xF8F2:
+        case 0xF8F3: return 0xFFFD;
+        default: return c;
+    }
+}
+
+std::string fromWide(std::wstring wide, UINT codePage) {
+    if (wide.empty()) return {};
+    if (codePage == kCp932) {
+        for (auto& c : wide) c = cp932Form(c);
+    }
+    // Outside the basic plane nothing has an 8-bit form: one "?" per character.
+    std::wstring plane;
+    plane.reserve(wide.size());
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+                          wide[i + 1] <= 0xDFFF;
+        plane += (wide[i] >= 0xD800 && wide[i] <= 0xDFFF) ? L'\xFFFD' : wide[i];
+        if (pair) ++i;
+    }
+    const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, plane.data(), static_cast<int>(plane.size()),
+                                      nullptr, 0, "?", nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, plane.data(), static_cast<int>(plane.size()), out.data(),
+                            n, "?", nullptr);
+    return out;
+}
+
+bool isCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// 932 to UTF-16 one character at a time, so an undefined byte is seen as such.
+std::wstring cp932ToWide(std::string_view s) {
+    std::wstring out;
+    out.reserve(s.size());
+    for (std::size_t i = 0; i < s.size();) {
+        const auto c = static_cast<unsigned char>(s[i]);
+        if (c < 0x80) {
+            out += static_cast<wchar_t>(c);
+            ++i;
+            continue;
+        }
+        if (c >= 0xA1 && c <= 0xDF) {  // half-width katakana
+            out += static_cast<wchar_t>(0xFF61 + (c - 0xA1));
+            ++i;
+            continue;
+        }
+        wchar_t wide[2];
+        if (isCp932Lead(c) && i + 1 < s.size() &&
+            MultiByteToWideChar(kCp932, MB_ERR_INVALID_CHARS, s.data() + i, 2, wide, 2) == 1) {
+            out += wide[0];
+            i += 2;
+            continue;
+        }
+        out += L'\xFFFD';
+        ++i;
+    }
+    return out;
+}
+
+std::wstring toWide(const std::string& text, UINT codePage) {
+    if (codePage == CP_UTF8) return utf8ToWide(text);
+    if (codePage == kCp932) return cp932ToWide(text);
+    if (text.empty()) return {};
+    const int n = MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    std::wstring wide(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(codePage, 0, text.data(), static_cast<int>(text.size()), wide.data(), n);
+    return wide;
+}
+
+// A Japanese system's code page is 932 itself: the same rules apply to it.
+UINT effective(UINT codePage) { return codePage == CP_ACP && GetACP() == kCp932 ? kCp932 : codePage; }
+
 std::string convert(const std::string& text, UINT from, UINT to) {
-    return fromWide(toWide(text, from, 0), to, to == CP_UTF8 ? nullptr : "?");
+    const std::wstring wide = toWide(text, effective(from));
+    return to == CP_UTF8 ? wideToUtf8(wide) : fromWide(wide, effective(to));
 }
 
 #else
