@@ -10,6 +10,20 @@ namespace Lumedra {
 
 namespace {
 
+// Some libraries leave the upper halves of the x86 vector registers in use.
+// The mathematical library's logarithm then pays a state switch on each of
+// the 2048 calls, which makes an evaluation ten times slower. Clearing the
+// state once on entry avoids that; elsewhere there is nothing to do.
+#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
+__attribute__((target("avx"))) void clearUpperVectorState() { __builtin_ia32_vzeroupper(); }
+void settleVectorState() {
+    static const bool avx = __builtin_cpu_supports("avx");
+    if (avx) clearUpperVectorState();
+}
+#else
+void settleVectorState() {}
+#endif
+
 double roundHalfToEven(double x) {
     double below = std::floor(x);
     double fraction = x - below;
@@ -22,6 +36,41 @@ EvaluationStatus refused(std::string error) {
     EvaluationStatus status;
     status.error = std::move(error);
     return status;
+}
+
+// sm[j] = (abs[j - h] + ... + abs[j - 1]) / h for j from first to last.
+// Each window is summed afresh, lowest channel first: a running sum would
+// round differently from the values already on record. Eight windows are
+// summed side by side so that their additions overlap; no single sum changes.
+void smoothWindows(const double* abs, double* sm, int h, int first, int last) {
+    int j = first;
+    for (; j + 7 <= last; j += 8) {
+        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0, s5 = 0.0, s6 = 0.0, s7 = 0.0;
+        for (const double* a = abs + (j - h); a < abs + j; ++a) {
+            s0 += a[0];
+            s1 += a[1];
+            s2 += a[2];
+            s3 += a[3];
+            s4 += a[4];
+            s5 += a[5];
+            s6 += a[6];
+            s7 += a[7];
+        }
+        double* out = sm + j;
+        out[0] = s0 / h;
+        out[1] = s1 / h;
+        out[2] = s2 / h;
+        out[3] = s3 / h;
+        out[4] = s4 / h;
+        out[5] = s5 / h;
+        out[6] = s6 / h;
+        out[7] = s7 / h;
+    }
+    for (; j <= last; ++j) {
+        double sum = 0.0;
+        for (int k = j - h; k < j; ++k) sum += abs[k];
+        sm[j] = sum / h;
+    }
 }
 
 std::string nm(double width) { return formatGeneral(width) + " nm"; }
@@ -58,6 +107,7 @@ EvaluationStatus evaluateSpectrum(std::span<const int> sample, std::span<const i
         return refused("セグメント幅 " + nm(segmentWidthNm) + " は " + formatInt(s) +
                        " チャンネルになり、評価できません（0 チャンネル以上が必要です）。");
 
+    settleVectorState();
     const int n = channels;
     const long long hl = h, sl = s;  // wide enough for h + 2s with any lengths
     double* abs = out.absorbance.data();
@@ -78,15 +128,7 @@ EvaluationStatus evaluateSpectrum(std::span<const int> sample, std::span<const i
     }
     abs[n - 1] = abs[n - 2];
 
-    // Each window is summed afresh, lowest channel first: a running sum would
-    // round differently from the values already on record.
-    if (hl < n - hl) {
-        for (int j = h; j <= n - h - 1; ++j) {
-            double sum = 0.0;
-            for (int k = j - h; k < j; ++k) sum += abs[k];
-            sm[j] = sum / h;
-        }
-    }
+    if (hl < n - hl) smoothWindows(abs, sm, h, h, n - h - 1);
     sm[n - 1] = sm[n - 2];
 
     if (hl + sl < n - hl) {
