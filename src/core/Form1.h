@@ -133,6 +133,8 @@ public:
     void btnCalLoad1_Click();
     void subCalLoad(const QString& FileName);
     void btnFileRead_Click();
+    // Appends the result row of the measurement just judged to the C file.
+    void appendResultRow(double dblCalc);
 
     // --------------------------------------------------------- settings
     // Folder settings: settings file, language file, entry filters.

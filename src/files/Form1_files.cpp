@@ -21,5 +21,6 @@ void Form1::btnOpenWLAxis1_Click() { }
 void Form1::btnCalLoad1_Click() { }
 void Form1::subCalLoad(const QString& FileName) { }
 void Form1::btnFileRead_Click() { }
+void Form1::appendResultRow(double dblCalc) { }
 
 }  // namespace Lumedra
