@@ -1,5 +1,5 @@
 #include <QColor>
-#include <QPalette>
+#include <QRegularExpression>
 
 #include "core/Form1.h"
 #include "core/LogText.h"
@@ -36,13 +36,13 @@ QColor judgementColour(char letter) {
     }
 }
 
-QColor background(const QLabel* label) { return label->palette().color(QPalette::Window); }
-
+// The judgement colour goes into the label's own style sheet, replacing any
+// background given there, so that it shows whatever else styles the label.
 void setBackground(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, colour);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
+    QString sheet = label->styleSheet();
+    sheet.remove(QRegularExpression(QStringLiteral("background(-color)?\\s*:[^;]*;?")));
+    sheet += QStringLiteral("background-color: rgb(%1, %2, %3);").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+    label->setStyleSheet(sheet);
 }
 
 // Appends one entry to a history box under the 50-line rule. The box holds
@@ -114,14 +114,15 @@ void Form1::DispCalc(double dblCalc) {
         dispStatus(QStringLiteral("判定値 '") + (low ? txtCalHigh1 : txtCalLow1)->text() +
                    QStringLiteral("' は数値ではないため、0 として判定します。"));
     const char letter = judge(dblCalc, low.value_or(0.0), high.value_or(0.0), PbolJudgeFormula1);
+    const QColor colour = judgementColour(letter);
     lblCalcMoji1->setText(QString(QChar(letter)));
-    setBackground(lblCalcMoji1, judgementColour(letter));
+    setBackground(lblCalcMoji1, colour);
     if (letter == 'A') subBeepOK();
     else subBeepError();
 
     if (frmEasyDisp) {
         frmEasyDisp->lblCalcMoji->setText(lblCalcMoji1->text());
-        setBackground(frmEasyDisp->lblCalcMoji, background(lblCalcMoji1));
+        setBackground(frmEasyDisp->lblCalcMoji, colour);
     }
 
     if (PbolFileSave) {

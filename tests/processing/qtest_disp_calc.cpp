@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <QPalette>
+#include <QImage>
+#include <QPixmap>
 
 #include "screens/FormEasyDisp.h"
 #include "support/qt_TestStation.h"
@@ -15,7 +16,8 @@ struct JudgingStation : TestStation {
     QStringList history() const { return form->txtR1Ans->toPlainText().split('\n', Qt::SkipEmptyParts); }
 };
 
-QColor background(const QLabel* label) { return label->palette().color(QPalette::Window); }
+// The colour the label shows at its edge, away from the letter.
+QColor background(QLabel* label) { return label->grab().toImage().pixelColor(2, 2); }
 
 }  // namespace
 
@@ -66,7 +68,10 @@ TEST(DispCalc, JudgesWithLetterAndColourOnBothScreens) {
 TEST(DispCalc, SavingAdvancesTheRecordNumberBeforeTheResultRow) {
     JudgingStation st;
     Form1& f = *st.form;
-    f.PbolFileSave = true;
+    f.CH_MAX = 512;
+    f.txtSaveFolder->setText(QString::fromStdString(st.dir.path().string()));
+    f.chkFileSave->setChecked(true);
+    ASSERT_TRUE(f.PbolFileSave);
     f.DispCalc(12.3);
     EXPECT_EQ(f.PlngFileNum, 1);
     EXPECT_EQ(f.lblFileNum->text(), "1");
@@ -75,6 +80,11 @@ TEST(DispCalc, SavingAdvancesTheRecordNumberBeforeTheResultRow) {
     EXPECT_EQ(f.PlngFileNum, 2);
     EXPECT_EQ(f.frmEasyDisp->lblDataNum->text(), "2");
     EXPECT_EQ(st.history(), QStringList({"1 : 12.30", "2 : 4.00"}));
+
+    std::string rows = TempDir::read(st.dir.file("C" + f.PstrFileName.toStdString()));
+    EXPECT_NE(rows.find("\n1, ,B,12.30,"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("\n2, ,A,4.00,"), std::string::npos) << rows;
+    EXPECT_TRUE(st.log().empty());
 }
 
 TEST(DispCalc, HistoryKeepsTheLastFiftyEstimates) {
@@ -124,4 +134,14 @@ TEST(DispCalc, PutsTheFocusBackOnTheBarcodeField) {
     f.txtSmo->setFocus();
     f.DispCalc(1.0);
     EXPECT_EQ(f.focusWidget(), f.txtSmo);
+}
+
+TEST(DispCalc, JudgementColourReplacesTheBackgroundOfAStyledLabel) {
+    JudgingStation st;
+    Form1& f = *st.form;
+    f.lblCalcMoji1->setStyleSheet("background-color: rgb(0, 221, 0); color: rgb(1, 2, 3);");
+    f.DispCalc(30.0);
+    EXPECT_EQ(background(f.lblCalcMoji1), QColor(255, 85, 85));
+    EXPECT_TRUE(f.lblCalcMoji1->styleSheet().contains("color: rgb(1, 2, 3)"));
+    EXPECT_EQ(f.lblCalcMoji1->styleSheet().count("background"), 1);
 }
