@@ -1,8 +1,11 @@
 #include <benchmark/benchmark.h>
 
 #include <array>
+#include <string>
+#include <vector>
 
 #include "processing/CalibrationFormula.h"
+#include "processing/NumberFormat.h"
 #include "processing/SpectrumEvaluation.h"
 #include "support/qt_TestStation.h"
 
@@ -68,5 +71,39 @@ void CalcProcessStation2048(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(f.CalcProcess(true));
 }
 BENCHMARK(CalcProcessStation2048)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// Number forms of the data files: 2,048 absorbance-like values per row.
+std::array<double, kSpectrumSlots> rowValues() {
+    std::array<double, kSpectrumSlots> v{};
+    for (int i = 0; i < kSpectrumSlots; ++i) v[i] = 0.001 * ((i * 7919) % 2000 - 1000) / 3.0;
+    return v;
+}
+
+void FormatGeneralRow2048(benchmark::State& state) {
+    auto values = rowValues();
+    std::string row;
+    for (auto _ : state) {
+        row.clear();
+        for (double v : values) appendGeneral(row, v);
+        benchmark::DoNotOptimize(row.data());
+    }
+}
+BENCHMARK(FormatGeneralRow2048)->Unit(benchmark::kMicrosecond);
+
+void ParseDoubleRow2048(benchmark::State& state) {
+    auto values = rowValues();
+    std::vector<std::string> texts;
+    for (double v : values) texts.push_back(formatGeneral(v));
+    for (auto _ : state) {
+        double sum = 0;
+        for (const auto& t : texts) sum += *parseDouble(t);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(ParseDoubleRow2048)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

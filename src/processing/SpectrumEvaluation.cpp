@@ -5,24 +5,11 @@
 #include <limits>
 
 #include "processing/NumberFormat.h"
+#include "processing/VectorState.h"
 
 namespace Lumedra {
 
 namespace {
-
-// Some libraries leave the upper halves of the x86 vector registers in use.
-// The mathematical library's logarithm then pays a state switch on each of
-// the 2048 calls, which makes an evaluation ten times slower. Clearing the
-// state once on entry avoids that; elsewhere there is nothing to do.
-#if (defined(__GNUC__) || defined(__clang__)) && defined(__x86_64__)
-__attribute__((target("avx"))) void clearUpperVectorState() { __builtin_ia32_vzeroupper(); }
-void settleVectorState() {
-    static const bool avx = __builtin_cpu_supports("avx");
-    if (avx) clearUpperVectorState();
-}
-#else
-void settleVectorState() {}
-#endif
 
 double roundHalfToEven(double x) {
     double below = std::floor(x);

@@ -80,6 +80,14 @@ TEST(NumberFormat, GeneralFormTable) {
     for (const auto& c : generalCases) EXPECT_EQ(formatGeneral(c.value), c.text) << c.text;
 }
 
+TEST(NumberFormat, GeneralFormAppendsToARow) {
+    std::string row = "7,";
+    appendGeneral(row, -1.5e15);
+    row += ',';
+    appendGeneral(row, 0.46875);
+    EXPECT_EQ(row, "7,-1.5E+15,0.46875");
+}
+
 TEST(NumberFormat, FixedTwoDecimalsTable) {
     for (const auto& c : fixed2Cases) EXPECT_EQ(formatFixed(c.value, 2), c.text) << c.text;
 }
