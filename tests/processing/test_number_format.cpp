@@ -1,13 +1,17 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <cmath>
 #include <limits>
 #include <string>
 
 #include "processing/NumberFormat.h"
+#include "support/TempDir.h"
 
 using namespace Lumedra;
+using Lumedra::test::TempDir;
 
 namespace {
 
@@ -166,9 +170,45 @@ TEST(NumberFormat, FormsRoundTripThroughTheParser) {
     }
 }
 
+namespace {
+
+// Selects a German locale (decimal comma) for its lifetime. Where the machine
+// has none installed but has the locale sources, one is compiled into a
+// temporary folder.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {
+        active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+#if defined(__linux__)
+        if (!active_ && std::filesystem::exists("/usr/share/i18n/locales/de_DE")) {
+            std::string command = "localedef -i de_DE -f UTF-8 '" + dir_.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+            if (std::system(command.c_str()) == 0) {
+                setenv("LOCPATH", dir_.path().c_str(), 1);
+                active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+            }
+        }
+#endif
+    }
+    ~DecimalCommaLocale() {
+        std::setlocale(LC_ALL, previous_.c_str());
+#if defined(__linux__)
+        unsetenv("LOCPATH");
+#endif
+    }
+    bool active() const { return active_; }
+
+private:
+    TempDir dir_;
+    std::string previous_;
+    bool active_ = false;
+};
+
+}  // namespace
+
 TEST(NumberFormat, DecimalCommaLocaleChangesNothing) {
-    std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 not installed";
+    DecimalCommaLocale german;
+    if (!german.active()) GTEST_SKIP() << "no German locale available";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     EXPECT_EQ(formatGeneral(1234.5), "1234.5");
     EXPECT_EQ(formatGeneral(1.5e-7), "1.5E-07");
     EXPECT_EQ(formatFixed(2.345, 2), "2.35");
@@ -176,5 +216,4 @@ TEST(NumberFormat, DecimalCommaLocaleChangesNothing) {
     EXPECT_EQ(parseDouble("1,234.5"), 1234.5);
     EXPECT_EQ(parseDouble("0.46875"), 0.46875);
     EXPECT_EQ(parseInt32(" 42 "), 42);
-    std::setlocale(LC_ALL, previous.c_str());
 }
