@@ -48,7 +48,6 @@ void CalcProcessCore2048(benchmark::State& state) {
 }
 BENCHMARK(CalcProcessCore2048)->Unit(benchmark::kMicrosecond);
 
-
 // The station's CalcProcess: the same work plus reading the widths and the
 // formula from their fields.
 void CalcProcessStation2048(benchmark::State& state) {

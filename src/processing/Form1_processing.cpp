@@ -30,9 +30,12 @@ Formula formulaOf(const Form1& f) {
 
 QColor judgementColour(char letter) {
     switch (letter) {
-        case 'A': return QColor(0, 221, 0);
-        case 'B': return QColor(240, 240, 0);
-        default: return QColor(255, 85, 85);
+        case 'A':
+            return QColor(0, 221, 0);
+        case 'B':
+            return QColor(240, 240, 0);
+        default:
+            return QColor(255, 85, 85);
     }
 }
 
@@ -41,7 +44,10 @@ QColor judgementColour(char letter) {
 void setBackground(QLabel* label, const QColor& colour) {
     QString sheet = label->styleSheet();
     sheet.remove(QRegularExpression(QStringLiteral("background(-color)?\\s*:[^;]*;?")));
-    sheet += QStringLiteral("background-color: rgb(%1, %2, %3);").arg(colour.red()).arg(colour.green()).arg(colour.blue());
+    sheet += QStringLiteral("background-color: rgb(%1, %2, %3);")
+                 .arg(colour.red())
+                 .arg(colour.green())
+                 .arg(colour.blue());
     label->setStyleSheet(sheet);
 }
 
@@ -77,13 +83,13 @@ double Form1::CalcProcess(bool bolOneOrALL) {
     std::optional<double> segment = parseDouble(text(txtSeg));
     if (!smoothing || !segment) {
         const QLineEdit* bad = smoothing ? txtSeg : txtSmo;
-        dispStatus((smoothing ? QStringLiteral("セグメント幅 '") : QStringLiteral("スムージング幅 '")) + bad->text() +
-                   QStringLiteral("' は数値ではないため、評価できません。"));
+        dispStatus((smoothing ? QStringLiteral("セグメント幅 '") : QStringLiteral("スムージング幅 '")) +
+                   bad->text() + QStringLiteral("' は数値ではないため、評価できません。"));
         return 0.0;
     }
     const auto& sample = bolOneOrALL ? PintDispVal : PintGetVal;
-    EvaluationStatus status = evaluateSpectrum(sample, PintWhite, PintDark, CH_MAX, PdblWaveUnit, *smoothing, *segment,
-                                               {ParAbs, ParAbsSm, ParAbs1st, ParAbs2nd});
+    EvaluationStatus status = evaluateSpectrum(sample, PintWhite, PintDark, CH_MAX, PdblWaveUnit, *smoothing,
+                                               *segment, {ParAbs, ParAbsSm, ParAbs1st, ParAbs2nd});
     if (!status.ok) {
         dispStatus(QString::fromStdString(status.error));
         return 0.0;
@@ -117,8 +123,10 @@ void Form1::DispCalc(double dblCalc) {
     const QColor colour = judgementColour(letter);
     lblCalcMoji1->setText(QString(QChar(letter)));
     setBackground(lblCalcMoji1, colour);
-    if (letter == 'A') subBeepOK();
-    else subBeepError();
+    if (letter == 'A')
+        subBeepOK();
+    else
+        subBeepError();
 
     if (frmEasyDisp) {
         frmEasyDisp->lblCalcMoji->setText(lblCalcMoji1->text());

@@ -69,16 +69,19 @@ std::optional<T> parseInteger(std::string_view text) {
         std::string signedDigits = negative ? "-" + std::string(text) : std::string(text);
         T value{};
         auto res = std::from_chars(signedDigits.data(), signedDigits.data() + signedDigits.size(), value);
-        if (res.ec != std::errc() || res.ptr != signedDigits.data() + signedDigits.size()) return std::nullopt;
+        if (res.ec != std::errc() || res.ptr != signedDigits.data() + signedDigits.size())
+            return std::nullopt;
         return value;
     } else {
         std::uint64_t magnitude = 0;
         auto res = std::from_chars(text.data(), text.data() + text.size(), magnitude);
         if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
-        std::uint64_t limit = negative ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(std::numeric_limits<T>::min()))
-                                       : static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+        std::uint64_t limit =
+            negative ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(std::numeric_limits<T>::min()))
+                     : static_cast<std::uint64_t>(std::numeric_limits<T>::max());
         if (magnitude > limit) return std::nullopt;
-        std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        std::int64_t value =
+            negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
         return static_cast<T>(value);
     }
 }
@@ -192,8 +195,10 @@ std::optional<double> parseDouble(std::string_view text) {
         char c = text[i];
         if (isDigit(c)) {
             clean += c;
-            if (allZeroSoFar && c == '0') ++leadingZeros;
-            else allZeroSoFar = false;
+            if (allZeroSoFar && c == '0')
+                ++leadingZeros;
+            else
+                allZeroSoFar = false;
             ++intDigits;
         } else if (c == ',' && intDigits > 0) {
             continue;  // group separators, only after the first digit
@@ -205,8 +210,10 @@ std::optional<double> parseDouble(std::string_view text) {
         clean += '.';
         for (++i; i < text.size() && isDigit(text[i]); ++i) {
             clean += text[i];
-            if (allZeroSoFar && text[i] == '0') ++fracLeadingZeros;
-            else allZeroSoFar = false;
+            if (allZeroSoFar && text[i] == '0')
+                ++fracLeadingZeros;
+            else
+                allZeroSoFar = false;
             ++fracDigits;
         }
     }
@@ -231,9 +238,10 @@ std::optional<double> parseDouble(std::string_view text) {
     auto res = std::from_chars(clean.data(), clean.data() + clean.size(), value, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
         // Too small to represent becomes zero; too large is refused.
-        long long magnitude = allZeroSoFar ? 0
-                              : (intDigits > leadingZeros ? intDigits - leadingZeros
-                                                          : -fracLeadingZeros) + exponent;
+        long long magnitude =
+            allZeroSoFar
+                ? 0
+                : (intDigits > leadingZeros ? intDigits - leadingZeros : -fracLeadingZeros) + exponent;
         if (allZeroSoFar || magnitude <= 0) return clean[0] == '-' ? -0.0 : 0.0;
         return std::nullopt;
     }

@@ -66,24 +66,25 @@ std::string nm(double width) { return formatGeneral(width) + " nm"; }
 
 bool widthToChannels(double widthNm, double waveUnit, int& channels) {
     double length = roundHalfToEven(widthNm * 0.5 / waveUnit);
-    if (!(length >= std::numeric_limits<int>::min() && length <= std::numeric_limits<int>::max())) return false;
+    if (!(length >= std::numeric_limits<int>::min() && length <= std::numeric_limits<int>::max()))
+        return false;
     channels = static_cast<int>(length);
     return true;
 }
 
 EvaluationStatus evaluateSpectrum(std::span<const int> sample, std::span<const int> white,
                                   std::span<const int> dark, int channels, double waveUnit,
-                                  double smoothingWidthNm, double segmentWidthNm,
-                                  const SpectrumArrays& out) {
-    std::size_t room = std::min({sample.size(), white.size(), dark.size(), out.absorbance.size(),
-                                 out.smoothed.size(), out.firstDifference.size(), out.secondDifference.size()});
+                                  double smoothingWidthNm, double segmentWidthNm, const SpectrumArrays& out) {
+    std::size_t room =
+        std::min({sample.size(), white.size(), dark.size(), out.absorbance.size(), out.smoothed.size(),
+                  out.firstDifference.size(), out.secondDifference.size()});
     if (channels < 2 || static_cast<std::size_t>(channels) > room)
         return refused("チャンネル数 " + formatInt(channels) + " では評価できません（2～" +
                        formatInt(static_cast<std::int64_t>(room)) + " が必要です）。");
     int h = 0, s = 0;
     if (!widthToChannels(smoothingWidthNm, waveUnit, h))
-        return refused("スムージング幅 " + nm(smoothingWidthNm) + " をチャンネル数に換算できません（波長間隔 " +
-                       nm(waveUnit) + "）。");
+        return refused("スムージング幅 " + nm(smoothingWidthNm) +
+                       " をチャンネル数に換算できません（波長間隔 " + nm(waveUnit) + "）。");
     if (!widthToChannels(segmentWidthNm, waveUnit, s))
         return refused("セグメント幅 " + nm(segmentWidthNm) + " をチャンネル数に換算できません（波長間隔 " +
                        nm(waveUnit) + "）。");

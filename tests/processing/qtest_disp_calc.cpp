@@ -31,7 +31,8 @@ TEST(DispCalc, ShowsTheEstimateOnBothScreensRoundedOnItsDecimalValue) {
     EXPECT_EQ(f.lblCalcAns1->text(), "-0.01");
     f.DispCalc(-0.001);
     EXPECT_EQ(f.frmEasyDisp->lblCalcAns->text(), "0.00");
-    EXPECT_EQ(st.history(), QStringList({"1 : 2.35", "1 : -0.01", "1 : 0.00"}));  // saving off: the number repeats
+    EXPECT_EQ(st.history(),
+              QStringList({"1 : 2.35", "1 : -0.01", "1 : 0.00"}));  // saving off: the number repeats
     EXPECT_EQ(f.frmEasyDisp->lblDataNum->text(), "1");
 }
 

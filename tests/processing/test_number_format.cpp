@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
-#include <cmath>
 #include <limits>
 #include <string>
 
@@ -68,14 +68,8 @@ const FormatCase fixed2Cases[] = {
 };
 
 const FormatCase fixed4Cases[] = {
-    {0.0, "0.0000"},
-    {0.30103, "0.3010"},
-    {0.00005, "0.0001"},
-    {-0.00005, "-0.0001"},
-    {-0.00004, "0.0000"},
-    {1.00005, "1.0001"},
-    {0.99995, "1.0000"},
-    {-1234.5, "-1234.5000"},
+    {0.0, "0.0000"},      {0.30103, "0.3010"}, {0.00005, "0.0001"}, {-0.00005, "-0.0001"},
+    {-0.00004, "0.0000"}, {1.00005, "1.0001"}, {0.99995, "1.0000"}, {-1234.5, "-1234.5000"},
 };
 
 }  // namespace
@@ -144,10 +138,14 @@ TEST(NumberFormat, FloatingParsingTable) {
         const char* text;
         double value;
     } cases[] = {
-        {"0", 0.0},       {"1.5", 1.5},           {" -2.25 ", -2.25},  {"+3", 3.0},
-        {".5", 0.5},      {"5.", 5.0},            {"1,234.5", 1234.5}, {"1,,2", 12.0},
-        {"12,", 12.0},    {"1e3", 1000.0},        {"1E-05", 1e-5},     {"-1.5E+15", -1.5e15},
-        {"0.46875", 0.46875}, {"839.53125", 839.53125}, {"1e-400", 0.0}, {"00012.50", 12.5},
+        {"0", 0.0},           {"1.5", 1.5},
+        {" -2.25 ", -2.25},   {"+3", 3.0},
+        {".5", 0.5},          {"5.", 5.0},
+        {"1,234.5", 1234.5},  {"1,,2", 12.0},
+        {"12,", 12.0},        {"1e3", 1000.0},
+        {"1E-05", 1e-5},      {"-1.5E+15", -1.5e15},
+        {"0.46875", 0.46875}, {"839.53125", 839.53125},
+        {"1e-400", 0.0},      {"00012.50", 12.5},
     };
     for (const auto& c : cases) {
         auto v = parseDouble(c.text);
@@ -158,8 +156,9 @@ TEST(NumberFormat, FloatingParsingTable) {
 }
 
 TEST(NumberFormat, FloatingParsingRefusesMalformedText) {
-    for (const char* bad : {"", "  ", "+", "-", ".", "-.", "e5", "1e", "1e+", ",1", "1.2.3", "1,2.3,4",
-                            "1 2", "1..2", "NaN", "Infinity", "0x1p3", "1.5f", "12,5e", "- 1", "1e400"}) {
+    for (const char* bad :
+         {"",        "  ",  "+",    "-",   ".",        "-.",    "e5",   "1e",    "1e+", ",1",   "1.2.3",
+          "1,2.3,4", "1 2", "1..2", "NaN", "Infinity", "0x1p3", "1.5f", "12,5e", "- 1", "1e400"}) {
         EXPECT_FALSE(parseDouble(bad)) << '"' << bad << '"';
     }
 }
@@ -181,7 +180,8 @@ public:
         active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
 #if defined(__linux__)
         if (!active_ && std::filesystem::exists("/usr/share/i18n/locales/de_DE")) {
-            std::string command = "localedef -i de_DE -f UTF-8 '" + dir_.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+            std::string command =
+                "localedef -i de_DE -f UTF-8 '" + dir_.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
             if (std::system(command.c_str()) == 0) {
                 setenv("LOCPATH", dir_.path().c_str(), 1);
                 active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
