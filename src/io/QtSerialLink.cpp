@@ -149,12 +149,13 @@ void QtSerialLink::onError(int error) {
     if (error != QSerialPort::ResourceError && error != QSerialPort::ReadError) return;
     if (!open_) return;
     open_ = false;  // no more receiving or writing from here on
-    const std::string text = port_->errorString().toStdString();
-    // The port is closed once its own error handling has unwound.
-    QMetaObject::invokeMethod(context_, [this, text, opening = opening_] {
+    // The port is closed once its own error handling has unwound. The
+    // platform's text is left out: a hung-up device reads as end of data, and
+    // the text then tells of some earlier, unrelated call.
+    QMetaObject::invokeMethod(context_, [this, opening = opening_] {
         if (opening != opening_) return;  // reopened meanwhile
         shut();
-        if (handlers_.failed) handlers_.failed({portName_, true, text});
+        if (handlers_.failed) handlers_.failed({portName_, true, "device removed"});
     }, Qt::QueuedConnection);
 }
 
