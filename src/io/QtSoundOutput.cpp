@@ -26,25 +26,15 @@ bool haveAudioOutput() { return !QMediaDevices::audioOutputs().isEmpty(); }
 }  // namespace
 
 QtSoundOutput::QtSoundOutput() {
-    QString asterisk, exclamation;
     if (tonesFolder_.isValid()) {
-        asterisk = writeTone(tonesFolder_.filePath(QStringLiteral("asterisk.wav")), {{1319.0, 90}, {1760.0, 140}});
-        exclamation = writeTone(tonesFolder_.filePath(QStringLiteral("exclamation.wav")), {{880.0, 120}, {660.0, 200}});
+        asteriskPath_ = writeTone(tonesFolder_.filePath(QStringLiteral("asterisk.wav")), {{1319.0, 90}, {1760.0, 140}});
+        exclamationPath_ =
+            writeTone(tonesFolder_.filePath(QStringLiteral("exclamation.wav")), {{880.0, 120}, {660.0, 200}});
     }
     thread_.setObjectName(QStringLiteral("sound"));
     context_ = new QObject;
     context_->moveToThread(&thread_);
     thread_.start();
-    QMetaObject::invokeMethod(context_, [this, asterisk, exclamation] {
-        auto prepare = [this](const QString& path) -> QSoundEffect* {
-            if (path.isEmpty()) return nullptr;
-            auto* effect = new QSoundEffect(context_);
-            effect->setSource(QUrl::fromLocalFile(path));
-            return effect;
-        };
-        asterisk_ = prepare(asterisk);
-        exclamation_ = prepare(exclamation);
-    }, Qt::BlockingQueuedConnection);
 }
 
 QtSoundOutput::~QtSoundOutput() {
@@ -87,7 +77,14 @@ void QtSoundOutput::startTone(SystemSound sound) {
 }
 
 QSoundEffect* QtSoundOutput::tone(SystemSound sound) {
-    return sound == SystemSound::Asterisk ? asterisk_ : exclamation_;
+    // Made on first use, once there is a device to play them on.
+    QSoundEffect*& effect = sound == SystemSound::Asterisk ? asterisk_ : exclamation_;
+    const QString& path = sound == SystemSound::Asterisk ? asteriskPath_ : exclamationPath_;
+    if (!effect && !path.isEmpty()) {
+        effect = new QSoundEffect(context_);
+        effect->setSource(QUrl::fromLocalFile(path));
+    }
+    return effect;
 }
 
 }  // namespace Lumedra

@@ -10,7 +10,7 @@ namespace Lumedra {
 
 // Sounds on a thread of their own, so that playback goes on while a
 // measurement holds the user-interface thread. Each file is loaded afresh;
-// the two system sounds are short tones made at start.
+// the two system sounds are short tones written at start.
 class QtSoundOutput final : public SoundOutput {
 public:
     QtSoundOutput();
@@ -26,6 +26,7 @@ private:
     QSoundEffect* tone(SystemSound sound);
 
     QTemporaryDir tonesFolder_;
+    QString asteriskPath_, exclamationPath_;
     QThread thread_;
     QObject* context_ = nullptr;       // lives in thread_
     QSoundEffect* asterisk_ = nullptr;  // sound thread only
