@@ -40,8 +40,10 @@ bool Form1::txtBarcode_KeyDown(int key) {
         PbolBarcodeEnter = false;
     }
     if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    if (txtBarcode->text().size() < kBarcodeMinLength) subBeepError();
-    else subMeasureOneStart();
+    if (txtBarcode->text().size() < kBarcodeMinLength)
+        subBeepError();
+    else
+        subMeasureOneStart();
     PbolBarcodeEnter = true;
     return true;
 }

@@ -20,7 +20,8 @@ void Form1::RS232CReset() {
     if (services.serial->openPort(port.toStdString(), error))
         dispStatus(port + QStringLiteral(" Port OK"));
     else
-        dispStatus(QStringLiteral("[ERROR] ") + port + QStringLiteral(" Port\r\n") + QString::fromStdString(error));
+        dispStatus(QStringLiteral("[ERROR] ") + port + QStringLiteral(" Port\r\n") +
+                   QString::fromStdString(error));
     pause(100);
 }
 
@@ -65,12 +66,19 @@ void Form1::serialWrite(const std::string& bytes) {
 void Form1::serialPort1_DataReceived(std::string_view bytes) {
     if (!serialOpen()) return;
     SerialCommandParser parser(PcCommandBuf, PintCommandBufIndex, PintRS232CTime);
-    const auto steps = parser.receive(bytes, services.clock->tickCount(), {PintScreen == 1, PlngMeasureNum, PlngRSNum});
+    const auto steps =
+        parser.receive(bytes, services.clock->tickCount(), {PintScreen == 1, PlngMeasureNum, PlngRSNum});
     for (const SerialStep& step : steps) {
         switch (step.kind) {
-            case SerialStepKind::Log: AppendText(QString::fromStdString(step.text)); break;
-            case SerialStepKind::Reply: serialWriteLine(step.text); break;
-            case SerialStepKind::PlayAsterisk: services.sound->playSystem(SystemSound::Asterisk); break;
+            case SerialStepKind::Log:
+                AppendText(QString::fromStdString(step.text));
+                break;
+            case SerialStepKind::Reply:
+                serialWriteLine(step.text);
+                break;
+            case SerialStepKind::PlayAsterisk:
+                services.sound->playSystem(SystemSound::Asterisk);
+                break;
             case SerialStepKind::Trigger:
                 PbolPushFlag = true;
                 DelShowGraph();
@@ -82,12 +90,14 @@ void Form1::serialPort1_DataReceived(std::string_view bytes) {
 
 void Form1::serialFault(const SerialFault& fault) {
     const QString port = QString::fromStdString(fault.port);
-    const QString what = fault.lineLost ? QStringLiteral(" Port Closed : ") : QStringLiteral(" Port Write : ");
+    const QString what =
+        fault.lineLost ? QStringLiteral(" Port Closed : ") : QStringLiteral(" Port Write : ");
     AppendText(QStringLiteral("[ERROR] ") + port + what + QString::fromStdString(fault.text));
 }
 
 void Form1::DelShowGraph() {
-    QMetaObject::invokeMethod(this, [this] { subMeasureOneStart(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { subMeasureOneStart(); }, Qt::QueuedConnection);
 }
 
 }  // namespace Lumedra

@@ -10,8 +10,10 @@ namespace {
 constexpr const char* kWaveFilter = "WAVE files(*.wav)|*.wav";
 
 void play(SoundOutput& out, const QString& path, SystemSound fallback) {
-    if (isPlayableWaveFile(std::filesystem::path(path.toStdU16String()))) out.playFile(path.toStdString(), fallback);
-    else out.playSystem(fallback);
+    if (isPlayableWaveFile(std::filesystem::path(path.toStdU16String())))
+        out.playFile(path.toStdString(), fallback);
+    else
+        out.playSystem(fallback);
 }
 
 bool isEnter(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }

@@ -36,8 +36,10 @@ QtSerialLink::~QtSerialLink() {
 }
 
 void QtSerialLink::onLinkThread(const std::function<void()>& fn) {
-    if (QThread::currentThread() == &thread_) fn();
-    else QMetaObject::invokeMethod(context_, fn, Qt::BlockingQueuedConnection);
+    if (QThread::currentThread() == &thread_)
+        fn();
+    else
+        QMetaObject::invokeMethod(context_, fn, Qt::BlockingQueuedConnection);
 }
 
 void QtSerialLink::createPort() {
@@ -83,7 +85,8 @@ bool QtSerialLink::closePort(std::string& error) {
             return;
         }
         shut();
-        if (port_->error() != QSerialPort::NoError && port_->error() != QSerialPort::UnsupportedOperationError) {
+        if (port_->error() != QSerialPort::NoError &&
+            port_->error() != QSerialPort::UnsupportedOperationError) {
             error = port_->errorString().toStdString();
             ok = false;
         }
@@ -111,10 +114,13 @@ void QtSerialLink::write(const std::string& bytes) {
     // Bounded: a line that hangs must not freeze the measurement cycle.
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    QMetaObject::invokeMethod(context_, [this, bytes, done] {
-        send(bytes);
-        done->set_value();
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_,
+        [this, bytes, done] {
+            send(bytes);
+            done->set_value();
+        },
+        Qt::QueuedConnection);
     finished.wait_for(kWriteWait);
 }
 
@@ -125,9 +131,10 @@ void QtSerialLink::send(const std::string& bytes) {
     bool ok = written == static_cast<qint64>(ascii.size());
     while (ok && open_ && port_->bytesToWrite() > 0) ok = port_->waitForBytesWritten(kWriteTimeoutMs);
     if (ok || !open_) return;  // a lost line has been reported already
-    const std::string text = port_->error() == QSerialPort::NoError || port_->error() == QSerialPort::TimeoutError
-                                 ? std::string("write timed out")
-                                 : port_->errorString().toStdString();
+    const std::string text =
+        port_->error() == QSerialPort::NoError || port_->error() == QSerialPort::TimeoutError
+            ? std::string("write timed out")
+            : port_->errorString().toStdString();
     port_->clearError();
     // Nothing stays queued for a line that does not take it.
     port_->clear(QSerialPort::Output);
@@ -152,11 +159,14 @@ void QtSerialLink::onError(int error) {
     // The port is closed once its own error handling has unwound. The
     // platform's text is left out: a hung-up device reads as end of data, and
     // the text then tells of some earlier, unrelated call.
-    QMetaObject::invokeMethod(context_, [this, opening = opening_] {
-        if (opening != opening_) return;  // reopened meanwhile
-        shut();
-        if (handlers_.failed) handlers_.failed({portName_, true, "device removed"});
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_,
+        [this, opening = opening_] {
+            if (opening != opening_) return;  // reopened meanwhile
+            shut();
+            if (handlers_.failed) handlers_.failed({portName_, true, "device removed"});
+        },
+        Qt::QueuedConnection);
 }
 
 void QtSerialLink::setHandlers(SerialHandlers handlers) {

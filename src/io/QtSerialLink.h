@@ -34,7 +34,7 @@ private:
     void shut();
 
     QThread thread_;
-    QObject* context_ = nullptr;  // lives in thread_
+    QObject* context_ = nullptr;   // lives in thread_
     QSerialPort* port_ = nullptr;  // created, used and deleted in thread_
     std::string portName_;         // link's thread only
     unsigned opening_ = 0;         // link's thread only: counts successful opens

@@ -27,7 +27,8 @@ bool haveAudioOutput() { return !QMediaDevices::audioOutputs().isEmpty(); }
 
 QtSoundOutput::QtSoundOutput() {
     if (tonesFolder_.isValid()) {
-        asteriskPath_ = writeTone(tonesFolder_.filePath(QStringLiteral("asterisk.wav")), {{1319.0, 90}, {1760.0, 140}});
+        asteriskPath_ =
+            writeTone(tonesFolder_.filePath(QStringLiteral("asterisk.wav")), {{1319.0, 90}, {1760.0, 140}});
         exclamationPath_ =
             writeTone(tonesFolder_.filePath(QStringLiteral("exclamation.wav")), {{880.0, 120}, {660.0, 200}});
     }
@@ -38,19 +39,21 @@ QtSoundOutput::QtSoundOutput() {
 }
 
 QtSoundOutput::~QtSoundOutput() {
-    QMetaObject::invokeMethod(context_, [this] { context_->deleteLater(); }, Qt::BlockingQueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [this] { context_->deleteLater(); }, Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
 
 void QtSoundOutput::playFile(const std::string& path, SystemSound fallback) {
-    QMetaObject::invokeMethod(context_, [this, p = QString::fromStdString(path), fallback] {
-        startFile(p, fallback);
-    }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [this, p = QString::fromStdString(path), fallback] { startFile(p, fallback); },
+        Qt::QueuedConnection);
 }
 
 void QtSoundOutput::playSystem(SystemSound sound) {
-    QMetaObject::invokeMethod(context_, [this, sound] { startTone(sound); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_, [this, sound] { startTone(sound); }, Qt::QueuedConnection);
 }
 
 void QtSoundOutput::startFile(const QString& path, SystemSound fallback) {

@@ -28,7 +28,7 @@ private:
     QTemporaryDir tonesFolder_;
     QString asteriskPath_, exclamationPath_;
     QThread thread_;
-    QObject* context_ = nullptr;       // lives in thread_
+    QObject* context_ = nullptr;        // lives in thread_
     QSoundEffect* asterisk_ = nullptr;  // sound thread only
     QSoundEffect* exclamation_ = nullptr;
 };

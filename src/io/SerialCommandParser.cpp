@@ -43,8 +43,10 @@ std::vector<SerialStep> SerialCommandParser::receive(std::string_view bytes, std
         if (static_cast<int>(echo.size()) < kEchoMax) echo += (c < 32 || c > 126) ? ' ' : c;
         if (c == '\r' || c == '\n') {
             if (index_ == 2) {
-                if (buffer_[0] == 'C' && buffer_[1] == 'C') command = Command::CC;
-                else if (buffer_[0] == 'L' && buffer_[1] == 'T') command = Command::LT;
+                if (buffer_[0] == 'C' && buffer_[1] == 'C')
+                    command = Command::CC;
+                else if (buffer_[0] == 'L' && buffer_[1] == 'T')
+                    command = Command::LT;
             }
             index_ = 0;
         } else if (index_ < kCommandBufSize) {
@@ -62,7 +64,8 @@ std::vector<SerialStep> SerialCommandParser::receive(std::string_view bytes, std
     }
     if (command == Command::CC) steps.push_back({SerialStepKind::Reply, "X"});
     const std::string prefix = command == Command::CC ? "CC:" : "LT:";
-    steps.push_back({SerialStepKind::Log, prefix + whole(context.measureNum) + " : " + whole(context.triggerCount)});
+    steps.push_back(
+        {SerialStepKind::Log, prefix + whole(context.measureNum) + " : " + whole(context.triggerCount)});
     steps.push_back({SerialStepKind::PlayAsterisk, {}});
     steps.push_back({SerialStepKind::Trigger, {}});
     return steps;

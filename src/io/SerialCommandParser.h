@@ -32,9 +32,9 @@ struct SerialStep {
 
 // What the station tells the parser about itself at the time of the event.
 struct SerialContext {
-    bool menuScreen = false;         // the menu screen is up: triggers are refused
-    std::int32_t measureNum = 0;     // measurement counter, for the trigger's log line
-    std::int32_t triggerCount = 0;   // serial triggers accepted so far
+    bool menuScreen = false;        // the menu screen is up: triggers are refused
+    std::int32_t measureNum = 0;    // measurement counter, for the trigger's log line
+    std::int32_t triggerCount = 0;  // serial triggers accepted so far
 };
 
 // Works on the station's own command buffer, its fill index and the time of
@@ -45,8 +45,7 @@ public:
                         std::int32_t& lastEventTime)
         : buffer_(buffer), index_(index), lastEventTime_(lastEventTime) {}
 
-    std::vector<SerialStep> receive(std::string_view bytes, std::uint32_t now,
-                                    const SerialContext& context);
+    std::vector<SerialStep> receive(std::string_view bytes, std::uint32_t now, const SerialContext& context);
 
 private:
     std::array<std::int8_t, kCommandBufSize>& buffer_;

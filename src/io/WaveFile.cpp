@@ -91,7 +91,8 @@ std::string makeToneWave(std::initializer_list<ToneNote> notes, int sampleRate) 
     for (const ToneNote& note : notes) {
         const int count = sampleRate * note.durationMs / 1000;
         for (int n = 0; n < count; ++n) {
-            double envelope = std::min({1.0, static_cast<double>(n) / fade, static_cast<double>(count - 1 - n) / fade});
+            double envelope =
+                std::min({1.0, static_cast<double>(n) / fade, static_cast<double>(count - 1 - n) / fade});
             double v = 0.5 * envelope * std::sin(2.0 * std::numbers::pi * note.frequencyHz * n / sampleRate);
             put16(samples, static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(v * 32767.0))));
         }
@@ -102,12 +103,12 @@ std::string makeToneWave(std::initializer_list<ToneNote> notes, int sampleRate) 
     put32(wave, static_cast<std::uint32_t>(36 + samples.size()));
     wave += "WAVEfmt ";
     put32(wave, 16);
-    put16(wave, 1);                                    // PCM
-    put16(wave, 1);                                    // mono
+    put16(wave, 1);  // PCM
+    put16(wave, 1);  // mono
     put32(wave, static_cast<std::uint32_t>(sampleRate));
     put32(wave, static_cast<std::uint32_t>(sampleRate * 2));  // bytes per second
-    put16(wave, 2);                                    // bytes per frame
-    put16(wave, 16);                                   // bits per sample
+    put16(wave, 2);                                           // bytes per frame
+    put16(wave, 16);                                          // bits per sample
     wave += "data";
     put32(wave, static_cast<std::uint32_t>(samples.size()));
     wave += samples;

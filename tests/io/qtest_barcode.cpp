@@ -30,7 +30,9 @@ protected:
         for (const auto& l : st.log()) n += l == kRefusedStart;
         return n;
     }
-    int errorSounds() const { return static_cast<int>(std::count(st.sound.played.begin(), st.sound.played.end(), "exclamation")); }
+    int errorSounds() const {
+        return static_cast<int>(std::count(st.sound.played.begin(), st.sound.played.end(), "exclamation"));
+    }
 
     TestStation st;
 };
@@ -79,16 +81,16 @@ TEST_P(Scans, FiveCharactersStartShorterOnesSoundTheError) {
     EXPECT_EQ(st.form->PbolBarcodeEnter, c.enterPending);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, Scans,
-    ::testing::Values(ScanCase{"FiveCharacters", "A1234\r", 1, 0, "A1234", true},
-                      ScanCase{"FourCharacters", "A123\r", 0, 1, "A123", true},
-                      ScanCase{"EmptyField", "\r", 0, 1, "", true},
-                      ScanCase{"TwoEntersInARow", "A1234\r\r", 1, 1, "", true},
-                      ScanCase{"NextScanStartsAfresh", "A1234\rB", 1, 0, "B", false},
-                      ScanCase{"ShortScanThenGoodOne", "A12\rB9876\r", 1, 1, "B9876", true},
-                      ScanCase{"TwoGoodScans", "A1234\rB5678\r", 2, 0, "B5678", true}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, Scans,
+                         ::testing::Values(ScanCase{"FiveCharacters", "A1234\r", 1, 0, "A1234", true},
+                                           ScanCase{"FourCharacters", "A123\r", 0, 1, "A123", true},
+                                           ScanCase{"EmptyField", "\r", 0, 1, "", true},
+                                           ScanCase{"TwoEntersInARow", "A1234\r\r", 1, 1, "", true},
+                                           ScanCase{"NextScanStartsAfresh", "A1234\rB", 1, 0, "B", false},
+                                           ScanCase{"ShortScanThenGoodOne", "A12\rB9876\r", 1, 1, "B9876",
+                                                    true},
+                                           ScanCase{"TwoGoodScans", "A1234\rB5678\r", 2, 0, "B5678", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Barcode, FieldShowsWhenItHasTheFocus) {
     st.form->txtBarcode_Enter();

@@ -1,18 +1,18 @@
 // The station against a lighting controller on a real pseudo-terminal,
 // reached as /dev/COMn like a station's adapter.
 
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <chrono>
 #include <fcntl.h>
-#include <filesystem>
-#include <functional>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
 #include <termios.h>
-#include <thread>
 #include <unistd.h>
+
+#include <QCoreApplication>
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <thread>
 
 #include "io/QtSerialLink.h"
 #include "support/qt_TestStation.h"
@@ -134,7 +134,8 @@ TEST_F(SerialStation, LightingCommandsGoOutWithTheirLineEnds) {
     st.form->txtRSSendST->setText("1000");
     st.form->btnRSSendSL_Click();
     st.form->btnRSSendST_Click();
-    EXPECT_TRUE(line.hears("SL,1\r\n\nST,1000\r\n\n"));
+    st.form->serialWrite("RESET\r\n");  // the gate's reset goes out without a line end of its own
+    EXPECT_TRUE(line.hears("SL,1\r\n\nST,1000\r\n\nRESET\r\n"));
     EXPECT_TRUE(st.dialogs.messages.empty());
 }
 
@@ -200,6 +201,18 @@ TEST_F(SerialStation, PulledAdapterClosesTheLineAndTheStationGoesOn) {
     st.form->btnRSSendSL_Click();
     ASSERT_EQ(st.dialogs.messages.size(), 1u);
     EXPECT_EQ(st.dialogs.messages[0], "確認:RS-232Cが接続されていません");
+}
+
+TEST_F(SerialStation, WriteTheLineDoesNotTakeFailsWithoutHangingTheStation) {
+    // The controller reads nothing: the line fills up and the rest cannot go out.
+    st.form->serialWrite(std::string(256 * 1024, 'A'));
+    EXPECT_TRUE(logged("[ERROR] " + line.portName() + " Port Write : "));
+    EXPECT_TRUE(st.form->serialOpen());
+    // Once the controller reads again, the line works as before.
+    line.heard();
+    line.forget();
+    line.send("CC\r");
+    EXPECT_TRUE(waitUntil([&] { return line.heard().find("X\n") != std::string::npos; }));
 }
 
 TEST_F(SerialStation, ReopeningTheSamePortKeepsTheLine) {

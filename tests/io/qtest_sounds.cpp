@@ -39,11 +39,16 @@ class SoundPaths : public ::testing::TestWithParam<SoundCase> {
 protected:
     QString path(PathKind kind) {
         switch (kind) {
-            case PathKind::Wave: return QString::fromStdString(st.dir.write("ok.wav", aWave()));
-            case PathKind::Missing: return QString::fromStdString(st.dir.file("gone.wav"));
-            case PathKind::Folder: return QString::fromStdString(st.dir.path().string());
-            case PathKind::NotWave: return QString::fromStdString(st.dir.write("text.wav", "not a sound"));
-            case PathKind::Empty: break;
+            case PathKind::Wave:
+                return QString::fromStdString(st.dir.write("ok.wav", aWave()));
+            case PathKind::Missing:
+                return QString::fromStdString(st.dir.file("gone.wav"));
+            case PathKind::Folder:
+                return QString::fromStdString(st.dir.path().string());
+            case PathKind::NotWave:
+                return QString::fromStdString(st.dir.write("text.wav", "not a sound"));
+            case PathKind::Empty:
+                break;
         }
         return {};
     }

@@ -46,7 +46,8 @@ TEST_P(CommandLines, AcceptOnlyWholeUpperCaseCommands) {
     Receiver r;
     ASSERT_EQ(c.events.size(), c.acceptedPerEvent.size());
     for (std::size_t i = 0; i < c.events.size(); ++i)
-        EXPECT_EQ(accepted(r.feed(c.events[i].bytes, c.events[i].tick)), c.acceptedPerEvent[i]) << "event " << i;
+        EXPECT_EQ(accepted(r.feed(c.events[i].bytes, c.events[i].tick)), c.acceptedPerEvent[i])
+            << "event " << i;
 }
 
 const std::string forty(40, 'A');
@@ -56,8 +57,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         LineCase{"CcCrLf", {{"CC\r\n", 1000}}, {"CC"}},
         LineCase{"LfAfterCrFindsEmptyBuffer", {{"CC\r", 1000}, {"\n", 1000}}, {"CC", ""}},
-        LineCase{"LtLf", {{"LT\n", 1000}}, {"LT"}},
-        LineCase{"ThreeLetters", {{"CCC\r", 1000}}, {""}},
+        LineCase{"LtLf", {{"LT\n", 1000}}, {"LT"}}, LineCase{"ThreeLetters", {{"CCC\r", 1000}}, {""}},
         LineCase{"OneLetter", {{"C\r", 1000}}, {""}},
         LineCase{"LowerCase", {{"cc\r", 1000}, {"lt\r", 1000}, {"Cc\r", 1000}}, {"", "", ""}},
         LineCase{"NoLineEnd", {{"CC", 1000}}, {""}},
@@ -72,7 +72,11 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"LongLineThenCcInOneEvent", {{forty + "\rCC\r", 1000}}, {"CC"}},
         LineCase{"CcAfterThirtyCharsIsNoCommand", {{std::string(30, 'A') + "CC\r", 1000}}, {""}},
         LineCase{"HighBytesAreNotLetters", {{"\xC3\x83\r", 1000}, {"C\xC3\r", 1000}}, {"", ""}},
-        LineCase{"HighByteBreaksCommand", {{"C\xC3" "C\r", 1000}}, {""}}),
+        LineCase{"HighByteBreaksCommand",
+                 {{"C\xC3"
+                   "C\r",
+                   1000}},
+                 {""}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(SerialReceive, LogsHexAndEchoOfEveryEvent) {

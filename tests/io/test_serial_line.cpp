@@ -19,7 +19,7 @@ TEST(SerialLine, ComNamesLeadToDeviceLinks) {
 
 TEST(SerialLine, WritesSevenBitText) {
     EXPECT_EQ(toSerialAscii("SL,12\r\n"), "SL,12\r\n");
-    EXPECT_EQ(toSerialAscii("ST,１０"), "ST,??");   // full-width digits: one mark each
+    EXPECT_EQ(toSerialAscii("ST,１０"), "ST,??");  // full-width digits: one mark each
     EXPECT_EQ(toSerialAscii("a\xC3\xA9z"), "a?z");
     EXPECT_EQ(toSerialAscii("\x80"), "?");
 }

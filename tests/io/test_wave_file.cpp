@@ -17,7 +17,8 @@ std::string le(std::uint32_t v, int bytes) {
 }
 
 std::string chunk(const std::string& id, const std::string& body) {
-    return id + le(static_cast<std::uint32_t>(body.size()), 4) + body + (body.size() % 2 ? std::string(1, '\0') : "");
+    return id + le(static_cast<std::uint32_t>(body.size()), 4) + body +
+           (body.size() % 2 ? std::string(1, '\0') : "");
 }
 
 std::string fmtBody(int tag, int channels, int rate, int bits) {
@@ -49,23 +50,25 @@ TEST_P(WaveHeaders, OnlyPlayableWavesPass) { EXPECT_EQ(playable(GetParam().bytes
 
 INSTANTIATE_TEST_SUITE_P(
     Table, WaveHeaders,
-    ::testing::Values(
-        WaveCase{"Pcm16", riff(pcm16 + data), true},
-        WaveCase{"Pcm8Stereo", riff(chunk("fmt ", fmtBody(1, 2, 8000, 8)) + data), true},
-        WaveCase{"Float32", riff(chunk("fmt ", fmtBody(3, 1, 44100, 32)) + data), true},
-        WaveCase{"ListChunkBeforeData", riff(pcm16 + chunk("LIST", "INFOabc") + data), true},
-        WaveCase{"Extensible", riff(chunk("fmt ", fmtBody(0xFFFE, 2, 48000, 16) + le(22, 2) + le(16, 2) + le(3, 4) +
-                                                     le(1, 2) + std::string(14, '\0')) + data), true},
-        WaveCase{"Empty", "", false},
-        WaveCase{"TextFile", "just some text, not a sound at all", false},
-        WaveCase{"NotWave", riff(pcm16 + data, "AVI "), false},
-        WaveCase{"Compressed", riff(chunk("fmt ", fmtBody(0x55, 1, 22050, 0)) + data), false},
-        WaveCase{"OddBits", riff(chunk("fmt ", fmtBody(1, 1, 22050, 12)) + data), false},
-        WaveCase{"NoChannels", riff(chunk("fmt ", fmtBody(1, 0, 22050, 16)) + data), false},
-        WaveCase{"ShortFormat", riff(chunk("fmt ", std::string(8, '\1')) + data), false},
-        WaveCase{"DataBeforeFormat", riff(data + pcm16), false},
-        WaveCase{"NoData", riff(pcm16), false},
-        WaveCase{"CutInHeader", riff(pcm16 + data).substr(0, 20), false}),
+    ::testing::Values(WaveCase{"Pcm16", riff(pcm16 + data), true},
+                      WaveCase{"Pcm8Stereo", riff(chunk("fmt ", fmtBody(1, 2, 8000, 8)) + data), true},
+                      WaveCase{"Float32", riff(chunk("fmt ", fmtBody(3, 1, 44100, 32)) + data), true},
+                      WaveCase{"ListChunkBeforeData", riff(pcm16 + chunk("LIST", "INFOabc") + data), true},
+                      WaveCase{"Extensible",
+                               riff(chunk("fmt ", fmtBody(0xFFFE, 2, 48000, 16) + le(22, 2) + le(16, 2) +
+                                                      le(3, 4) + le(1, 2) + std::string(14, '\0')) +
+                                    data),
+                               true},
+                      WaveCase{"Empty", "", false},
+                      WaveCase{"TextFile", "just some text, not a sound at all", false},
+                      WaveCase{"NotWave", riff(pcm16 + data, "AVI "), false},
+                      WaveCase{"Compressed", riff(chunk("fmt ", fmtBody(0x55, 1, 22050, 0)) + data), false},
+                      WaveCase{"OddBits", riff(chunk("fmt ", fmtBody(1, 1, 22050, 12)) + data), false},
+                      WaveCase{"NoChannels", riff(chunk("fmt ", fmtBody(1, 0, 22050, 16)) + data), false},
+                      WaveCase{"ShortFormat", riff(chunk("fmt ", std::string(8, '\1')) + data), false},
+                      WaveCase{"DataBeforeFormat", riff(data + pcm16), false},
+                      WaveCase{"NoData", riff(pcm16), false},
+                      WaveCase{"CutInHeader", riff(pcm16 + data).substr(0, 20), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WaveFile, MissingFilesFoldersAndOtherFilesAreNotPlayable) {
