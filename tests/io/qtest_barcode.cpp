@@ -21,7 +21,7 @@ protected:
     // a key it does not consume then enters the field. '\r' is Enter.
     void type(const std::string& keys) {
         for (char k : keys) {
-            const int key = k == '\r' ? Qt::Key_Return : QChar(k).toUpper().unicode();
+            const int key = k == '\r' ? int(Qt::Key_Return) : int(QChar(k).toUpper().unicode());
             if (!st.form->txtBarcode_KeyDown(key)) st.form->txtBarcode->insert(QString(QChar(k)));
         }
     }

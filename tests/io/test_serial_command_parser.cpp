@@ -143,7 +143,9 @@ TEST(SerialReceive, FloodOfRandomBytesKeepsStateInBounds) {
         }
         tick += seed % 300;
         for (const auto& s : r.feed(bytes, tick)) {
-            if (s.kind == SerialStepKind::Log) EXPECT_LE(s.text.size(), 14u + 300u + 33u);
+            if (s.kind == SerialStepKind::Log) {
+                EXPECT_LE(s.text.size(), 14u + 300u + 33u);
+            }
         }
         ASSERT_GE(r.index, 0);
         ASSERT_LE(r.index, kCommandBufSize);
