@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include <QByteArray>
+
 #include "core/Form1.h"
 #include "core/OperatorDialogs.h"
 #include "core/StationClock.h"
@@ -88,6 +90,9 @@ struct TestStation {
     RecordingSerial serial;
     std::unique_ptr<RcLibrary> rc;
     std::unique_ptr<Form1> form;
+
+private:
+    QByteArray savedHome;
 };
 
 }  // namespace Lumedra::test
