@@ -107,6 +107,7 @@ void QtSerialLink::shut() {
 void QtSerialLink::writeLine(const std::string& text) { write(text + "\n"); }
 
 void QtSerialLink::write(const std::string& bytes) {
+    if (!open_) return;
     if (QThread::currentThread() == &thread_) {
         send(bytes);
         return;
