@@ -110,12 +110,7 @@ protected:
     void SetUp() override {
         if (!line.skipReason().empty()) GTEST_SKIP() << line.skipReason();
         st.form->services.serial = &link;
-        QComboBox* box = st.form->cboRS232;
-        if (box->count() == 0) {
-            box->addItem(QStringLiteral("n/a"));
-            for (int n = 1; n <= 30; ++n) box->addItem(QStringLiteral("COM%1").arg(n));
-        }
-        box->setCurrentIndex(box->findText(QString::fromStdString(line.portName())));
+        st.form->cboRS232->setCurrentIndex(st.form->cboRS232->findText(QString::fromStdString(line.portName())));
         st.form->RS232CReset();
         ASSERT_TRUE(st.form->serialOpen());
         ASSERT_TRUE(st.logContains(line.portName() + " Port OK"));

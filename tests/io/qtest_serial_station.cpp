@@ -13,13 +13,6 @@ namespace {
 
 class SerialControls : public ::testing::Test {
 protected:
-    void SetUp() override {
-        QComboBox* box = st.form->cboRS232;
-        if (box->count() == 0) {
-            box->addItem(QStringLiteral("n/a"));
-            for (int n = 1; n <= 30; ++n) box->addItem(QStringLiteral("COM%1").arg(n));
-        }
-    }
     void choose(const char* port) { st.form->cboRS232->setCurrentIndex(st.form->cboRS232->findText(port)); }
     void openOn(const char* port) {
         choose(port);
@@ -56,6 +49,16 @@ TEST_F(SerialControls, NoPortChosenLeavesAnOpenLinkOpen) {
     EXPECT_TRUE(st.form->serialOpen());
     EXPECT_EQ(st.serial.closes, 0);
     EXPECT_EQ(st.log().size(), logLines);
+}
+
+TEST_F(SerialControls, TypedNameIsOpenedNoNameIsNot) {
+    st.form->cboRS232->setCurrentIndex(-1);  // the settings chose no entry
+    st.form->btnRS232C_Click();
+    EXPECT_TRUE(st.serial.ports.empty());
+    st.form->cboRS232->setCurrentIndex(0);
+    st.form->cboRS232->setEditText("COM31");  // typed, not yet taken into the list
+    st.form->btnRS232C_Click();
+    EXPECT_EQ(st.serial.ports, std::vector<std::string>{"COM31"});
 }
 
 TEST_F(SerialControls, FailedOpenIsReportedOnTwoLinesAndLeavesTheLinkClosed) {
