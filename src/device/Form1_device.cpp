@@ -32,7 +32,8 @@ void reportFailure(Form1& form, const char* function, std::uint16_t code) {
 
 // One log line for a field whose text cannot be sent to the unit.
 void reportRefused(Form1& form, const char* what, const std::string& value, const char* expected) {
-    form.dispStatus(qs(std::string("[ERROR] ") + what + " : \"" + value + "\" は" + expected + "ではありません"));
+    form.dispStatus(
+        qs(std::string("[ERROR] ") + what + " : \"" + value + "\" は" + expected + "ではありません"));
 }
 
 std::optional<std::uint8_t> byteField(Form1& form, const QLineEdit* field, const char* what) {
@@ -178,7 +179,8 @@ int Form1::read_CalibrationValue(RcHandle handle) {
         return 1;
     }
     txtCalibA->setText(qs(formatGeneral(block.value[0])));
-    for (std::size_t k = 0; k < txtCalibB.size(); ++k) txtCalibB[k]->setText(qs(formatGeneral(block.value[k + 1])));
+    for (std::size_t k = 0; k < txtCalibB.size(); ++k)
+        txtCalibB[k]->setText(qs(formatGeneral(block.value[k + 1])));
     return 0;
 }
 
@@ -190,7 +192,7 @@ int Form1::write_CalibrationValue(RcHandle handle) {
         return 1;
     }
 
-    static const char* const names[6] = {"補正係数A", "補正係数B1", "補正係数B2",
+    static const char* const names[6] = {"補正係数A",  "補正係数B1", "補正係数B2",
                                          "補正係数B3", "補正係数B4", "補正係数B5"};
     const QLineEdit* const fields[6] = {txtCalibA,    txtCalibB[0], txtCalibB[1],
                                         txtCalibB[2], txtCalibB[3], txtCalibB[4]};
@@ -267,18 +269,20 @@ int Form1::pma_set_Parameter(std::uint16_t) { return 0; }
 int Form1::pma_set_shutter(std::uint16_t) { return 0; }
 
 int Form1::checkPMAParameter() {
-    if (cboPMAAmpGain->currentIndex() < 0 || cboPMA2Power->currentIndex() < 0 || cboPMA2Gain->currentIndex() < 0)
+    if (cboPMAAmpGain->currentIndex() < 0 || cboPMA2Power->currentIndex() < 0 ||
+        cboPMA2Gain->currentIndex() < 0)
         return -1;
     const auto exposure = parseInt32(text(txtPMAExposureTime));
     if (!exposure) {
-        dispStatus(qs(std::string("分光器パラメータの露光時間に数値以外が入力されました。\r\n") + kNotANumber));
+        dispStatus(
+            qs(std::string("分光器パラメータの露光時間に数値以外が入力されました。\r\n") + kNotANumber));
         return -1;
     }
     if (*exposure < 19 || *exposure > 32767) return -1;
     const auto pixelClock = parseInt32(text(txtPMAPixelClock));
     if (!pixelClock) {
-        dispStatus(
-            qs(std::string("分光器パラメータのピクセルクロック時間に数値以外が入力されました。\r\n") + kNotANumber));
+        dispStatus(qs(std::string("分光器パラメータのピクセルクロック時間に数値以外が入力されました。\r\n") +
+                      kNotANumber));
         return -1;
     }
     if (*pixelClock < 1 || *pixelClock > 128) return -1;
@@ -335,8 +339,8 @@ void Form1::btnGatePicReset_Click() {
         return;
     }
     // These three go out with CR LF alone: the line-writing operation adds the LF.
-    for (const std::string& command : {std::string("RESET"), "SLAMP," + text(txtRSSendSL),
-                                       "STIME," + text(txtRSSendST)}) {
+    for (const std::string& command :
+         {std::string("RESET"), "SLAMP," + text(txtRSSendSL), "STIME," + text(txtRSSendST)}) {
         serialWriteLine(command + "\r");
         pause(100);
     }

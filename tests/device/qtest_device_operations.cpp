@@ -69,8 +69,8 @@ TEST_F(DeviceOps, OpenClosesFirstAndAFailedPipeLeavesNothingOpen) {
     EXPECT_EQ(st.log(), (std::vector<std::string>{"DeviceHandle OK", "PipeHandle OK"}));
     EXPECT_EQ(f.DeviceHandle, rc.deviceHandle);
     EXPECT_EQ(f.PipeHandle, rc.pipeHandle);
-    EXPECT_EQ(rc.calls, (std::vector<std::string>{"RC_ClosePipe", "RC_CloseDevice", "RC_OpenDevice",
-                                                  "RC_OpenPipe"}));
+    EXPECT_EQ(rc.calls,
+              (std::vector<std::string>{"RC_ClosePipe", "RC_CloseDevice", "RC_OpenDevice", "RC_OpenPipe"}));
 
     rc.noPipe = true;
     EXPECT_EQ(f.open_device_productid(), 1);
@@ -191,7 +191,8 @@ TEST_F(DeviceOps, ParameterFieldsThatDoNotFitAreRefusedAndNothingIsSent) {
         f.txtParaEdge->setText(c.edge);
         f.txtParaMode->setText(c.mode);
         const int before = linesWith(c.line);
-        EXPECT_EQ(f.set_Parameter(f.DeviceHandle), 1) << c.line << " " << c.time << c.gain << c.edge << c.mode;
+        EXPECT_EQ(f.set_Parameter(f.DeviceHandle), 1)
+            << c.line << " " << c.time << c.gain << c.edge << c.mode;
         EXPECT_EQ(linesWith(c.line), before + 1) << c.line;
     }
     EXPECT_EQ(rc.count("RC_SetParameter"), 0);
