@@ -26,8 +26,9 @@ std::vector<double> axisTicks(double minimum, double maximum, double interval) {
     // A tick that misses a limit by rounding alone still counts as on the axis.
     const double slack = interval * 1e-9;
     const double first = std::ceil((minimum - slack) / interval);
-    for (double k = first;; ++k) {
-        const double at = k * interval;
+    // Counted, since far from zero a step may be lost in the rounding of k.
+    for (int n = 0; n <= kMaxAxisTicks; ++n) {
+        const double at = (first + n) * interval;
         if (at > maximum + slack) break;
         ticks.push_back(at == 0 ? 0.0 : at);
     }

@@ -1,4 +1,3 @@
-#include <QPalette>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -23,7 +22,6 @@ const QColor kYellow(255, 255, 0);
 const QColor kLightYellow(255, 255, 224);
 const QColor kBlue(0, 0, 255);
 const QColor kLime(0, 255, 0);
-const QColor kToggleOn(255, 255, 192);
 
 constexpr double kDefaultXInterval = 50.0;
 constexpr double kDefaultY1Interval = 10000.0;
@@ -34,9 +32,8 @@ const QString kIdeographicSpace(QChar(0x3000));
 // A chart toggle shows pale yellow while on and lets its background through while off.
 void showToggle(QPushButton* button, const QString& text, bool on) {
     button->setText(text);
-    QPalette palette = button->palette();
-    palette.setColor(QPalette::Button, on ? kToggleOn : QColor(Qt::transparent));
-    button->setPalette(palette);
+    button->setStyleSheet(on ? QStringLiteral("background-color: rgb(255, 255, 192);")
+                             : QStringLiteral("background-color: transparent;"));
 }
 
 std::optional<double> fieldDouble(const QLineEdit* field) { return parseDouble(field->text().toStdString()); }
@@ -243,15 +240,15 @@ void Form1::dispMarker(bool flg) {
     }
     if (!flg) return;
 
-    std::array<int, kMarkerSlots> slots;
-    slots.fill(kNoMarker);
+    std::array<int, kMarkerSlots> markerAt;
+    markerAt.fill(kNoMarker);
     for (int k = 0; k < static_cast<int>(txtR1Wave.size()); ++k) {
         const std::optional<double> wave = fieldDouble(txtR1Wave[k]);
         // A wavelength beyond any integer cannot stand on the axis; it is left out like an empty field.
         if (!wave || !(std::fabs(*wave) < double(std::numeric_limits<int>::max()))) continue;
-        slots[k] = static_cast<int>(std::trunc(*wave));
+        markerAt[k] = static_cast<int>(std::trunc(*wave));
     }
-    for (int w : slots) {
+    for (int w : markerAt) {
         if (w == kNoMarker) continue;
         const ChartMarker marker{double(w), 0.01, QString::fromStdString(formatInt(w)), kLime, markerFont()};
         chart1->addMarker(marker);

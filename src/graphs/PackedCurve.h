@@ -31,6 +31,10 @@ public:
     // last scale asked for is remembered, since all curves of a chart share it.
     const std::vector<std::int32_t>& columns(double origin, double pixelsPerUnit) const;
 
+    std::size_t bytes() const {
+        return sizeof(CurveAxis) + x_.capacity() * sizeof(double) + columns_.capacity() * sizeof(std::int32_t);
+    }
+
 private:
     std::optional<double> gapX_;
     std::vector<double> x_;

@@ -3,6 +3,8 @@
 #include <QPainter>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <unordered_set>
 
 #include "graphs/AxisScale.h"
 #include "processing/NumberFormat.h"
@@ -104,7 +106,11 @@ std::size_t SpectrumChart::storedBytes(int series) const {
     const Series* s = find(series);
     if (!s) return 0;
     std::size_t bytes = 0;
-    for (const PackedCurve& c : s->curves) bytes += c.bytes();
+    std::unordered_set<const CurveAxis*> axes;
+    for (const PackedCurve& c : s->curves) {
+        bytes += c.bytes();
+        if (axes.insert(&c.axis()).second) bytes += c.axis().bytes();
+    }
     return bytes;
 }
 
@@ -287,47 +293,67 @@ void SpectrumChart::renderFrame(QPainter& p) const {
     p.restore();
 }
 
-void SpectrumChart::drawCurves(QPainter& p, const Series& s, std::size_t from, const Mapping& m) {
-    p.setRenderHint(QPainter::Antialiasing, false);
-    p.setPen(QPen(s.history ? s.ink : s.colour, 0));
+void SpectrumChart::drawCurves(QImage& image, const QPoint& origin, const Series& s, std::size_t from,
+                               const QColor& colour, const Mapping& m) {
+    if (from >= s.curves.size()) return;
+    const QRect area = QRect(origin, m.visible.size()).intersected(image.rect());
+    if (area.isEmpty()) return;
+    const PixelCanvas canvas{reinterpret_cast<std::uint32_t*>(image.bits()) + area.top() * (image.bytesPerLine() / 4) +
+                                 area.left(),
+                             area.width(), area.height(), image.bytesPerLine() / 4};
+    const std::uint32_t ink = colour.rgb();  // opaque, so the same in every 32-bit format
     for (std::size_t c = from; c < s.curves.size(); ++c) {
         const PackedCurve& curve = s.curves[c];
-        const auto& columns = curve.axis().columns(m.xOrigin, m.xScale);
         reduced_.clear();
-        reduceToColumns(columns, curve.codes(), reduced_);
+        reduceToColumns(curve.axis().columns(m.xOrigin, m.xScale), curve.codes(), reduced_);
         // row = (top - (base + step * code)) * yScale
         const double rowAtZero = (m.yTop - curve.base()) * m.yScale;
         const double rowPerCode = -curve.step() * m.yScale;
         polyline_.clear();
-        auto flush = [&] {
-            if (polyline_.size() >= 2) p.drawPolyline(polyline_.data(), static_cast<int>(polyline_.size()));
-            polyline_.clear();
-        };
         for (const ColumnVertex& v : reduced_) {
             if (v.code == PackedCurve::kNoValue) {
-                flush();
+                drawPolyline(canvas, polyline_, ink);
+                polyline_.clear();
                 continue;
             }
             const double r = std::clamp(std::floor(rowAtZero + rowPerCode * v.code), -kRowLimit, kRowLimit);
-            polyline_.emplace_back(v.column, static_cast<int>(r));
+            polyline_.push_back({v.column, static_cast<std::int32_t>(r)});
         }
-        flush();
+        drawPolyline(canvas, polyline_, ink);
     }
 }
 
-void SpectrumChart::bringLayerUpToDate(Series& s, const Mapping& m) {
-    if (s.layout != layout_ || s.ink != s.colour || s.layer.size() != m.visible.size()) {
-        if (s.layer.size() != m.visible.size())
-            s.layer = QImage(m.visible.size(), QImage::Format_ARGB32_Premultiplied);
-        s.layer.fill(Qt::transparent);
-        s.drawn = 0;
-        s.layout = layout_;
-        s.ink = s.colour;
+void SpectrumChart::compose(const Mapping& m) {
+    // Bring every shown history's drawing up to date; new curves go into the
+    // composition directly when nothing lies above them there.
+    std::vector<int> shown;
+    for (int i = 0; i < seriesCount(); ++i)
+        if (series_[i].history && series_[i].colour.alpha() > 0) shown.push_back(i);
+    if (shown != composedOf_) composedStale_ = true;
+    for (int i : shown) {
+        Series& s = series_[i];
+        if (s.layout != layout_ || s.ink != s.colour || s.layer.size() != m.visible.size()) {
+            if (s.layer.size() != m.visible.size())
+                s.layer = QImage(m.visible.size(), QImage::Format_ARGB32_Premultiplied);
+            s.layer.fill(Qt::transparent);
+            s.drawn = 0;
+            s.layout = layout_;
+            s.ink = s.colour;
+            composedStale_ = true;
+        }
+        if (s.drawn == s.curves.size()) continue;
+        drawCurves(s.layer, QPoint(0, 0), s, s.drawn, s.ink, m);
+        if (i == shown.back() && !composedStale_) drawCurves(composed_, m.visible.topLeft(), s, s.drawn, s.ink, m);
+        else composedStale_ = true;
+        s.drawn = s.curves.size();
     }
-    if (s.drawn >= s.curves.size()) return;
-    QPainter lp(&s.layer);
-    drawCurves(lp, s, s.drawn, m);
-    s.drawn = s.curves.size();
+    if (!composedStale_) return;
+    composed_ = base_.copy();
+    composed_.setDevicePixelRatio(1);
+    QPainter p(&composed_);
+    for (int i : shown) p.drawImage(m.visible.topLeft(), series_[i].layer);
+    composedOf_ = shown;
+    composedStale_ = false;
 }
 
 void SpectrumChart::paintEvent(QPaintEvent*) {
@@ -338,31 +364,22 @@ void SpectrumChart::paintEvent(QPaintEvent*) {
         ++layout_;
         baseStale_ = true;
     }
-    if (baseStale_) renderBase(dpr);
+    if (baseStale_) {
+        renderBase(dpr);
+        composedStale_ = true;
+    }
+    const Mapping m = mapping(dpr);
+    compose(m);
+
+    if (frame_.size() != composed_.size()) frame_ = QImage(composed_.size(), composed_.format());
+    std::memcpy(frame_.bits(), composed_.constBits(), static_cast<std::size_t>(composed_.sizeInBytes()));
+    if (!m.visible.isEmpty())
+        for (const Series& s : series_)
+            if (!s.history && s.colour.alpha() > 0) drawCurves(frame_, m.visible.topLeft(), s, 0, s.colour, m);
+    frame_.setDevicePixelRatio(dpr);
 
     QPainter p(this);
-    p.drawImage(QPointF(0, 0), base_);
-    const Mapping m = mapping(dpr);
-    if (!m.visible.isEmpty()) {
-        const QRectF visible(m.visible.left() / dpr, m.visible.top() / dpr, m.visible.width() / dpr,
-                             m.visible.height() / dpr);
-        p.save();
-        p.setClipRect(visible);
-        for (Series& s : series_) {
-            if (s.colour.alpha() == 0) continue;
-            if (s.history) {
-                bringLayerUpToDate(s, m);
-                p.drawImage(visible, s.layer);
-            } else {
-                p.save();
-                p.translate(visible.topLeft());
-                p.scale(1 / dpr, 1 / dpr);
-                drawCurves(p, s, 0, m);
-                p.restore();
-            }
-        }
-        p.restore();
-    }
+    p.drawImage(QPointF(0, 0), frame_);
     renderFrame(p);
 }
 

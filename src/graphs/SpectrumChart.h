@@ -6,10 +6,11 @@
 // major grid on request, no legend.
 //
 // Drawing cost stays flat however long a history grows: the axes, labels,
-// grid and markers are kept in one image, each series marked as a history in
-// an image of its own to which a new curve is added alone, and only the other
-// series are drawn at every paint. Curves longer than the plot is wide are
-// reduced to what each pixel column shows.
+// grid and markers are kept in one image, each history series in an image of
+// its own to which a new curve is added alone, and the two are kept composed;
+// a paint copies the composition and draws only the other series on top.
+// Curves longer than the plot is wide are reduced to what each pixel column
+// shows, and drawn one pixel wide straight into the image.
 
 #include <QColor>
 #include <QFont>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "graphs/PackedCurve.h"
+#include "graphs/PixelLine.h"
 
 namespace Lumedra {
 
@@ -60,14 +62,15 @@ public:
     QColor seriesColour(int series) const;
     bool seriesVisible(int series) const { return seriesColour(series).alpha() > 0; }
     // A history series keeps its drawing between paints: adding a curve draws
-    // only that curve.
+    // only that curve. Histories lie beneath the other series.
     void setSeriesHistory(int series, bool history);
 
     void addCurve(int series, CurveAxisPtr axis, std::span<const double> values);
     void clearSeries(int series);
     int curveCount(int series) const;
     std::vector<ChartPoint> curvePoints(int series, int curve) const;
-    // Memory held by the curves of a series, and the points they hold.
+    // Memory held by the curves of a series (each axis they share counted
+    // once), and the points they hold.
     std::size_t storedBytes(int series) const;
     std::size_t storedPoints(int series) const;
     // An axis with these positions already held by a curve of this chart, else
@@ -118,21 +121,26 @@ private:
     Mapping mapping(qreal dpr) const;
     void renderBase(qreal dpr);
     void renderFrame(QPainter& p) const;
-    void bringLayerUpToDate(Series& s, const Mapping& m);
-    void drawCurves(QPainter& p, const Series& s, std::size_t from, const Mapping& m);
+    void compose(const Mapping& m);
+    void drawCurves(QImage& image, const QPoint& origin, const Series& s, std::size_t from, const QColor& colour,
+                    const Mapping& m);
 
     std::vector<Series> series_;
     ChartAxis xAxis_, yAxis_;
     std::vector<ChartMarker> markers_;
     std::vector<std::weak_ptr<const CurveAxis>> knownAxes_;  // axes of curves still held
 
-    QImage base_;          // background, grid, markers and labels
+    QImage base_;              // background, grid, markers and labels
+    QImage composed_;          // the base with the visible histories over it
+    QImage frame_;             // what a paint shows: the composition and the other series
     bool baseStale_ = true;
-    int layout_ = 0;       // advances whenever the mapping of values to pixels changes
+    bool composedStale_ = true;
+    std::vector<int> composedOf_;  // the history series in the composition
+    int layout_ = 0;           // advances whenever the mapping of values to pixels changes
     QSize layoutSize_;
     qreal layoutDpr_ = 0;
     std::vector<ColumnVertex> reduced_;  // work buffers, kept to spare allocations
-    std::vector<QPoint> polyline_;
+    std::vector<PixelPoint> polyline_;
 };
 
 }  // namespace Lumedra
