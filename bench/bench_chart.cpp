@@ -39,7 +39,8 @@ public:
             auto& slope = differences[v];
             for (int i = 0; i < kChannels; ++i) {
                 const double wl = f.PdblWLAxis[i];
-                counts[i] = int((28000 + 400 * v) * std::exp(-std::pow((wl - 720) / 80, 2)) + 2000 + (i * 7 + v * 13) % 97);
+                counts[i] = int((28000 + 400 * v) * std::exp(-std::pow((wl - 720) / 80, 2)) + 2000 +
+                                (i * 7 + v * 13) % 97);
                 slope[i] = 0.01 * std::sin((wl - 600) / 20 + v * 0.2) + 1e-4 * ((i * 31 + v) % 17);
             }
         }

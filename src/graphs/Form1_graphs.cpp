@@ -45,12 +45,12 @@ QString shown(double value) { return QString::fromStdString(formatGeneral(value)
 
 QFont markerFont() {
     QFont f(QStringLiteral("ＭＳ Ｐゴシック"), 14, QFont::Bold);
-    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"), QStringLiteral("Noto Sans CJK JP")});
+    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                   QStringLiteral("Noto Sans CJK JP")});
     f.setStyleHint(QFont::SansSerif);
     return f;
 }
 }  // namespace
-
 
 void Form1::SetGraph() {
     const std::optional<std::int32_t> zeroOrderUpper = parseInt32(textBox3->text().toStdString());
@@ -68,21 +68,23 @@ void Form1::SetGraph() {
 
     // A range that cannot be drawn leaves the axis as it was and is reported.
     QStringList problems;
-    auto applyRange = [&](SpectrumChart* chart, ChartAxisId id, std::optional<double> low, std::optional<double> high,
-                          const QString& what) {
+    auto applyRange = [&](SpectrumChart* chart, ChartAxisId id, std::optional<double> low,
+                          std::optional<double> high, const QString& what) {
         if (low && high && chart->setAxisRange(id, *low, *high)) return;
         if (!problems.contains(what)) problems << what;
     };
 
     // chart1, vertical: counts.
     if (PdblGraph1YLower == 0 && PdblGraph1YUpper == 0) {
-        applyRange(chart1, ChartAxisId::Vertical, 0.0, zeroOrderUpper ? std::optional<double>(*zeroOrderUpper) : std::nullopt,
+        applyRange(chart1, ChartAxisId::Vertical, 0.0,
+                   zeroOrderUpper ? std::optional<double>(*zeroOrderUpper) : std::nullopt,
                    QStringLiteral("０次Y軸上限 \"%1\"").arg(textBox3->text()));
     } else {
         applyRange(chart1, ChartAxisId::Vertical, PdblGraph1YLower, PdblGraph1YUpper,
                    QStringLiteral("０次Y軸 %1～%2").arg(shown(PdblGraph1YLower), shown(PdblGraph1YUpper)));
     }
-    chart1->setAxisInterval(ChartAxisId::Vertical, PdblGraph1YInterval == 0 ? kDefaultY1Interval : PdblGraph1YInterval);
+    chart1->setAxisInterval(ChartAxisId::Vertical,
+                            PdblGraph1YInterval == 0 ? kDefaultY1Interval : PdblGraph1YInterval);
 
     // Both charts, horizontal: wavelength.
     const bool graphWaveGiven = !(PdblGraphWaveLower == 0 && PdblGraphWaveUpper == 0);
@@ -91,7 +93,8 @@ void Form1::SetGraph() {
     for (SpectrumChart* chart : {chart1, chart2}) {
         applyRange(chart, ChartAxisId::Horizontal, waveLower, waveUpper,
                    QStringLiteral("波長軸 %1～%2").arg(shown(waveLower), shown(waveUpper)));
-        chart->setAxisInterval(ChartAxisId::Horizontal, PdblGraphXInterval == 0 ? kDefaultXInterval : PdblGraphXInterval);
+        chart->setAxisInterval(ChartAxisId::Horizontal,
+                               PdblGraphXInterval == 0 ? kDefaultXInterval : PdblGraphXInterval);
     }
 
     // chart2, vertical: the derivative, its interval automatic when none is given.
@@ -112,9 +115,10 @@ void Form1::SetGraph() {
     chart2->addCurve(kZeroLine, zeroAxis, zero);
 
     // Said once, not again at every measurement while the limits stay as they are.
-    const QString report = problems.isEmpty() ? QString()
-                                              : QStringLiteral("[ERROR] SetGraph : グラフ軸の範囲が正しくありません（%1）")
-                                                    .arg(problems.join(QStringLiteral("、")));
+    const QString report = problems.isEmpty()
+                               ? QString()
+                               : QStringLiteral("[ERROR] SetGraph : グラフ軸の範囲が正しくありません（%1）")
+                                     .arg(problems.join(QStringLiteral("、")));
     if (!report.isEmpty() && report != graphRangeReport_) dispStatus(report);
     graphRangeReport_ = report;
 

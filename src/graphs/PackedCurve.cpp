@@ -82,7 +82,8 @@ void reduceToColumns(std::span<const std::int32_t> columns, std::span<const std:
         const std::uint16_t c = codes[i];
         if (c == PackedCurve::kNoValue) {
             flush();
-            if (!out.empty() && out.back().code != PackedCurve::kNoValue) out.push_back({0, PackedCurve::kNoValue});
+            if (!out.empty() && out.back().code != PackedCurve::kNoValue)
+                out.push_back({0, PackedCurve::kNoValue});
             continue;
         }
         if (open && columns[i] == g.column) {

@@ -32,7 +32,8 @@ public:
     const std::vector<std::int32_t>& columns(double origin, double pixelsPerUnit) const;
 
     std::size_t bytes() const {
-        return sizeof(CurveAxis) + x_.capacity() * sizeof(double) + columns_.capacity() * sizeof(std::int32_t);
+        return sizeof(CurveAxis) + x_.capacity() * sizeof(double) +
+               columns_.capacity() * sizeof(std::int32_t);
     }
 
 private:

@@ -55,7 +55,8 @@ bool clip(const PixelCanvas& c, double& x0, double& y0, double& x1, double& y1) 
         }
         return true;
     };
-    if (!edge(-dx, x0) || !edge(dx, c.width - 1 - x0) || !edge(-dy, y0) || !edge(dy, c.height - 1 - y0)) return false;
+    if (!edge(-dx, x0) || !edge(dx, c.width - 1 - x0) || !edge(-dy, y0) || !edge(dy, c.height - 1 - y0))
+        return false;
     x1 = x0 + t1 * dx;
     y1 = y0 + t1 * dy;
     x0 = x0 + t0 * dx;
@@ -75,8 +76,8 @@ void drawPolyline(const PixelCanvas& canvas, std::span<const PixelPoint> points,
         }
         double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
         if (!clip(canvas, x0, y0, x1, y1)) continue;
-        plainSegment(canvas, int(std::lround(x0)), int(std::lround(y0)), int(std::lround(x1)), int(std::lround(y1)),
-                     colour);
+        plainSegment(canvas, int(std::lround(x0)), int(std::lround(y0)), int(std::lround(x1)),
+                     int(std::lround(y1)), colour);
     }
 }
 

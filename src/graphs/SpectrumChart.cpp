@@ -32,9 +32,7 @@ QFont labelFont() {
 QString tickLabel(double value) { return QString::fromStdString(formatGeneral(value)); }
 }  // namespace
 
-SpectrumChart::SpectrumChart(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+SpectrumChart::SpectrumChart(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 SpectrumChart::Series* SpectrumChart::find(int series) {
     return series >= 0 && series < seriesCount() ? &series_[series] : nullptr;
@@ -211,7 +209,8 @@ SpectrumChart::Mapping SpectrumChart::mapping(qreal dpr) const {
 }
 
 void SpectrumChart::renderBase(qreal dpr) {
-    const QSize deviceSize(static_cast<int>(std::lround(width() * dpr)), static_cast<int>(std::lround(height() * dpr)));
+    const QSize deviceSize(static_cast<int>(std::lround(width() * dpr)),
+                           static_cast<int>(std::lround(height() * dpr)));
     if (base_.size() != deviceSize) base_ = QImage(deviceSize, QImage::Format_RGB32);
     base_.setDevicePixelRatio(dpr);
     base_.fill(kBackground);
@@ -225,7 +224,9 @@ void SpectrumChart::renderBase(qreal dpr) {
     const QRect plot = m.visible;
     const int plotBottom = plot.bottom();
     const int tick = static_cast<int>(std::lround(kTickLength * dpr));
-    auto column = [&](double x) { return plot.left() + static_cast<int>(std::floor((x - m.xOrigin) * m.xScale)); };
+    auto column = [&](double x) {
+        return plot.left() + static_cast<int>(std::floor((x - m.xOrigin) * m.xScale));
+    };
     auto row = [&](double y) { return plot.top() + static_cast<int>(std::floor((m.yTop - y) * m.yScale)); };
     const std::vector<double> xTicks = axisTicks(ChartAxisId::Horizontal);
     const std::vector<double> yTicks = axisTicks(ChartAxisId::Vertical);
@@ -298,8 +299,8 @@ void SpectrumChart::drawCurves(QImage& image, const QPoint& origin, const Series
     if (from >= s.curves.size()) return;
     const QRect area = QRect(origin, m.visible.size()).intersected(image.rect());
     if (area.isEmpty()) return;
-    const PixelCanvas canvas{reinterpret_cast<std::uint32_t*>(image.bits()) + area.top() * (image.bytesPerLine() / 4) +
-                                 area.left(),
+    const PixelCanvas canvas{reinterpret_cast<std::uint32_t*>(image.bits()) +
+                                 area.top() * (image.bytesPerLine() / 4) + area.left(),
                              area.width(), area.height(), image.bytesPerLine() / 4};
     const std::uint32_t ink = colour.rgb();  // opaque, so the same in every 32-bit format
     for (std::size_t c = from; c < s.curves.size(); ++c) {
@@ -343,8 +344,10 @@ void SpectrumChart::compose(const Mapping& m) {
         }
         if (s.drawn == s.curves.size()) continue;
         drawCurves(s.layer, QPoint(0, 0), s, s.drawn, s.ink, m);
-        if (i == shown.back() && !composedStale_) drawCurves(composed_, m.visible.topLeft(), s, s.drawn, s.ink, m);
-        else composedStale_ = true;
+        if (i == shown.back() && !composedStale_)
+            drawCurves(composed_, m.visible.topLeft(), s, s.drawn, s.ink, m);
+        else
+            composedStale_ = true;
         s.drawn = s.curves.size();
     }
     if (!composedStale_) return;
@@ -375,7 +378,8 @@ void SpectrumChart::paintEvent(QPaintEvent*) {
     std::memcpy(frame_.bits(), composed_.constBits(), static_cast<std::size_t>(composed_.sizeInBytes()));
     if (!m.visible.isEmpty())
         for (const Series& s : series_)
-            if (!s.history && s.colour.alpha() > 0) drawCurves(frame_, m.visible.topLeft(), s, 0, s.colour, m);
+            if (!s.history && s.colour.alpha() > 0)
+                drawCurves(frame_, m.visible.topLeft(), s, 0, s.colour, m);
     frame_.setDevicePixelRatio(dpr);
 
     QPainter p(this);

@@ -122,21 +122,21 @@ private:
     void renderBase(qreal dpr);
     void renderFrame(QPainter& p) const;
     void compose(const Mapping& m);
-    void drawCurves(QImage& image, const QPoint& origin, const Series& s, std::size_t from, const QColor& colour,
-                    const Mapping& m);
+    void drawCurves(QImage& image, const QPoint& origin, const Series& s, std::size_t from,
+                    const QColor& colour, const Mapping& m);
 
     std::vector<Series> series_;
     ChartAxis xAxis_, yAxis_;
     std::vector<ChartMarker> markers_;
     std::vector<std::weak_ptr<const CurveAxis>> knownAxes_;  // axes of curves still held
 
-    QImage base_;              // background, grid, markers and labels
-    QImage composed_;          // the base with the visible histories over it
-    QImage frame_;             // what a paint shows: the composition and the other series
+    QImage base_;      // background, grid, markers and labels
+    QImage composed_;  // the base with the visible histories over it
+    QImage frame_;     // what a paint shows: the composition and the other series
     bool baseStale_ = true;
     bool composedStale_ = true;
     std::vector<int> composedOf_;  // the history series in the composition
-    int layout_ = 0;           // advances whenever the mapping of values to pixels changes
+    int layout_ = 0;               // advances whenever the mapping of values to pixels changes
     QSize layoutSize_;
     qreal layoutDpr_ = 0;
     std::vector<ColumnVertex> reduced_;  // work buffers, kept to spare allocations

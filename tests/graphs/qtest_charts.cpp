@@ -278,7 +278,8 @@ TEST_F(Markers, OneMarkerPerWavelengthFieldThatHoldsANumber) {
         f.btnMarker_Click();
         ASSERT_TRUE(f.PbolMarkerFlg);
         EXPECT_EQ(f.btnMarker->styleSheet(), "background-color: rgb(255, 255, 192);");
-        for (SpectrumChart* chart : {f.chart1, f.chart2}) EXPECT_EQ(positions(chart), c.positions) << c.waves[0];
+        for (SpectrumChart* chart : {f.chart1, f.chart2})
+            EXPECT_EQ(positions(chart), c.positions) << c.waves[0];
         f.btnMarker_Click();  // off again: no marker on either chart
         EXPECT_EQ(f.btnMarker->styleSheet(), "background-color: transparent;");
         for (SpectrumChart* chart : {f.chart1, f.chart2}) EXPECT_TRUE(chart->markers().empty());
@@ -310,7 +311,8 @@ TEST_F(Markers, GridToggleSurvivesSetGraph) {
     }
     EXPECT_EQ(f.btnGrid->styleSheet(), "background-color: rgb(255, 255, 192);");
     f.btnGrid_Click();
-    for (SpectrumChart* chart : {f.chart1, f.chart2}) EXPECT_FALSE(chart->axis(ChartAxisId::Vertical).majorGrid);
+    for (SpectrumChart* chart : {f.chart1, f.chart2})
+        EXPECT_FALSE(chart->axis(ChartAxisId::Vertical).majorGrid);
 }
 
 TEST_F(Markers, LatestOnlyHidesTheHistoryWhichKeepsGrowing) {
@@ -325,7 +327,8 @@ TEST_F(Markers, LatestOnlyHidesTheHistoryWhichKeepsGrowing) {
     f.SetGraph();  // the toggle survives the preparation of the charts
     EXPECT_FALSE(f.chart2->seriesVisible(0));
     f.btnLatest_Click();
-    for (SpectrumChart* chart : {f.chart1, f.chart2}) EXPECT_EQ(chart->seriesColour(0), QColor(144, 238, 144));
+    for (SpectrumChart* chart : {f.chart1, f.chart2})
+        EXPECT_EQ(chart->seriesColour(0), QColor(144, 238, 144));
     EXPECT_EQ(f.chart2->curveCount(0), 3);
     expectCurve(channels(f.chart2, 0, 2), firstDifference(3));
 }
@@ -343,13 +346,15 @@ TEST_F(Markers, MonitorColoursItsEmptySeries) {
 class Rendering : public Charts {
 protected:
     // The colour at a value of chart1, searched one pixel round its place.
-    static bool colourNear(const QImage& image, const SpectrumChart* chart, double x, double y, QColor colour) {
+    static bool colourNear(const QImage& image, const SpectrumChart* chart, double x, double y,
+                           QColor colour) {
         const QRectF plot = chart->plotRect();
         const ChartAxis& ax = chart->axis(ChartAxisId::Horizontal);
         const ChartAxis& ay = chart->axis(ChartAxisId::Vertical);
-        const int px = int(std::lround(plot.left()) + std::floor((x - ax.minimum) * plot.width() / (ax.maximum - ax.minimum)));
-        const int py = int(std::lround(plot.top()) +
-                           std::floor((ay.maximum - y) * std::round(plot.height()) / (ay.maximum - ay.minimum)));
+        const int px = int(std::lround(plot.left()) +
+                           std::floor((x - ax.minimum) * plot.width() / (ax.maximum - ax.minimum)));
+        const int py = int(std::lround(plot.top()) + std::floor((ay.maximum - y) * std::round(plot.height()) /
+                                                                (ay.maximum - ay.minimum)));
         for (int dx = -1; dx <= 1; ++dx)
             for (int dy = -1; dy <= 1; ++dy)
                 if (image.pixelColor(px + dx, py + dy) == colour) return true;
@@ -403,7 +408,8 @@ TEST_F(Rendering, MarkersAndGridShowInsideThePlot) {
     const QRectF plot = f.chart2->plotRect();
     const int column = int(std::lround(plot.left()) + std::floor(150 * plot.width() / 240));
     int grey = 0;
-    for (int y = int(plot.top()) + 40; y < int(plot.top()) + 60; ++y) grey += image.pixelColor(column, y) == QColor(128, 128, 128);
+    for (int y = int(plot.top()) + 40; y < int(plot.top()) + 60; ++y)
+        grey += image.pixelColor(column, y) == QColor(128, 128, 128);
     EXPECT_GT(grey, 3);
 }
 

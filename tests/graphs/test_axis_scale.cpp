@@ -14,7 +14,7 @@ TEST(AxisTicks, MultiplesOfTheIntervalWithinTheRange) {
         {0, 60000, 10000, {0, 10000, 20000, 30000, 40000, 50000, 60000}},
         {605, 700, 50, {650, 700}},
         {-0.015, 0.015, 0.01, {-0.01, 0, 0.01}},
-        {0.1, 0.7, 0.2, {0.2, 0.4, 0.6}},  // 0.6 is 3 * 0.2 only up to rounding
+        {0.1, 0.7, 0.2, {0.2, 0.4, 0.6}},   // 0.6 is 3 * 0.2 only up to rounding
         {0, 0.3, 0.1, {0, 0.1, 0.2, 0.3}},  // so is 0.3
     };
     for (const Case& c : cases) {
@@ -51,5 +51,6 @@ TEST(AutomaticInterval, NiceStepsOfAtMostSixIntervals) {
         {0, 60000, 10000}, {-0.05, 0.05, 0.02}, {0, 100, 20}, {-1, 1, 0.5}, {0, 1, 0.2}, {0, 7, 2}, {0, 6, 1},
     };
     for (const Case& c : cases)
-        EXPECT_DOUBLE_EQ(automaticInterval(c.minimum, c.maximum), c.interval) << c.minimum << ".." << c.maximum;
+        EXPECT_DOUBLE_EQ(automaticInterval(c.minimum, c.maximum), c.interval)
+            << c.minimum << ".." << c.maximum;
 }

@@ -37,7 +37,8 @@ TEST(PackedCurve, AtMostFourBytesPerPointOfASpectrum) {
 }
 
 TEST(PackedCurve, PointsThatAreNotNumbersHaveNoValue) {
-    const double inf = std::numeric_limits<double>::infinity(), nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity(),
+                 nan = std::numeric_limits<double>::quiet_NaN();
     const std::vector<double> values{1.5, nan, -inf, 2.5, 2.5};
     PackedCurve curve(axisOf(values.size()), values);
     EXPECT_DOUBLE_EQ(*curve.value(0), 1.5);
