@@ -191,6 +191,8 @@ public:
     void btnMonitor_Click();
     void dispMonitorButton();
     void dispMarker(bool flg);
+    // Chart ranges last reported as unusable, so that a report is not repeated at every measurement.
+    QString graphRangeReport_;
 
     // --------------------------------------------------------------- io
     // Folder io: serial link, barcode entry, sounds.
