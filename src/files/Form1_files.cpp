@@ -7,7 +7,7 @@
 #include "core/Form1.h"
 #include "files/DataFileSet.h"
 #include "files/FileAccess.h"
-#include "files/FormulaFile.h"
+#include "files/CalibrationFile.h"
 #include "files/SavedData.h"
 #include "files/SpectrumReaders.h"
 #include "screens/FormEasyDisp.h"

@@ -7,6 +7,12 @@
 
 namespace Lumedra {
 
+void TextLines::assign(std::string filePath, std::string utf8) {
+    path = std::move(filePath);
+    text = std::move(utf8);
+    lines = splitNonEmptyLineViews(text);
+}
+
 int TextLines::fileLineNumber(std::size_t i) const {
     if (i >= lines.size()) return 0;
     const std::string_view before(text.data(), static_cast<std::size_t>(lines[i].data() - text.data()));
@@ -35,16 +41,10 @@ std::vector<std::string_view> splitNonEmptyLineViews(std::string_view text) {
 }
 
 std::optional<std::string> loadTextLines(const std::string& path, TextLines& out) {
-    out.path = path;
-    out.lines.clear();
     std::string bytes;
-    if (auto error = readWholeFile(path, bytes)) {
-        out.text.clear();
-        return error;
-    }
-    out.text = decodeFileText(std::move(bytes));
-    out.lines = splitNonEmptyLineViews(out.text);
-    return std::nullopt;
+    auto error = readWholeFile(path, bytes);
+    out.assign(path, error ? std::string() : decodeFileText(std::move(bytes)));
+    return error;
 }
 
 std::string quoteForMessage(std::string_view text) {

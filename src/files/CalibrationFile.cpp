@@ -1,4 +1,4 @@
-#include "files/FormulaFile.h"
+#include "files/CalibrationFile.h"
 
 namespace Lumedra {
 namespace {
