@@ -62,6 +62,17 @@ public:
     void subMeasureOneExe();
     int measure_target(RcHandle deviceHandle, RcHandle pipeHandle);
     void btnSUMCalc_Click();
+private:
+    // A start whose fields could not finish a measurement is refused with
+    // the error sound and the reason in the log box; true when refused.
+    bool refuseStart(const std::string& refusal);
+    // btnMeasure idle ("連続計測") or running ("計測中" on light cyan).
+    void showMeasureButton(bool measuring);
+    // The failure path of a frame that the spectrometer did not deliver.
+    int frameFailed();
+    // Completes a measurement once its last frame was taken.
+    void finishMeasurement(int offset);
+public:
 
     // ----------------------------------------------------------- device
     // Folder device: spectrometer operations.
@@ -151,6 +162,14 @@ public:
     void LanguageIniRead();
     // Puts the key and leave filters on every numeric field.
     void installEntryFilters();
+    // One key handler and one leave handler per number kind; the field is the
+    // sender. A key handler returns true when it refuses the character.
+    bool checkDouble_KeyPress(QLineEdit* sender, char32_t keyChar);
+    void checkDouble_Leave(QLineEdit* sender);
+    bool checkUInt_KeyPress(QLineEdit* sender, char32_t keyChar);
+    void checkUInt_Leave(QLineEdit* sender);
+    bool checkInt_KeyPress(QLineEdit* sender, char32_t keyChar);
+    void checkInt_Leave(QLineEdit* sender);
 
     // ----------------------------------------------------------- graphs
     // Folder graphs: the two charts, markers and toggles.
