@@ -45,4 +45,16 @@ ReadOutcome SavedDataFile::readRow(int index, int channels, std::span<int> value
     return readSpectrumRow(file_, kFirstSavedRowLine + index, channels, values);
 }
 
+std::string_view SavedDataFile::rowCell(int index, int cell) const {
+    const auto line = static_cast<std::size_t>(kFirstSavedRowLine + index);
+    if (index < 0 || cell < 0 || line >= file_.lines.size()) return {};
+    std::string_view rest = file_.lines[line];
+    for (int c = 0; c < cell; ++c) {
+        const std::size_t comma = rest.find(',');
+        if (comma == std::string_view::npos) return {};
+        rest.remove_prefix(comma + 1);
+    }
+    return rest.substr(0, rest.find(','));
+}
+
 }  // namespace Lumedra
