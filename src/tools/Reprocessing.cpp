@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ostream>
+#include <system_error>
+#include <thread>
 
 #include "files/CalibrationFile.h"
 #include "files/SavedData.h"
@@ -13,8 +15,8 @@
 namespace Lumedra {
 namespace {
 
-// Buffered output is handed to the files in pieces of about this size.
-constexpr std::size_t kFlushBytes = 4u << 20;
+// Rows evaluated before their text is made and written.
+constexpr int kBlockRows = 128;
 
 constexpr int kSmoothingSetting = 16, kSegmentSetting = 17, kDerivativeSetting = 13;
 constexpr int kLowLimitSetting = 30, kHighLimitSetting = 31, kDirectionSetting = 44;
@@ -103,6 +105,13 @@ Reprocessor::Reprocessor(const ReprocessSettings& settings, DataFileSink& sink, 
                          const std::string& name, const std::string& dateTime, std::ostream& log)
     : settings_(settings), writer_(sink, outDir, name), sink_(sink), dateTime_(dateTime), log_(log) {
     formula_.firstDerivative = settings.firstDerivative;
+    const auto channels = static_cast<std::size_t>(std::clamp(settings.channels, 0, kSpectrumSlots));
+    block_.leads.resize(kBlockRows);
+    block_.counts.resize(kBlockRows * channels);
+    block_.absorbance.resize(kBlockRows * channels);
+    block_.first.resize(kBlockRows * channels);
+    block_.second.resize(kBlockRows * channels);
+    pieces_.resize(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
 }
 
 void Reprocessor::loadReferences(const std::string& white, const std::string& dark) {
@@ -181,8 +190,6 @@ FileReport Reprocessor::processFile(const std::string& path) {
         headersWritten_ = true;
     }
 
-    const MeasurementSpectra spectra{{counts_.data(), channels}, {absorbance_.data(), channels},
-                                     {first_.data(), channels}, {second_.data(), channels}};
     RowLead lead;
     for (int row = 0;; ++row) {
         const ReadOutcome outcome = file.readRow(row, n, work_);
@@ -196,31 +203,66 @@ FileReport Reprocessor::processFile(const std::string& path) {
         lead.counter = ++counter_;
         lead.cell2 = std::string(file.rowCell(row, 1));
         lead.letter = std::string(1, judge(lead.estimate, settings_.low, settings_.high, settings_.largerIsBetter));
-        appendMeasurementRow(buffers_[indexOf(DataFile::S)], lead, spectra.counts);
-        appendMeasurementRow(buffers_[indexOf(DataFile::A)], lead, spectra.absorbance);
-        appendMeasurementRow(buffers_[indexOf(DataFile::D1)], lead, spectra.first);
-        appendMeasurementRow(buffers_[indexOf(DataFile::D2)], lead, spectra.second);
-        buffers_[indexOf(DataFile::C)] += resultRowBytes(lead);
+        keepRow(lead);
         ++report.rows;
-        flush(false);
     }
     return report;
 }
 
-void Reprocessor::flush(bool all) {
-    for (DataFile file : kAllDataFiles) {
-        std::string& buffer = buffers_[indexOf(file)];
-        if (buffer.empty() || (!all && buffer.size() < kFlushBytes)) continue;
-        if (auto error = sink_.append(writer_.path(file), buffer)) {
-            writeFailed_ = true;
-            reportOnce(*error);
+void Reprocessor::keepRow(const RowLead& lead) {
+    const auto channels = static_cast<std::size_t>(settings_.channels);
+    const std::size_t at = static_cast<std::size_t>(block_.size) * channels;
+    block_.leads[static_cast<std::size_t>(block_.size)] = lead;
+    std::copy_n(counts_.begin(), channels, block_.counts.begin() + at);
+    std::copy_n(absorbance_.begin(), channels, block_.absorbance.begin() + at);
+    std::copy_n(first_.begin(), channels, block_.first.begin() + at);
+    std::copy_n(second_.begin(), channels, block_.second.begin() + at);
+    if (++block_.size == kBlockRows) writeBlock();
+}
+
+void Reprocessor::formatRows(int from, int to, std::array<std::string, 5>& out) const {
+    const auto channels = static_cast<std::size_t>(settings_.channels);
+    for (auto& text : out) text.clear();
+    for (int r = from; r < to; ++r) {
+        const std::size_t at = static_cast<std::size_t>(r) * channels;
+        const RowLead& lead = block_.leads[static_cast<std::size_t>(r)];
+        appendMeasurementRow(out[indexOf(DataFile::S)], lead, std::span<const int>(&block_.counts[at], channels));
+        appendMeasurementRow(out[indexOf(DataFile::A)], lead, std::span<const double>(&block_.absorbance[at], channels));
+        appendMeasurementRow(out[indexOf(DataFile::D1)], lead, std::span<const double>(&block_.first[at], channels));
+        appendMeasurementRow(out[indexOf(DataFile::D2)], lead, std::span<const double>(&block_.second[at], channels));
+        out[indexOf(DataFile::C)] += resultRowBytes(lead);
+    }
+}
+
+void Reprocessor::writeBlock() {
+    if (block_.size == 0) return;
+    const int parts = std::min(static_cast<int>(pieces_.size()), block_.size);
+    const auto bound = [&](int p) { return block_.size * p / parts; };
+    std::vector<std::thread> helpers;
+    for (int p = 1; p < parts; ++p) {
+        auto& piece = pieces_[static_cast<std::size_t>(p)];
+        try {
+            helpers.emplace_back([this, p, &bound, &piece] { formatRows(bound(p), bound(p + 1), piece); });
+        } catch (const std::system_error&) {
+            formatRows(bound(p), bound(p + 1), piece);  // no thread to be had: do it here
         }
-        buffer.clear();
+    }
+    formatRows(0, bound(1), pieces_[0]);
+    for (auto& helper : helpers) helper.join();
+    block_.size = 0;
+    for (DataFile file : kAllDataFiles) {
+        for (int p = 0; p < parts; ++p) {
+            const std::string& text = pieces_[static_cast<std::size_t>(p)][indexOf(file)];
+            if (auto error = sink_.append(writer_.path(file), text)) {
+                writeFailed_ = true;
+                reportOnce(*error);
+            }
+        }
     }
 }
 
 bool Reprocessor::finish() {
-    flush(true);
+    writeBlock();
     return !writeFailed_;
 }
 

@@ -77,9 +77,20 @@ public:
     bool finish();
 
 private:
+    // Rows evaluated (in order, one at a time, as the station does) and not
+    // yet written. Their text is made on all cores at once, then written in
+    // order: turning doubles into text is most of the work.
+    struct RowBlock {
+        int size = 0;
+        std::vector<RowLead> leads;
+        std::vector<int> counts;
+        std::vector<double> absorbance, first, second;
+    };
     double evaluate(const WavelengthRange& range);
     void reportOnce(const std::string& message);
-    void flush(bool all);
+    void keepRow(const RowLead& lead);
+    void formatRows(int from, int to, std::array<std::string, 5>& out) const;
+    void writeBlock();
 
     ReprocessSettings settings_;
     FileSetWriter writer_;
@@ -91,7 +102,8 @@ private:
     std::int32_t counter_ = 0;
     std::array<int, kSpectrumSlots> work_{}, white_{}, dark_{}, counts_{};
     std::array<double, kSpectrumSlots> axis_{}, absorbance_{}, smoothed_{}, first_{}, second_{};
-    std::array<std::string, 5> buffers_;  // S, A, D1_, D2_, C
+    RowBlock block_;
+    std::vector<std::array<std::string, 5>> pieces_;  // per thread: S, A, D1_, D2_, C
     std::set<std::string> reported_;
 };
 
