@@ -187,9 +187,15 @@ std::string convert(const std::string& text, const char* from, const char* to, s
 
 #endif
 
+// Plain ASCII reads the same in UTF-8 and CP932: most cells of a row are.
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 std::string utf8ToCp932(const std::string& utf8) {
+    if (isAscii(utf8)) return utf8;
 #ifdef _WIN32
     return convert(utf8, CP_UTF8, 932);
 #else
@@ -198,6 +204,7 @@ std::string utf8ToCp932(const std::string& utf8) {
 }
 
 std::string cp932ToUtf8(const std::string& cp932) {
+    if (isAscii(cp932)) return cp932;
 #ifdef _WIN32
     return convert(cp932, 932, CP_UTF8);
 #else
