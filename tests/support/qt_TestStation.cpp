@@ -25,6 +25,9 @@ std::optional<std::string> ScriptedDialogs::chooseOpenFile(const std::string& fi
 }
 
 TestStation::TestStation(std::unique_ptr<RcLibrary> library) : rc(std::move(library)) {
+    // Defaults that point into the home folder (save folder) land in the temporary folder.
+    savedHome = qgetenv("HOME");
+    qputenv("HOME", QByteArray::fromStdString(dir.path().string()));
     if (!rc) rc = makeStationRcLibrary(dir.path().string());
     StationServices s;
     s.rc = rc.get();
@@ -36,7 +39,10 @@ TestStation::TestStation(std::unique_ptr<RcLibrary> library) : rc(std::move(libr
     form = std::make_unique<Form1>(s);
 }
 
-TestStation::~TestStation() { form.reset(); }
+TestStation::~TestStation() {
+    form.reset();
+    qputenv("HOME", savedHome);
+}
 
 void TestStation::writeSettings(const std::string& text) const { dir.write("Tavrilo.ini", text); }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include <QByteArray>
+
 #include "core/Form1.h"
 #include "core/OperatorDialogs.h"
 #include "core/StationClock.h"
@@ -65,6 +67,9 @@ struct TestStation {
     RecordingSerial serial;
     std::unique_ptr<RcLibrary> rc;
     std::unique_ptr<Form1> form;
+
+private:
+    QByteArray savedHome;
 };
 
 }  // namespace Lumedra::test
