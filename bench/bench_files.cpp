@@ -53,7 +53,9 @@ std::string sFile(const test::TempDir& dir, int rows) {
     out << "\r\n";
     for (int r = 1; r <= rows; ++r) {
         std::ostringstream row;
-        row << r << ",4901234567894,A,12.3400,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000";
+        row << r
+            << ",4901234567894,A,12.3400,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0."
+               "0000";
         for (int i = 0; i < kChannels; ++i) row << "," << counts(r, i);
         out << row.str() << "\r\n";
     }
@@ -75,7 +77,8 @@ void BM_ReprocessSFile(benchmark::State& state) {
         for (int i = 0; i < kChannels; ++i) cells += ",1000";
         return cells;
     }() << "\r\n";
-    std::ofstream(dir.file("f.fcd"), std::ios::binary) << "0\n1\n2\n3\n4\nD,11\n6\n7\n8\n9\nB,1.5\nC,200,700\nC,-150,850\n";
+    std::ofstream(dir.file("f.fcd"), std::ios::binary)
+        << "0\n1\n2\n3\n4\nD,11\n6\n7\n8\n9\nB,1.5\nC,200,700\nC,-150,850\n";
 
     ReprocessSettings settings;
     settings.channels = kChannels;
@@ -93,7 +96,8 @@ void BM_ReprocessSFile(benchmark::State& state) {
         reprocessor.loadFormula(dir.file("f.fcd"));
         const FileReport report = reprocessor.processFile(input);
         reprocessor.finish();
-        if (report.rows != rows || !log.str().empty()) state.SkipWithError("re-evaluation did not read every row");
+        if (report.rows != rows || !log.str().empty())
+            state.SkipWithError("re-evaluation did not read every row");
         state.PauseTiming();
         std::filesystem::remove_all(out);
         state.ResumeTiming();
@@ -102,7 +106,13 @@ void BM_ReprocessSFile(benchmark::State& state) {
     state.counters["rows"] = rows;
 }
 // Rows per second on the wall clock; the text of the rows is made on all cores.
-BENCHMARK(BM_ReprocessSFile)->Arg(1000)->Arg(10000)->Iterations(1)->UseRealTime()->MeasureProcessCPUTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_ReprocessSFile)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(1)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime()
+    ->Unit(benchmark::kSecond);
 
 }  // namespace
 }  // namespace Lumedra

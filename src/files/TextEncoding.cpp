@@ -10,8 +10,9 @@
 #endif
 #include <windows.h>
 #else
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 #endif
 
 namespace Lumedra {
@@ -123,7 +124,8 @@ std::string utf32ToUtf8(std::string_view bytes, bool bigEndian) {
 
 std::wstring toWide(const std::string& text, UINT codePage, DWORD flags) {
     if (text.empty()) return {};
-    const int n = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int n =
+        MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), wide.data(), n);
     return wide;
@@ -241,8 +243,8 @@ std::string decodeFileText(const std::string& bytes) {
 
 std::string decodeFileText(std::string&& bytes) {
     const std::string_view s(bytes);
-    const bool hasMark = s.starts_with("\xEF\xBB\xBF") || s.starts_with("\xFF\xFE") || s.starts_with("\xFE\xFF") ||
-                         s.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
+    const bool hasMark = s.starts_with("\xEF\xBB\xBF") || s.starts_with("\xFF\xFE") ||
+                         s.starts_with("\xFE\xFF") || s.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
     if (!hasMark && isValidUtf8(s)) return std::move(bytes);
     return decodeFileText(static_cast<const std::string&>(bytes));
 }

@@ -50,12 +50,18 @@ ParsedArgs parseReprocessArgs(const std::vector<std::string>& args) {
                 return parsed;
             }
             const std::string& value = args[++i];
-            if (arg == "--settings") a.settings = value;
-            else if (arg == "--white") a.white = value;
-            else if (arg == "--dark") a.dark = value;
-            else if (arg == "--formula") a.formula = value;
-            else if (arg == "--out") a.outDir = value;
-            else if (arg == "--name") a.name = value;
+            if (arg == "--settings")
+                a.settings = value;
+            else if (arg == "--white")
+                a.white = value;
+            else if (arg == "--dark")
+                a.dark = value;
+            else if (arg == "--formula")
+                a.formula = value;
+            else if (arg == "--out")
+                a.outDir = value;
+            else if (arg == "--name")
+                a.name = value;
             else {
                 parsed.error = "unknown option " + arg;
                 return parsed;
@@ -64,9 +70,12 @@ ParsedArgs parseReprocessArgs(const std::vector<std::string>& args) {
         }
         a.sFiles.push_back(arg);
     }
-    if (a.outDir.empty()) parsed.error = "--out DIR is required";
-    else if (a.sFiles.empty()) parsed.error = "no S file given";
-    else if (a.name && a.name->empty()) parsed.error = "--name needs a non-empty name";
+    if (a.outDir.empty())
+        parsed.error = "--out DIR is required";
+    else if (a.sFiles.empty())
+        parsed.error = "no S file given";
+    else if (a.name && a.name->empty())
+        parsed.error = "--name needs a non-empty name";
     parsed.ok = parsed.error.empty();
     return parsed;
 }
@@ -117,8 +126,10 @@ Reprocessor::Reprocessor(const ReprocessSettings& settings, DataFileSink& sink, 
 void Reprocessor::loadReferences(const std::string& white, const std::string& dark) {
     const auto load = [&](const std::string& path, std::array<int, kSpectrumSlots>& reference) {
         const ReadOutcome outcome = readSpectrumRowFromFile(path, 2, settings_.channels, work_);
-        if (outcome.status == ReadStatus::Failed) log_ << outcome.message << '\n';
-        else if (outcome.status == ReadStatus::TooFewLines) log_ << "'" << path << "': no measurement row\n";
+        if (outcome.status == ReadStatus::Failed)
+            log_ << outcome.message << '\n';
+        else if (outcome.status == ReadStatus::TooFewLines)
+            log_ << "'" << path << "': no measurement row\n";
         std::copy_n(work_.begin(), settings_.channels, reference.begin());
         return outcome.ok();
     };
@@ -128,7 +139,8 @@ void Reprocessor::loadReferences(const std::string& white, const std::string& da
 
 void Reprocessor::loadFormula(const std::string& path) {
     const FormulaLoad load = loadFormulaFile(path);
-    if (load.status == FormulaLoad::Status::TooFewLines) log_ << "'" << path << "': too few lines for a formula\n";
+    if (load.status == FormulaLoad::Status::TooFewLines)
+        log_ << "'" << path << "': too few lines for a formula\n";
     if (!load.message.empty()) log_ << load.message << '\n';
     if (load.firstDerivative) formula_.firstDerivative = *load.firstDerivative;
     if (!load.fieldsTouched) return;
@@ -148,8 +160,9 @@ void Reprocessor::reportOnce(const std::string& message) {
 double Reprocessor::evaluate(const WavelengthRange& range) {
     if (!whiteOk_ || !darkOk_) return 0.0;
     const int n = settings_.channels;
-    const EvaluationStatus status = evaluateSpectrum(counts_, white_, dark_, n, range.unit, settings_.smoothing,
-                                                     settings_.segment, {absorbance_, smoothed_, first_, second_});
+    const EvaluationStatus status =
+        evaluateSpectrum(counts_, white_, dark_, n, range.unit, settings_.smoothing, settings_.segment,
+                         {absorbance_, smoothed_, first_, second_});
     if (!status.ok) {
         reportOnce(status.error);
         return 0.0;
@@ -202,7 +215,8 @@ FileReport Reprocessor::processFile(const std::string& path) {
         lead.estimate = evaluate(range);
         lead.counter = ++counter_;
         lead.cell2 = std::string(file.rowCell(row, 1));
-        lead.letter = std::string(1, judge(lead.estimate, settings_.low, settings_.high, settings_.largerIsBetter));
+        lead.letter =
+            std::string(1, judge(lead.estimate, settings_.low, settings_.high, settings_.largerIsBetter));
         keepRow(lead);
         ++report.rows;
     }
@@ -226,10 +240,14 @@ void Reprocessor::formatRows(int from, int to, std::array<std::string, 5>& out) 
     for (int r = from; r < to; ++r) {
         const std::size_t at = static_cast<std::size_t>(r) * channels;
         const RowLead& lead = block_.leads[static_cast<std::size_t>(r)];
-        appendMeasurementRow(out[indexOf(DataFile::S)], lead, std::span<const int>(&block_.counts[at], channels));
-        appendMeasurementRow(out[indexOf(DataFile::A)], lead, std::span<const double>(&block_.absorbance[at], channels));
-        appendMeasurementRow(out[indexOf(DataFile::D1)], lead, std::span<const double>(&block_.first[at], channels));
-        appendMeasurementRow(out[indexOf(DataFile::D2)], lead, std::span<const double>(&block_.second[at], channels));
+        appendMeasurementRow(out[indexOf(DataFile::S)], lead,
+                             std::span<const int>(&block_.counts[at], channels));
+        appendMeasurementRow(out[indexOf(DataFile::A)], lead,
+                             std::span<const double>(&block_.absorbance[at], channels));
+        appendMeasurementRow(out[indexOf(DataFile::D1)], lead,
+                             std::span<const double>(&block_.first[at], channels));
+        appendMeasurementRow(out[indexOf(DataFile::D2)], lead,
+                             std::span<const double>(&block_.second[at], channels));
         out[indexOf(DataFile::C)] += resultRowBytes(lead);
     }
 }
@@ -266,8 +284,8 @@ bool Reprocessor::finish() {
     return !writeFailed_;
 }
 
-int runReprocess(const std::vector<std::string>& args, const std::string& toolFolder, const LocalDateTime& now,
-                 std::ostream& out, std::ostream& err) {
+int runReprocess(const std::vector<std::string>& args, const std::string& toolFolder,
+                 const LocalDateTime& now, std::ostream& out, std::ostream& err) {
     const ParsedArgs parsed = parseReprocessArgs(args);
     if (parsed.help) {
         out << kReprocessUsage;
@@ -278,7 +296,8 @@ int runReprocess(const std::vector<std::string>& args, const std::string& toolFo
         return 2;
     }
     const ReprocessArgs& a = parsed.args;
-    const std::string iniPath = a.settings.empty() ? joinFolder(toolFolder, std::string(kSettingsFileName)) : a.settings;
+    const std::string iniPath =
+        a.settings.empty() ? joinFolder(toolFolder, std::string(kSettingsFileName)) : a.settings;
     ReprocessSettings settings;
     if (auto error = loadReprocessSettings(iniPath, settings)) {
         err << "tavrilo-reprocess: " << *error << '\n';

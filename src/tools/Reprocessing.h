@@ -37,12 +37,12 @@ extern const char* const kReprocessUsage;
 
 // What the settings give the re-evaluation.
 struct ReprocessSettings {
-    int channels = 0;                       // 26
+    int channels = 0;                        // 26
     std::string smoothingText, segmentText;  // 16, 17 as written in the file
     double smoothing = 0.0, segment = 0.0;
-    bool firstDerivative = true;  // 13 == "0"
-    double low = 0.0, high = 0.0;  // 30, 31
-    bool largerIsBetter = false;   // 44
+    bool firstDerivative = true;                   // 13 == "0"
+    double low = 0.0, high = 0.0;                  // 30, 31
+    bool largerIsBetter = false;                   // 44
     std::string whitePath, darkPath, formulaPath;  // DB_INFO
 };
 // Empty on success, else why the settings cannot be used (the failing
@@ -110,7 +110,7 @@ private:
 // The whole tool: 0 when every S file was read to its end, 1 when one
 // stopped early or could not be read (or an output file could not be
 // written), 2 on a usage or settings error.
-int runReprocess(const std::vector<std::string>& args, const std::string& toolFolder, const LocalDateTime& now,
-                 std::ostream& out, std::ostream& err);
+int runReprocess(const std::vector<std::string>& args, const std::string& toolFolder,
+                 const LocalDateTime& now, std::ostream& out, std::ostream& err);
 
 }  // namespace Lumedra

@@ -38,13 +38,17 @@ struct FilesStation : ::testing::Test {
         }
         st.form->chkFileSave_CheckedChanged();
     }
-    std::string dataFile(const std::string& prefix) const { return TempDir::read((data / (prefix + kSetName)).string()); }
+    std::string dataFile(const std::string& prefix) const {
+        return TempDir::read((data / (prefix + kSetName)).string());
+    }
     int logCount(const std::string& part) const {
         int n = 0;
         for (const auto& l : st.log()) n += l.find(part) != std::string::npos;
         return n;
     }
-    QString path(const std::string& name, const std::string& bytes) { return QString::fromStdString(st.dir.write(name, bytes)); }
+    QString path(const std::string& name, const std::string& bytes) {
+        return QString::fromStdString(st.dir.write(name, bytes));
+    }
 };
 
 // Fails every append to a path holding `part`.
@@ -52,7 +56,8 @@ class RefusingSink final : public DataFileSink {
 public:
     explicit RefusingSink(std::string p) : part(std::move(p)) {}
     std::optional<std::string> append(const std::string& path, std::string_view bytes) override {
-        if (path.find(part) != std::string::npos) return "ファイルに書き込めません: '" + path + "' (No space left on device)";
+        if (path.find(part) != std::string::npos)
+            return "ファイルに書き込めません: '" + path + "' (No space left on device)";
         return diskFileSink().append(path, bytes);
     }
     std::string part;
@@ -104,7 +109,9 @@ TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
     const std::string zeros4 = "0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,";
     EXPECT_EQ(dataFile("S"), kHeader + utf8ToCp932("1,AB，1,B,12.3000," + zeros4 + "10,20,30\r\n"));
     const std::string c = dataFile("C");
-    EXPECT_NE(c.find(utf8ToCp932("\r\n\r\n1,AB，1,B,12.30,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,\r\n")), std::string::npos);
+    EXPECT_NE(
+        c.find(utf8ToCp932("\r\n\r\n1,AB，1,B,12.30,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,\r\n")),
+        std::string::npos);
 
     f.PbolBarcode = false;
     f.SpecFileSave(2.0);
@@ -139,7 +146,8 @@ TEST_F(FilesStation, AFullDiskOnOneFileLeavesTheOtherFilesComplete) {
     f.SpecFileSave(1.0);
     EXPECT_EQ(logCount("No space left on device"), 2);  // header and result row
     EXPECT_FALSE(std::filesystem::exists(data / ("C" + kSetName)));
-    for (const char* prefix : {"S", "A", "D1_", "D2_"}) EXPECT_NE(dataFile(prefix).find("\r\n1, ,"), std::string::npos);
+    for (const char* prefix : {"S", "A", "D1_", "D2_"})
+        EXPECT_NE(dataFile(prefix).find("\r\n1, ,"), std::string::npos);
 }
 
 TEST_F(FilesStation, DarkFileMissingAtStartGetsTheWhiteValues) {
@@ -185,7 +193,8 @@ TEST_F(FilesStation, BrowseButtonsUseTheirFiltersAndCancelChangesNothing) {
     f.btnOpenWhite1_Click();
     f.btnCalLoad1_Click();
     EXPECT_EQ(st.dialogs.filters,
-              (std::vector<std::string>{"波長軸ファイル(*.wc)|*.wc", "CSVファイル(*.csv)|*.csv", "FCDファイル(*.fcd)|*.fcd"}));
+              (std::vector<std::string>{"波長軸ファイル(*.wc)|*.wc", "CSVファイル(*.csv)|*.csv",
+                                        "FCDファイル(*.fcd)|*.fcd"}));
     EXPECT_EQ(f.txtWLAxisFile1->text(), "keep");
 
     st.dialogs.files = {st.dir.write("axis.wc", "900\r\n900.8\r\n901.6\r\n")};
@@ -204,7 +213,8 @@ TEST_F(FilesStation, BrowseButtonsUseTheirFiltersAndCancelChangesNothing) {
 
 TEST_F(FilesStation, FormulaFileFillsTheFieldsAndSelectsItsDerivative) {
     Form1& f = *st.form;
-    std::string text = "a\r\nb\r\nc\r\nd\r\ne\r\nDiff,22\r\ng\r\nh\r\ni\r\nj\r\nBase,1.5\r\nC1,2,700\r\nC2,3,710\r\n";
+    std::string text =
+        "a\r\nb\r\nc\r\nd\r\ne\r\nDiff,22\r\ng\r\nh\r\ni\r\nj\r\nBase,1.5\r\nC1,2,700\r\nC2,3,710\r\n";
     f.txtR1Coef[5]->setText("old");
     f.subCalLoad(path("f.fcd", text));
     EXPECT_FALSE(f.PbolDiff1);
@@ -226,8 +236,9 @@ TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
     setSaving(true);
     f.PlngFileNum = 7;
     f.PbolLatestFlg = true;
-    st.dialogs.files = {st.dir.write("Sback.csv", ",,,\r\n,,,,,,,,,,,,,,900,900.8,999\r\n" + kLead + "1,2,3\r\n" + kLead +
-                                                        "4,5,6\r\n" + kLead + "7,8.5,9\r\n" + kLead + "10,11,12\r\n")};
+    st.dialogs.files = {st.dir.write("Sback.csv", ",,,\r\n,,,,,,,,,,,,,,900,900.8,999\r\n" + kLead +
+                                                      "1,2,3\r\n" + kLead + "4,5,6\r\n" + kLead +
+                                                      "7,8.5,9\r\n" + kLead + "10,11,12\r\n")};
     f.btnFileRead_Click();
     EXPECT_EQ(st.dialogs.filters.back(), "CSV Sファイル(S*.csv)|S*.csv");
     EXPECT_EQ(f.lblFileNum->text(), "2");
@@ -256,7 +267,8 @@ TEST_F(FilesStation, SaveFolderCheckCreatesNestedFoldersAndReportsOnlyChanges) {
     f.txtSaveFolder->setText(QString::fromStdString(nested.string()));
     f.createSaveFolder();
     EXPECT_TRUE(std::filesystem::is_directory(nested));
-    EXPECT_EQ(st.log(), (std::vector<std::string>{"保存フォルダ '" + nested.string() + "' を新規に作成しました。"}));
+    EXPECT_EQ(st.log(),
+              (std::vector<std::string>{"保存フォルダ '" + nested.string() + "' を新規に作成しました。"}));
     f.createSaveFolder();
     EXPECT_EQ(st.log().size(), 1u);
     st.dir.write("plain", "x");

@@ -123,7 +123,8 @@ TEST_F(SmallSet, ACommaOrLineBreakInCell2CannotShiftTheCells) {
     l.cell2 = "AB,12\r\n3";
     writer.appendMeasurement(l, spectra());
     writer.appendResult(l);
-    EXPECT_EQ(sink.files["SX.csv"], utf8ToCp932("1,AB，12  3,B,12.3000,1.5000," + kZeros4 + "100,-5,2147483647\r\n"));
+    EXPECT_EQ(sink.files["SX.csv"],
+              utf8ToCp932("1,AB，12  3,B,12.3000,1.5000," + kZeros4 + "100,-5,2147483647\r\n"));
     EXPECT_EQ(sink.files["CX.csv"], utf8ToCp932("1,AB，12  3,B,12.30,1.50," + kZeros2 + "\r\n"));
 }
 

@@ -12,7 +12,8 @@ namespace {
 // A formula file of `pairs` coefficient lines (at least 2), line 5 as given.
 std::string formulaText(const std::string& line5, int pairs) {
     std::string t = "FCD\r\nname,x\r\n\r\n2\r\n3\r\n4\r\n" + line5 + "\r\n6\r\n7\r\n8\r\n9\r\nBase,1.5\r\n";
-    for (int k = 1; k <= pairs; ++k) t += "C" + std::to_string(k) + ", " + std::to_string(k) + "  ,  " + std::to_string(700 + k) + "\r\n";
+    for (int k = 1; k <= pairs; ++k)
+        t += "C" + std::to_string(k) + ", " + std::to_string(k) + "  ,  " + std::to_string(700 + k) + "\r\n";
     return t;
 }
 
@@ -79,7 +80,8 @@ TEST(SavedData, AxisFromTheWavelengthLineAndRowsUntilTheFirstBadOne) {
     const std::string lead = "1, ,A,0.0000,0,0,0,0,0,0,0,0,0,0,";
     const std::string header = "Tavrilo,2013/05/21 9:05:07,\r\n,,,,,,,,,,,,,,600,600.5,620\r\n";
     // A second header pair (two sets started within one second) stops the rows.
-    const auto path = dir.write("S1.csv", header + lead + "1,2,3\r\n" + lead + "4,5,6\r\n" + header + lead + "7,8,9\r\n");
+    const auto path =
+        dir.write("S1.csv", header + lead + "1,2,3\r\n" + lead + "4,5,6\r\n" + header + lead + "7,8,9\r\n");
     SavedDataFile file;
     ASSERT_FALSE(file.open(path));
     EXPECT_EQ(file.axis().lower, 600);

@@ -25,12 +25,32 @@ struct RowCase {
 TEST(SpectrumRow, Cases) {
     const RowCase cases[] = {
         {"row", kHeader + kLead + "10,-20,30\r\n", ReadStatus::Ok, {10, -20, 30, 7}, ""},
-        {"blanks around and extra cells", kHeader + kLead + " 10 ,+20,30,99,x\r\n", ReadStatus::Ok, {10, 20, 30, 7}, ""},
-        {"empty lines do not count", "\r\n" + kHeader + "\n\n\r" + kLead + "1,2,3", ReadStatus::Ok, {1, 2, 3, 7}, ""},
+        {"blanks around and extra cells",
+         kHeader + kLead + " 10 ,+20,30,99,x\r\n",
+         ReadStatus::Ok,
+         {10, 20, 30, 7},
+         ""},
+        {"empty lines do not count",
+         "\r\n" + kHeader + "\n\n\r" + kLead + "1,2,3",
+         ReadStatus::Ok,
+         {1, 2, 3, 7},
+         ""},
         {"only the two header lines", kHeader, ReadStatus::TooFewLines, {7, 7, 7, 7}, ""},
-        {"too few cells", kHeader + kLead + "10,20\r\n", ReadStatus::Failed, {10, 20, 7, 7}, "セルが足りません (16 個, 17 個必要)"},
-        {"too few leading cells", kHeader + "1,2,3\r\n", ReadStatus::Failed, {7, 7, 7, 7}, "セルが足りません (3 個, 17 個必要)"},
-        {"decimal point", kHeader + kLead + "10,0.25,30\r\n", ReadStatus::Failed, {10, 7, 7, 7}, "16 列目: '0.25' は整数ではありません"},
+        {"too few cells",
+         kHeader + kLead + "10,20\r\n",
+         ReadStatus::Failed,
+         {10, 20, 7, 7},
+         "セルが足りません (16 個, 17 個必要)"},
+        {"too few leading cells",
+         kHeader + "1,2,3\r\n",
+         ReadStatus::Failed,
+         {7, 7, 7, 7},
+         "セルが足りません (3 個, 17 個必要)"},
+        {"decimal point",
+         kHeader + kLead + "10,0.25,30\r\n",
+         ReadStatus::Failed,
+         {10, 7, 7, 7},
+         "16 列目: '0.25' は整数ではありません"},
         {"out of range", kHeader + kLead + "2147483648,1,1\r\n", ReadStatus::Failed, {7, 7, 7, 7}, "範囲外"},
         {"empty cell", kHeader + kLead + "1,,3\r\n", ReadStatus::Failed, {1, 7, 7, 7}, "整数ではありません"},
     };
@@ -41,7 +61,8 @@ TEST(SpectrumRow, Cases) {
         const auto outcome = readSpectrumRow(file, 2, 3, values);
         EXPECT_EQ(outcome.status, c.status) << c.name;
         EXPECT_EQ(values, c.values) << c.name;
-        EXPECT_NE(outcome.message.find(c.messagePart), std::string::npos) << c.name << ": " << outcome.message;
+        EXPECT_NE(outcome.message.find(c.messagePart), std::string::npos)
+            << c.name << ": " << outcome.message;
         EXPECT_EQ(outcome.message.empty(), c.status != ReadStatus::Failed) << c.name;
     }
 }
@@ -73,7 +94,9 @@ TEST(SpectrumRow, NeverWritesPastTheArrayNorReadsPastTheLines) {
 TEST(SpectrumRow, ReadsFilesInCp932Utf16AndGarbage) {
     TempDir dir;
     std::array<int, 3> values{};
-    const auto sjis = dir.write("s.csv", utf8ToCp932("Tavrilo,吸光度,①\r\n" + std::string(",,,,,,,,,,,,,,1,2,3\r\n") + kLead + "4,5,6\r\n"));
+    const auto sjis = dir.write(
+        "s.csv",
+        utf8ToCp932("Tavrilo,吸光度,①\r\n" + std::string(",,,,,,,,,,,,,,1,2,3\r\n") + kLead + "4,5,6\r\n"));
     EXPECT_TRUE(readSpectrumRowFromFile(sjis, 2, 3, values).ok());
     EXPECT_EQ(values, (std::array<int, 3>{4, 5, 6}));
 

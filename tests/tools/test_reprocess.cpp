@@ -23,7 +23,8 @@ std::string row(const std::string& cell2, const std::vector<int>& counts) {
 std::string header(double first, double second) {
     std::ostringstream line;
     line << "Tavrilo,2013/05/21 9:05:07,\r\n,,,,,,,,,,,,,," << first << "," << second;
-    for (int i = 2; i < kChannels; ++i) line << "," << first + 50 * i;  // not linear: only the first two count
+    for (int i = 2; i < kChannels; ++i)
+        line << "," << first + 50 * i;  // not linear: only the first two count
     return line.str() + "\r\n";
 }
 
@@ -51,8 +52,10 @@ struct Reprocess : ::testing::Test {
     void writeSettings(const std::string& extra, const std::string& channels = "16") {
         dir.write("Tavrilo.ini", "[DB_INFO]\r\nDB_WHITE_FILE=" + dir.file("white.csv") + "\r\nDB_DARK_FILE=" +
                                      dir.file("dark.csv") + "\r\nDB_CALC_FILE=" + dir.file("f.fcd") +
-                                     "\r\n[DB_DATA]\r\nDATA026=" + channels + "\r\nDATA016=2\r\nDATA017=2.0\r\nDATA013=1\r\n"
-                                     "DATA030=10\r\nDATA031=20\r\n" + extra);
+                                     "\r\n[DB_DATA]\r\nDATA026=" + channels +
+                                     "\r\nDATA016=2\r\nDATA017=2.0\r\nDATA013=1\r\n"
+                                     "DATA030=10\r\nDATA031=20\r\n" +
+                                     extra);
     }
     int run(std::vector<std::string> args) {
         stdOut.str("");
@@ -67,13 +70,15 @@ struct Reprocess : ::testing::Test {
 }  // namespace
 
 TEST_F(Reprocess, EveryRowIsEvaluatedAgainIntoOneNewSet) {
-    const auto s1 = dir.write("S1.csv", header(600, 601) + row("BC1", flat(100)) + "\r\n" + row("BC2", step()));
+    const auto s1 =
+        dir.write("S1.csv", header(600, 601) + row("BC1", flat(100)) + "\r\n" + row("BC2", step()));
     const auto s2 = dir.write("S2.csv", header(700, 701) + row("BC3", step()) + row("BC4", step()));
     ASSERT_EQ(run({"--out", out, "--name", "X.csv", s1, s2}), 0) << stdErr.str();
     EXPECT_EQ(stdOut.str(), s1 + ": 2 rows\n" + s2 + ": 2 rows\n");
 
     const std::string c = output("C");
-    EXPECT_EQ(c.substr(0, c.find("\r\n")), "Tavrilo,2024/01/02 3:04:05,一次微分,スムージング：,2,セグメント：,2.0,");
+    EXPECT_EQ(c.substr(0, c.find("\r\n")),
+              "Tavrilo,2024/01/02 3:04:05,一次微分,スムージング：,2,セグメント：,2.0,");
     EXPECT_NE(c.find("\r\n係数(1)：,5,波長(1)：,605,\r\n"), std::string::npos);
     const std::string zeros2 = "0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,\r\n";
     EXPECT_NE(c.find("\r\n\r\n1,BC1,A,1.50," + zeros2 + "2,BC2,B,11.50," + zeros2), std::string::npos);
@@ -85,7 +90,8 @@ TEST_F(Reprocess, EveryRowIsEvaluatedAgainIntoOneNewSet) {
     EXPECT_NE(err.find("検量式の入力に間違いがあります。"), std::string::npos);
 
     const std::string s = output("S");
-    EXPECT_TRUE(s.starts_with("Tavrilo,2024/01/02 3:04:05,\r\n,,,,,,,,,,,,,,600,601,602,603,"));  // first file's axis
+    EXPECT_TRUE(
+        s.starts_with("Tavrilo,2024/01/02 3:04:05,\r\n,,,,,,,,,,,,,,600,601,602,603,"));  // first file's axis
     EXPECT_NE(s.find("\r\n1,BC1,A,1.5000,0.0000,"), std::string::npos);
     EXPECT_TRUE(s.ends_with(",10,10,10\r\n"));
     EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 6);  // two header lines, four rows
@@ -95,7 +101,8 @@ TEST_F(Reprocess, EveryRowIsEvaluatedAgainIntoOneNewSet) {
 }
 
 TEST_F(Reprocess, StopsAFileAtItsFirstMalformedRowAndGoesOnWithTheNext) {
-    const auto bad = dir.write("S1.csv", header(600, 601) + row("a", flat(100)) + "9, ,-,0,1.5,2\r\n" + row("b", flat(100)));
+    const auto bad = dir.write(
+        "S1.csv", header(600, 601) + row("a", flat(100)) + "9, ,-,0,1.5,2\r\n" + row("b", flat(100)));
     const auto good = dir.write("S2.csv", header(600, 601) + row("c", flat(100)));
     const auto missing = dir.file("none.csv");
     EXPECT_EQ(run({"--out", out, "--name", "X.csv", bad, missing, good}), 1);
