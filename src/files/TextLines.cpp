@@ -1,6 +1,8 @@
 #include "files/TextLines.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "files/FileAccess.h"
 #include "files/TextEncoding.h"
@@ -41,10 +43,18 @@ std::vector<std::string_view> splitNonEmptyLineViews(std::string_view text) {
 }
 
 std::optional<std::string> loadTextLines(const std::string& path, TextLines& out) {
-    std::string bytes;
-    auto error = readWholeFile(path, bytes);
-    out.assign(path, error ? std::string() : decodeFileText(std::move(bytes)));
-    return error;
+    try {
+        std::string bytes;
+        auto error = readWholeFile(path, bytes);
+        out.assign(path, error ? std::string() : decodeFileText(std::move(bytes)));
+        return error;
+    } catch (const std::bad_alloc&) {
+        out.assign(path, std::string());
+        return "'" + path + "' は大きすぎて読めません。";
+    } catch (const std::length_error&) {
+        out.assign(path, std::string());
+        return "'" + path + "' は大きすぎて読めません。";
+    }
 }
 
 std::string quoteForMessage(std::string_view text) {

@@ -253,6 +253,14 @@ TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
     EXPECT_NE(s.find(",4,5,6\r\n"), std::string::npos);
     EXPECT_EQ(f.PlngFileNum, 7);
 
+    // The current set's own S file: its rows are read as they stood when
+    // chosen, not again and again as they are appended.
+    st.dialogs.files = {(data / ("S" + kSetName)).string()};
+    f.btnFileRead_Click();
+    EXPECT_EQ(f.lblFileNum->text(), "2");
+    const std::string after = dataFile("S");
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), std::count(s.begin(), s.end(), '\n') + 2);
+
     // An unreadable wavelength line ends it before any row.
     f.lblFileNum->setText("x");
     st.dialogs.files = {st.dir.write("Sbad.csv", "Tavrilo\r\n,,,\r\n")};
