@@ -4,6 +4,7 @@
 
 #include "files/TextEncoding.h"
 #include "processing/NumberFormat.h"
+#include "processing/VectorState.h"
 
 namespace Lumedra {
 namespace {
@@ -36,6 +37,7 @@ std::string identificationLine(DataFile file, const FileSetHeader& h) {
 }
 
 void appendLead(std::string& out, const RowLead& lead) {
+    settleVectorState();  // a row is thousands of library calls
     out += formatInt(lead.counter);
     out += ',';
     out += utf8ToCp932(safeCellText(lead.cell2));
@@ -50,11 +52,17 @@ void appendLead(std::string& out, const RowLead& lead) {
     }
 }
 
-template <typename T, typename Format>
-void appendValues(std::string& out, std::span<const T> values, Format format) {
+void appendValues(std::string& out, std::span<const int> values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) out += ',';
-        out += format(values[i]);
+        out += formatInt(values[i]);
+    }
+}
+
+void appendValues(std::string& out, std::span<const double> values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        appendGeneral(out, values[i]);
     }
 }
 
@@ -92,7 +100,7 @@ std::string headerDateTime(const LocalDateTime& t) {
 
 std::string wavelengthLine(std::span<const double> axis) {
     std::string line(kWavelengthLineEmptyCells, ',');
-    appendValues(line, axis, [](double v) { return formatGeneral(v); });
+    appendValues(line, axis);
     return line;
 }
 
@@ -134,13 +142,13 @@ std::string safeCellText(const std::string& text) {
 
 void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const int> counts) {
     appendLead(out, lead);
-    appendValues(out, counts, [](int v) { return formatInt(v); });
+    appendValues(out, counts);
     out += kLineEnd;
 }
 
 void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const double> values) {
     appendLead(out, lead);
-    appendValues(out, values, [](double v) { return formatGeneral(v); });
+    appendValues(out, values);
     out += kLineEnd;
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "processing/NumberFormat.h"
+#include "processing/VectorState.h"
 
 namespace Lumedra {
 namespace {
@@ -37,6 +38,7 @@ ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, 
     if (auto bad = checkChannels(channels, values.size())) return *bad;
     if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= file.lines.size())
         return {ReadStatus::TooFewLines, {}};
+    settleVectorState();  // thousands of cells searched and parsed
     const std::string_view line = file.lines[static_cast<std::size_t>(lineIndex)];
     const int needed = kLeadingCells + channels;
     std::size_t pos = 0;
