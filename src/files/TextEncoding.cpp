@@ -10,8 +10,9 @@
 #endif
 #include <windows.h>
 #else
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 #endif
 
 namespace Lumedra {
@@ -309,9 +310,15 @@ std::string convert(const std::string& text, const char* from, const char* to, s
 
 #endif
 
+// Plain ASCII reads the same in UTF-8 and CP932: most cells of a row are.
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 std::string utf8ToCp932(const std::string& utf8) {
+    if (isAscii(utf8)) return utf8;
 #ifdef _WIN32
     return convert(utf8, CP_UTF8, 932);
 #else
@@ -320,6 +327,7 @@ std::string utf8ToCp932(const std::string& utf8) {
 }
 
 std::string cp932ToUtf8(const std::string& cp932) {
+    if (isAscii(cp932)) return cp932;
 #ifdef _WIN32
     return convert(cp932, 932, CP_UTF8);
 #else
@@ -356,8 +364,8 @@ std::string decodeFileText(const std::string& bytes) {
 
 std::string decodeFileText(std::string&& bytes) {
     const std::string_view s(bytes);
-    const bool hasMark = s.starts_with("\xEF\xBB\xBF") || s.starts_with("\xFF\xFE") || s.starts_with("\xFE\xFF") ||
-                         s.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
+    const bool hasMark = s.starts_with("\xEF\xBB\xBF") || s.starts_with("\xFF\xFE") ||
+                         s.starts_with("\xFE\xFF") || s.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
     if (!hasMark && isValidUtf8(s)) return std::move(bytes);
     return decodeFileText(static_cast<const std::string&>(bytes));
 }
