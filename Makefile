@@ -1,7 +1,9 @@
 # Tavrilo: set-up, build, run, test and benchmarks on Debian 12.
 #   make run    start the demo station (simulated spectrometer; under Xvfb when no display is set)
-#   make test   build and run every test headless through ctest
+#   make test   build and run every test headless through ctest: the Linux build's,
+#               then the Windows build's under Wine (make test-linux / test-windows alone)
 #   make bench  run the benchmarks
+#   make build-windows  cross-build the core, tavrilo-reprocess.exe and the core tests for Windows
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -11,8 +13,13 @@ PACKAGES := g++ cmake ninja-build pkg-config \
             libgtest-dev libgmock-dev libbenchmark-dev \
             xvfb xauth fonts-noto-cjk socat ccache
 SCREEN  ?= 1366x768x24
+# The Windows cross-build (core only) and what it needs: mingw-w64 with posix
+# threads, GoogleTest sources, Wine to run the tests, the Japanese locale's
+# sources for ANSI code page 932, and faketime to run both tools at one time.
+BUILD_WIN ?= build-win
+WIN_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 locales faketime
 
-.PHONY: all setup configure build run test bench format clean
+.PHONY: all setup setup-windows configure build build-windows run test test-linux test-windows bench format clean
 
 all: build
 
@@ -24,6 +31,14 @@ setup:
 	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
 	fi
 
+# The same for the Windows bits; no recommended extras (Wine's would pull in a desktop).
+setup-windows:
+	@missing=$$(for p in $(WIN_PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq --no-install-recommends $$missing; \
+	fi
+
 $(BUILD)/build.ninja: CMakeLists.txt | setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 
@@ -31,6 +46,15 @@ configure: setup $(BUILD)/build.ninja
 
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
+
+# Compared with the Linux build's programs, so that one is named here.
+$(BUILD_WIN)/build.ninja: CMakeLists.txt | setup-windows
+	cmake -S . -B $(BUILD_WIN) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_CORE_ONLY=ON -DTAVRILO_BENCH=OFF \
+	  -DTAVRILO_HOST_BUILD=$(abspath $(BUILD))
+
+build-windows: setup-windows $(BUILD_WIN)/build.ninja
+	cmake --build $(BUILD_WIN) -j $(JOBS)
 
 # The demo station runs from its own folder (build/demo), where its settings,
 # references and formula file are made from the simulated spectrometer.
@@ -43,8 +67,16 @@ run: build
 	  cd $(BUILD)/demo && ./Tavrilo; \
 	fi
 
-test: build
+test: test-linux
+	@$(MAKE) --no-print-directory test-windows
+
+test-linux: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+
+# Every Windows program runs under Wine through cmake/wine-run.sh (quiet, no
+# display, a private prefix and Japanese locale inside $(BUILD_WIN)).
+test-windows: build build-windows
+	cd $(BUILD_WIN) && ctest --output-on-failure -j $(JOBS)
 
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tavrilo-bench
@@ -53,4 +85,4 @@ format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD)
+	rm -rf $(BUILD) $(BUILD_WIN)

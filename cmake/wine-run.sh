@@ -16,29 +16,27 @@ export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
-if [ ! -d "$build/locale/ja_JP.UTF-8" ]; then
-  mkdir -p "$build/locale"
-  localedef -i ja_JP -f UTF-8 "$build/locale/ja_JP.UTF-8" >/dev/null 2>&1 || true
-fi
 export LOCPATH="$build/locale"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
-# The prefix is made once; parallel test runs wait for the first to finish it.
-if [ ! -f "$WINEPREFIX/system.reg" ]; then
-  (
-    flock 9
-    if [ ! -f "$WINEPREFIX/system.reg" ]; then
-      wineboot --init </dev/null >/dev/null 2>&1
-      wineserver --wait
-    fi
-  ) 9>"$build/wine.lock"
-fi
-
-# One server and its system processes stay up between the programs of a test
-# run (until 10 s after the last one), started apart from this program's
-# output: had they inherited it, the test runner would wait for them to end.
-if wineserver -p10 </dev/null >/dev/null 2>&1; then
-  wine cmd /c exit </dev/null >/dev/null 2>&1 || true
-fi
+# Locale and prefix are made once. Then one server and its system processes
+# stay up between the programs of a test run (until 10 s after the last one),
+# started apart from this program's output: had they inherited it, the test
+# runner would wait for them to end. Parallel runs wait here until all is
+# ready; what stays running must not hold the lock (9>&-).
+(
+  flock 9
+  if [ ! -d "$LOCPATH/ja_JP.UTF-8" ]; then
+    mkdir -p "$LOCPATH"
+    localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" >/dev/null 2>&1 || true
+  fi
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    wineboot --init </dev/null >/dev/null 2>&1 9>&-
+    wineserver --wait
+  fi
+  if wineserver -p10 </dev/null >/dev/null 2>&1 9>&-; then
+    wine cmd /c exit </dev/null >/dev/null 2>&1 9>&- || true
+  fi
+) 9>"$build/wine.lock"
 
 exec wine "$@"

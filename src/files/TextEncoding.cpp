@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #ifdef _WIN32
 #ifndef NOMINMAX
@@ -152,7 +153,8 @@ std::wstring utf8ToWide(std::string_view s) {
         }
         char32_t cp = static_cast<unsigned char>(s[pos]);
         if (len > 1) cp &= 0x7F >> len;
-        for (std::size_t i = 1; i < len; ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
+        for (std::size_t i = 1; i < len; ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
         appendWide(out, cp);
         pos += len;
     }
@@ -164,7 +166,8 @@ std::string wideToUtf8(const std::wstring& wide) {
     out.reserve(wide.size() * 3);
     for (std::size_t i = 0; i < wide.size(); ++i) {
         char32_t u = wide[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF) {
+        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
+            wide[i + 1] <= 0xDFFF) {
             u = 0x10000 + ((u - 0xD800) << 10) + (wide[++i] - 0xDC00);
         }
         appendUtf8(out, u);
@@ -173,25 +176,17 @@ std::string wideToUtf8(const std::wstring& wide) {
 }
 
 // The JIS forms of a few characters that iconv also writes as their 932
-// code; and the private single bytes of Windows, which no reader here takes.
+// code (yen sign and overline as the JIS-Roman 0x5C and 0x7E; cent, pound,
+// not, em dash, double bar, minus, wave dash as their full-width forms); and
+// the private single bytes of Windows, which no reader here takes.
 wchar_t cp932Form(wchar_t c) {
-    switch (c) {
-        case 0x00A5: return L'\\';  // yen sign, the JIS-Roman form of 0x5C
-        case 0x203E: return L'~';    // overline, the JIS-Roman form of 0x7E
-        case 0x00A2: return 0xFFE0;  // cent sign
-        case 0x00A3: return 0xFFE1;  // pound sign
-        case 0x00AC: return 0xFFE2;  // not sign
-        case 0x2014: return 0x2015;  // em dash
-        case 0x2016: return 0x2225;  // double vertical line
-        case 0x2212: return 0xFF0D;  // minus sign
-        case 0x301C: return 0xFF5E;  // wave dash
-        case 0x0080:
-        case 0xF8F0:
-        case 0xF8F1:
-        case 0xF8F2:
-        case 0xF8F3: return 0xFFFD;
-        default: return c;
-    }
+    static constexpr std::pair<wchar_t, wchar_t> kForms[] = {
+        {0x00A5, 0x005C}, {0x203E, 0x007E}, {0x00A2, 0xFFE0}, {0x00A3, 0xFFE1}, {0x00AC, 0xFFE2},
+        {0x2014, 0x2015}, {0x2016, 0x2225}, {0x2212, 0xFF0D}, {0x301C, 0xFF5E}, {0x0080, 0xFFFD},
+        {0xF8F0, 0xFFFD}, {0xF8F1, 0xFFFD}, {0xF8F2, 0xFFFD}, {0xF8F3, 0xFFFD}};
+    for (const auto& [from, to] : kForms)
+        if (c == from) return to;
+    return c;
 }
 
 std::string fromWide(std::wstring wide, UINT codePage) {
@@ -203,17 +198,17 @@ std::string fromWide(std::wstring wide, UINT codePage) {
     std::wstring plane;
     plane.reserve(wide.size());
     for (std::size_t i = 0; i < wide.size(); ++i) {
-        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-                          wide[i + 1] <= 0xDFFF;
+        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() &&
+                          wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF;
         plane += (wide[i] >= 0xD800 && wide[i] <= 0xDFFF) ? L'\xFFFD' : wide[i];
         if (pair) ++i;
     }
-    const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, plane.data(), static_cast<int>(plane.size()),
-                                      nullptr, 0, "?", nullptr);
+    const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, plane.data(),
+                                      static_cast<int>(plane.size()), nullptr, 0, "?", nullptr);
     std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
     if (n > 0)
-        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, plane.data(), static_cast<int>(plane.size()), out.data(),
-                            n, "?", nullptr);
+        WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, plane.data(), static_cast<int>(plane.size()),
+                            out.data(), n, "?", nullptr);
     return out;
 }
 

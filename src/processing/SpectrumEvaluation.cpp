@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "processing/NumberFormat.h"
+#include "processing/PortableLog10.h"
 #include "processing/VectorState.h"
 
 namespace Lumedra {
@@ -112,7 +113,7 @@ EvaluationStatus evaluateSpectrum(std::span<const int> sample, std::span<const i
         if (w - d == 0) continue;
         double t = (x - d) / (w - d);
         if (t <= 0) continue;
-        abs[i] = -std::log10(t);
+        abs[i] = -portableLog10(t);
     }
     abs[n - 1] = abs[n - 2];
 

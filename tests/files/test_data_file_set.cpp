@@ -131,14 +131,14 @@ TEST_F(SmallSet, ACommaOrLineBreakInCell2CannotShiftTheCells) {
 TEST_F(SmallSet, AFailedFileIsReportedAndTheOthersAreStillWritten) {
     MemorySink sink;
     FileSetWriter writer(sink, "d", "X.csv");
-    sink.failing = {"d/AX.csv", "d/CX.csv"};
+    sink.failing = {joinFolder("d", "AX.csv"), joinFolder("d", "CX.csv")};
     const auto headerFailures = writer.writeHeaders(header(), axis);
     const auto rowFailures = writer.appendMeasurement(lead(), spectra());
     ASSERT_EQ(headerFailures.size(), 2u);
-    EXPECT_NE(headerFailures[0].find("d/AX.csv"), std::string::npos);
+    EXPECT_NE(headerFailures[0].find(joinFolder("d", "AX.csv")), std::string::npos);
     ASSERT_EQ(rowFailures.size(), 1u);
     EXPECT_EQ(sink.files.size(), 3u);
-    EXPECT_NE(sink.files["d/D2_X.csv"].find("\r\n1, ,B,"), std::string::npos);
+    EXPECT_NE(sink.files[joinFolder("d", "D2_X.csv")].find("\r\n1, ,B,"), std::string::npos);
 }
 
 TEST(DiskFileSink, AppendsAndReportsAVanishedFolder) {

@@ -25,7 +25,7 @@ inline bool japaneseCodePage() { return GetACP() == 932; }
 }  // namespace Lumedra::test
 
 // The stations run Japanese Windows; without its code page these checks say nothing.
-#define SKIP_UNLESS_JAPANESE_CODE_PAGE()                                                                  \
-    if (!::Lumedra::test::japaneseCodePage())                                                             \
-    GTEST_SKIP() << "ANSI code page is " << GetACP()                                                      \
+#define SKIP_UNLESS_JAPANESE_CODE_PAGE()             \
+    if (!::Lumedra::test::japaneseCodePage())        \
+    GTEST_SKIP() << "ANSI code page is " << GetACP() \
                  << ", not 932: run under a Japanese locale (LANG=ja_JP.UTF-8, see cmake/wine-run.sh)"

@@ -62,8 +62,10 @@ int main(int argc, char** argv) {
     }
     for (char32_t cp = 0x20; cp < 0x10000; ++cp)
         if (cp < 0xD800 || cp > 0xDFFF) encode("<" + utf8Of(cp) + ">");
-    for (const char* malformed : {"\xFF", "\xC0\xAF", "\xE3\x81", "\xE3\x81" "A", "\xED\xA0\x80", "\xF4\x90\x80\x80",
-                                  "\xF0\x9F\x98\x80", "\x80\x80"})
+    for (const char* malformed : {"\xFF", "\xC0\xAF", "\xE3\x81",
+                                  "\xE3\x81"
+                                  "A",
+                                  "\xED\xA0\x80", "\xF4\x90\x80\x80", "\xF0\x9F\x98\x80", "\x80\x80"})
         encode(std::string("<") + malformed + ">");
     return out.good() ? 0 : 1;
 }

@@ -44,11 +44,11 @@ spectra() {
 spectra white > "$refs/白板.csv"
 spectra dark > "$refs/暗電流.csv"
 spectra sample > "$data/S試料.csv"
-printf '検量式\r\n作成,2024\r\n\r\n機種,RC\r\n単位,nm\r\n微分,11\r\n6\r\n7\r\n8\r\n9\r\n切片,12.5\r\n係数1,-35.25,450\r\n係数2,18.125,521.5\r\n係数3,7.5 560\r\n' \
+printf '検量式\r\n作成,2024\r\n\r\n機種,RC\r\n単位,nm\r\n波長,nm\r\n微分,11\r\n6\r\n7\r\n8\r\n9\r\n切片,12.5\r\n係数1,-35.25,450\r\n係数2,18.125,521.5\r\n係数3,7.5 560\r\n' \
   | cp932 > "$formulas/糖度.fcd"
 
 settings() {  # settings FOLDER-FORM
-  printf '[DB_DATA]\r\nDATA013=0\r\nDATA016=5\r\nDATA017=4.5\r\nDATA026=64\r\nDATA030=-5\r\nDATA031=5\r\n'
+  printf '[DB_DATA]\r\nDATA013=0\r\nDATA016=5\r\nDATA017=4.5\r\nDATA026=64\r\nDATA030=12.5\r\nDATA031=12.9\r\n'
   printf '[DB_INFO]\r\nDB_WHITE_FILE=%s\r\nDB_DARK_FILE=%s\r\nDB_CALC_FILE=%s\r\n' \
     "$($1 "$refs/白板.csv")" "$($1 "$refs/暗電流.csv")" "$($1 "$formulas/糖度.fcd")"
 }
@@ -58,7 +58,7 @@ settings winpath | cp932 > "$work/windows.ini"
 
 # Wine's server starts before the clock is frozen; then both runs see 2024-01-02 03:04:05.
 "$@" "$windows" --help > /dev/null
-frozen() { TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime '2024-01-02 03:04:05' "$@"; }
+frozen() { TZ=UTC FAKETIME_DONT_FAKE_MONOTONIC=1 faketime -f '2024-01-02 03:04:05' "$@"; }
 frozen "$linux" --settings "$work/linux.ini" --out "$work/出力L" "$data/S試料.csv"
 frozen "$@" "$windows" --settings "$(winpath "$work/windows.ini")" --out "$(winpath "$work/出力W")" \
   "$(winpath "$data/S試料.csv")"

@@ -22,11 +22,13 @@ namespace {
 
 // CP932 bytes written out, so the checks do not lean on the conversion they test.
 const std::string kMeasureData = "\x91\xaa\x92\xe8\x83\x66\x81\x5b\x83\x5e";  // 測定データ
-const std::string kDisplay = "\x95\x5c\x8e\xa6";                            // 表示: trail byte 0x5C
-const std::string kSoft = "\x83\x5c\x83\x74\x83\x67";                        // ソフト: trail byte 0x5C
-const std::string kWhitePlate = "\x94\x92\x94\xc2\x87\x40";                  // 白板①
+const std::string kDisplay = "\x95\x5c\x8e\xa6";                              // 表示: trail byte 0x5C
+const std::string kSoft = "\x83\x5c\x83\x74\x83\x67";                         // ソフト: trail byte 0x5C
+const std::string kWhitePlate = "\x94\x92\x94\xc2\x87\x40";                   // 白板①
 
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
 
 }  // namespace
 
@@ -46,7 +48,10 @@ TEST(WindowsCodePage, DataTextGoesThroughTheWindowsTablesAsCp932) {
     // Characters without a CP932 form: "?" and never a look-alike.
     EXPECT_EQ(utf8ToCp932("é,€,😀"), "?,?,?");
     // Undefined bytes read as U+FFFD, one each, as on Linux.
-    EXPECT_EQ(cp932ToUtf8("a\xA0" "b\x85\x40"), "a\xEF\xBF\xBD" "b\xEF\xBF\xBD@");
+    EXPECT_EQ(cp932ToUtf8("a\xA0"
+                          "b\x85\x40"),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD@");
 }
 
 TEST(WindowsSettings, PathsWithJapaneseFoldersGoIntoTheAnsiFileAndReadBackUnchanged) {
@@ -66,7 +71,8 @@ TEST(WindowsSettings, PathsWithJapaneseFoldersGoIntoTheAnsiFileAndReadBackUnchan
     ASSERT_TRUE(saveProfileFile(ini, doc, error)) << error;
 
     const std::string bytes = TempDir::read(utf8Of(ini));
-    EXPECT_TRUE(contains(bytes, "DB_SAVE_FOLDER=D:\\" + kMeasureData + "\\" + kDisplay + kSoft + "\\\r\n")) << bytes;
+    EXPECT_TRUE(contains(bytes, "DB_SAVE_FOLDER=D:\\" + kMeasureData + "\\" + kDisplay + kSoft + "\\\r\n"))
+        << bytes;
     EXPECT_TRUE(contains(bytes, kWhitePlate + ".csv"));
     EXPECT_FALSE(contains(bytes, "\xE6\xB8\xAC"));  // no UTF-8 left in the file
 
@@ -84,7 +90,8 @@ TEST(WindowsSettings, AFileWrittenByHandInAnsiKeepsItsOtherBytesWhenOneKeyChange
     TempDir dir;
     const std::string comment = "; \x95\xdb\x91\xb6\x90\xe6\r\n";  // "; 保存先", as Notepad saves "ANSI"
     const std::string before = "[DB_INFO]\r\n" + comment + "DB_SAVE_FOLDER=C:\\" + kDisplay + "\\\r\n" +
-                               "DB_DARK_FILE=C:\\" + kSoft + "\\dark.csv\r\n[MENU]\r\nMENU01=" + kMeasureData + "\r\n";
+                               "DB_DARK_FILE=C:\\" + kSoft +
+                               "\\dark.csv\r\n[MENU]\r\nMENU01=" + kMeasureData + "\r\n";
     const std::string ini = dir.write("Language.ini", before);
 
     ProfileFile file = loadProfileFile(pathFromUtf8(ini));
@@ -119,8 +126,9 @@ TEST(WindowsFolders, NestedJapaneseSaveFoldersAreMadeAndAFileSetLandsInThem) {
     EXPECT_EQ(ensureFolder(folder), FolderCheck::Exists);
     EXPECT_TRUE(std::filesystem::is_directory(dir.path() / u8"測定データ" / u8"表示ソフト" / u8"ライン１"));
     // 0x5C trail bytes never split a name: no folder "\x95" beside them.
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
-              1);
+    EXPECT_EQ(
+        std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()),
+        1);
 
     FileSetWriter writer(diskFileSink(), folder, "20240102030405.csv");
     RowLead lead;

@@ -50,7 +50,9 @@ struct WindowsLoader : ::testing::Test {
     WindowsRcLibrary rc{""};  // empty: the program's own folder, as the station passes it
     RcHandle device = kRcNullHandle, pipe = kRcNullHandle;
 
-    void SetUp() override { ASSERT_TRUE(unit.loaded()) << "rcu1a.dll test double missing beside the test program"; }
+    void SetUp() override {
+        ASSERT_TRUE(unit.loaded()) << "rcu1a.dll test double missing beside the test program";
+    }
     void open() {
         device = rc.RC_OpenDevice();
         ASSERT_NE(device, kRcInvalidHandle) << rc.lastLoadError();
