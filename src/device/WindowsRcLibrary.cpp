@@ -102,10 +102,15 @@ bool WindowsRcLibrary::load() {
     if (fn_) return true;
     // The full path, so that no other folder on the search path can supply the file.
     const std::wstring path = folderOf(programFolder_) + L"rcu1a.dll";
+    // A damaged file or a missing dependency must not raise a system message
+    // box that waits for someone at an unattended station: only the result counts.
+    DWORD previousMode = 0;
+    const bool quiet = SetThreadErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX, &previousMode);
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    const DWORD error = GetLastError();
+    if (quiet) SetThreadErrorMode(previousMode, nullptr);
     if (!module) {
-        loadError_ =
-            "rcu1a.dll を読み込めません: " + narrow(path) + " (" + systemMessage(GetLastError()) + ")";
+        loadError_ = "rcu1a.dll を読み込めません: " + narrow(path) + " (" + systemMessage(error) + ")";
         return false;
     }
 

@@ -2,6 +2,7 @@
 
 namespace Lumedra {
 
+#ifndef _WIN32
 namespace {
 bool isComName(std::string_view name) {
     if (name.size() < 4 || name.size() > 5 || name.substr(0, 3) != "COM") return false;
@@ -10,6 +11,7 @@ bool isComName(std::string_view name) {
     return name[3] != '0';
 }
 }  // namespace
+#endif
 
 std::string serialDevicePath(std::string_view portName) {
 #ifdef _WIN32
