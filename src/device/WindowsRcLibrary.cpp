@@ -9,6 +9,7 @@
 #endif
 #include <windows.h>
 
+#include <algorithm>
 #include <type_traits>
 
 namespace Lumedra {
@@ -50,16 +51,19 @@ std::string narrow(const std::wstring& wide) {
 }
 
 // The folder given, or else the folder of the running program.
+// Backslashes only: the loader takes the folder of a path given with them as
+// the place of the library's own dependencies (Qt names folders with "/").
 std::wstring folderOf(const std::string& programFolder) {
     std::wstring folder = widen(programFolder);
     if (folder.empty()) {
-        wchar_t path[MAX_PATH] = {};
-        const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
-        folder.assign(path, n < MAX_PATH ? n : 0);
+        std::wstring path(32768, L'\0');
+        const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+        folder.assign(path.data(), n < path.size() ? n : 0);
         const auto slash = folder.find_last_of(L"\\/");
         folder.resize(slash == std::wstring::npos ? 0 : slash);
     }
-    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    std::replace(folder.begin(), folder.end(), L'/', L'\\');
+    if (!folder.empty() && folder.back() != L'\\') folder += L'\\';
     return folder;
 }
 

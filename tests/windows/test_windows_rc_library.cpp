@@ -2,6 +2,7 @@
 // station's RcLibrary interface against the test double of rcu1a.dll.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -285,12 +286,14 @@ TEST(WindowsLoaderFiles, ALibraryLackingAnOrdinalIsRefusedWhole) {
     EXPECT_EQ(rc.RC_GetTemperature(kRcNullHandle, &celsius), kRcInvalidHandleCode);
 }
 
-TEST(WindowsLoaderFiles, LoadsFromAProgramFolderWithAJapaneseName) {
+TEST(WindowsLoaderFiles, LoadsFromAJapaneseProgramFolderNamedAsQtNamesIt) {
     TempDir dir;
     const auto folder = dir.path() / u8"分光器" / u8"ステーション１";
     std::filesystem::create_directories(folder);
     std::filesystem::copy_file(programFolder() / L"rcu1a.dll", folder / L"rcu1a.dll");
-    WindowsRcLibrary rc(utf8Of(folder) + "\\");
+    std::string qtForm = utf8Of(folder);  // forward slashes, no trailing one
+    std::replace(qtForm.begin(), qtForm.end(), '\\', '/');
+    WindowsRcLibrary rc(qtForm);
     const RcHandle device = rc.RC_OpenDevice();
     ASSERT_NE(device, kRcInvalidHandle) << rc.lastLoadError();
     _tag_UnitInfo info{};
