@@ -62,6 +62,17 @@ public:
     void subMeasureOneExe();
     int measure_target(RcHandle deviceHandle, RcHandle pipeHandle);
     void btnSUMCalc_Click();
+private:
+    // A start whose fields could not finish a measurement is refused with
+    // the error sound and the reason in the log box; true when refused.
+    bool refuseStart(const std::string& refusal);
+    // btnMeasure idle ("連続計測") or running ("計測中" on light cyan).
+    void showMeasureButton(bool measuring);
+    // The failure path of a frame that the spectrometer did not deliver.
+    int frameFailed();
+    // Completes a measurement once its last frame was taken.
+    void finishMeasurement(int offset);
+public:
 
     // ----------------------------------------------------------- device
     // Folder device: spectrometer operations.
@@ -133,6 +144,15 @@ public:
     void btnCalLoad1_Click();
     void subCalLoad(const QString& FileName);
     void btnFileRead_Click();
+    // The C file's result row of the measurement just counted (called by DispCalc).
+    void appendResultRow(double dblCalc);
+    // Enter in a path field moves the focus on, which reads the file once.
+    // True when the key was acted on.
+    bool txtWhiteFile1_KeyDown(int key);
+    bool txtDarkFile1_KeyDown(int key);
+    bool txtWLAxisFile1_KeyDown(int key);
+    // Where the data files go; null: the disk. Tests hand in a failing one.
+    class DataFileSink* dataFileSink = nullptr;
 
     // --------------------------------------------------------- settings
     // Folder settings: settings file, language file, entry filters.
@@ -142,6 +162,14 @@ public:
     void LanguageIniRead();
     // Puts the key and leave filters on every numeric field.
     void installEntryFilters();
+    // One key handler and one leave handler per number kind; the field is the
+    // sender. A key handler returns true when it refuses the character.
+    bool checkDouble_KeyPress(QLineEdit* sender, char32_t keyChar);
+    void checkDouble_Leave(QLineEdit* sender);
+    bool checkUInt_KeyPress(QLineEdit* sender, char32_t keyChar);
+    void checkUInt_Leave(QLineEdit* sender);
+    bool checkInt_KeyPress(QLineEdit* sender, char32_t keyChar);
+    void checkInt_Leave(QLineEdit* sender);
 
     // ----------------------------------------------------------- graphs
     // Folder graphs: the two charts, markers and toggles.
@@ -163,6 +191,8 @@ public:
     void btnMonitor_Click();
     void dispMonitorButton();
     void dispMarker(bool flg);
+    // Chart ranges last reported as unusable, so that a report is not repeated at every measurement.
+    QString graphRangeReport_;
 
     // --------------------------------------------------------------- io
     // Folder io: serial link, barcode entry, sounds.
@@ -187,6 +217,18 @@ public:
     void btnMonitorWaveOK_Click();
     void txtWaveError_Leave();
     void txtWaveOK_Leave();
+    // Enter in a sound path field takes the path; true when the key was acted on.
+    bool txtWaveError_KeyDown(int key);
+    bool txtWaveOK_KeyDown(int key);
+    // The receive handler, on the serial link's own thread.
+    void serialPort1_DataReceived(std::string_view bytes);
+    // A failure of the open line, on the link's own thread: logged.
+    void serialFault(const SerialFault& fault);
+    // Writes bytes with no line end added (the gate's reset commands).
+    void serialWrite(const std::string& bytes);
+    // Barcode mode (PbolBarcode) shown on both screens: toggle texts and the
+    // visibility of the barcode fields and their captions. Focus is left alone.
+    void showBarcodeMode();
 
     // ---------------------------------------------------------- screens
     // Folder screens: layout, tabs, screen switching.

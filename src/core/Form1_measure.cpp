@@ -1,14 +1,208 @@
+// Measurement control and acquisition: the continuous and single cycles, the
+// handshake and delays before a measurement, the paced frame loop, and the
+// reading, summing and completion of the frames of one measurement.
+
+#include <algorithm>
+#include <vector>
+
 #include "core/Form1.h"
+#include "core/FramePacing.h"
+#include "core/MeasurementStart.h"
 
 namespace Lumedra {
 
-void Form1::btnMeasure_Click() { }
-void Form1::btnMeasureOne_Click() { }
-void Form1::subMeasureOneStart() { }
-void Form1::subMeasureOneStop() { }
-void Form1::timer1_Tick() { }
-void Form1::subMeasureOneExe() { }
-int Form1::measure_target(RcHandle deviceHandle, RcHandle pipeHandle) { return 0; }
-void Form1::btnSUMCalc_Click() { }
+static_assert(kSlots == kMaxChannels);
+
+namespace {
+// Code 22 (no new frame yet) is asked again, up to this many calls per frame.
+constexpr int kReadAttempts = 3;
+
+std::string fieldText(const QLineEdit* field) { return field->text().toStdString(); }
+
+// Stand-in for the device folder's code names until they land.
+std::string getError(int code) { return code == 22 ? "USBDEV_BULK_NOT_UPDATE" : "unknown"; }
+}  // namespace
+
+bool Form1::refuseStart(const std::string& refusal) {
+    if (refusal.empty()) return false;
+    subBeepError();
+    dispStatus(QString::fromStdString(refusal));
+    return true;
+}
+
+void Form1::showMeasureButton(bool measuring) {
+    btnMeasure->setText(measuring ? QStringLiteral("計測中") : QStringLiteral("連続計測"));
+    btnMeasure->setStyleSheet(measuring ? QStringLiteral("background-color: rgb(224, 255, 255);")
+                                        : QStringLiteral("background-color: transparent;"));
+}
+
+void Form1::btnMeasure_Click() {
+    if (PbolMeasureOne) {
+        subBeepError();
+        dispStatus(QStringLiteral("単発計測が終了していないため連続計測が開始できません。"));
+        return;
+    }
+    if (!PbolMeasureFlg) {
+        const auto counts = readFrameCounts(fieldText(txtSUM), fieldText(txtRemove));
+        const auto interval = readMeasureInterval(fieldText(txtTimer));
+        const auto maxNum = readMeasureCount(fieldText(txtMeasureMaxNum));
+        if (refuseStart(counts.refusal) || refuseStart(channelCountRefusal(CH_MAX)) ||
+            refuseStart(interval.refusal) || refuseStart(maxNum.refusal))
+            return;
+
+        showMeasureButton(true);
+        btnMeasure->setEnabled(false);
+        btnMeasure->repaint();
+        SetGraph();
+        PintSUM = counts.value.sum;
+        PintRemove = counts.value.remove;
+        PintSUMCount = 0;
+        timer1->setInterval(interval.value);
+        PlngMeasureNumMax = maxNum.value;
+        PlngMeasureNum = 0;
+        timer1->start();
+        PbolMeasureFlg = true;
+        btnMeasure->setEnabled(true);
+    } else {
+        timer1->stop();
+        PbolMeasureFlg = false;
+        showMeasureButton(false);
+        btnMeasure->setEnabled(false);
+        btnMeasure->repaint();
+        SetGraph();
+        btnMeasure->setEnabled(true);
+    }
+}
+
+void Form1::btnMeasureOne_Click() { subMeasureOneStart(); }
+
+void Form1::subMeasureOneStart() {
+    if (PbolMeasureOne) {
+        dispStatus(QStringLiteral("前回の単発計測が終了していないため新たな単発計測はできません。"));
+        return;
+    }
+    if (PbolMeasureFlg) {
+        dispStatus(QStringLiteral("連続測定中なので単発測定はできません。"));
+        return;
+    }
+    const auto counts = readFrameCounts(fieldText(txtSUM), fieldText(txtRemove));
+    if (refuseStart(counts.refusal) || refuseStart(channelCountRefusal(CH_MAX))) return;
+
+    SetGraph();
+    PintSUM = counts.value.sum;
+    PintRemove = counts.value.remove;
+    PintSUMCount = 0;
+    PbolMeasureOne = true;
+    PlngMeasureNum = 0;
+    subMeasureOneExe();
+}
+
+void Form1::subMeasureOneStop() {
+    if (!PbolMeasureOne) return;
+    timer1->stop();
+    PbolMeasureOne = false;
+}
+
+// The user-interface thread is blocked while a measurement runs, so a tick
+// that falls due meanwhile is delivered once afterwards, never queued up.
+void Form1::timer1_Tick() { subMeasureOneExe(); }
+
+void Form1::subMeasureOneExe() {
+    if (PbolMeasureFlg && PlngMeasureNum >= PlngMeasureNumMax) {
+        showMeasureButton(false);
+        timer1->stop();
+        PbolMeasureFlg = false;
+        return;
+    }
+
+    if (serialOpen()) {
+        // A measurement started by the controller's own trigger needs no "LF".
+        if (!PbolPushFlag.exchange(false)) serialWriteLine("LF\r\n");
+        pause(delayMs(fieldText(txtRSWait)));
+    }
+    pause(delayMs(fieldText(txtAutoMeasureWait)));
+
+    std::uint32_t start = 0, end = 0;
+    for (int pass = 0; pass < PintSUM; ++pass) {
+        pause(framePause(start, end));
+        start = services.clock->tickCount();
+        measure_target(DeviceHandle, PipeHandle);
+        end = services.clock->tickCount();
+    }
+}
+
+int Form1::measure_target(RcHandle deviceHandle, RcHandle pipeHandle) {
+    if (PbolMeasureOne) timer1->stop();
+
+    // The library is told no length and writes its whole sensor line, so the
+    // buffer has room for the largest one, whatever CH_MAX says.
+    std::vector<std::uint16_t> frame(kSlots);
+    std::uint16_t word = 0;
+    std::uint8_t byte = 1;
+    int attempt = 1;
+    std::uint16_t code = services.rc->RC_GetSensorData(deviceHandle, pipeHandle, frame.data(), &word, &byte);
+    while (code != kRcSuccess) {
+        dispStatus(QStringLiteral("[ERROR] RC_GetSensorData : code = %1 (%2)")
+                       .arg(code)
+                       .arg(QString::fromStdString(getError(code))));
+        if (code != kRcBulkNotUpdate || attempt == kReadAttempts) return frameFailed();
+        ++attempt;
+        code = services.rc->RC_GetSensorData(deviceHandle, pipeHandle, frame.data(), &word, &byte);
+    }
+    if (attempt > 1) dispStatus(QStringLiteral("Recovered"));
+
+    const int offset = sampleOffset(fieldText(txtSampleOffset));
+    std::fill_n(PintGetVal.begin(), CH_MAX, 0);
+    if (PintSUMCount == 0) {
+        std::fill_n(PintSUMVal.begin(), CH_MAX, 0);
+        // A measurement left unfinished by a failed read must not pass its
+        // per-frame estimates on to the next one.
+        PdblSUMCalc.fill(0.0);
+    }
+    const int n = ++PintSUMCount;
+    if (PintRemove >= n) return 0;
+
+    for (int i = 0; i < CH_MAX; ++i) {
+        const int raw = frame[i];
+        const int d = PintDark[i];
+        PintSUMVal[i] = PbolSUMCalc ? PintSUMVal[i] + (raw - d) : raw - d;
+        PintGetVal[i] = raw + offset;
+    }
+    if (n <= static_cast<int>(PdblSUMCalc.size())) PdblSUMCalc[n - 1] = CalcProcess(false);
+    if (PintSUM > n) return 0;
+
+    finishMeasurement(offset);
+    return 0;
+}
+
+void Form1::finishMeasurement(int offset) {
+    if (PbolMeasureOne) subMeasureOneStop();
+    for (int i = 0; i < CH_MAX; ++i) PintDispVal[i] = PintDark[i] + PintSUMVal[i] + offset;
+
+    const double estimate = CalcProcess(true);
+    DrawGraph(2);
+    DispCalc(estimate);
+    SpecFileSave(estimate);
+    // Single save: each switching-on of saving records exactly one measurement.
+    if (chkFileSaveOne->isChecked()) chkFileSave->setChecked(false);
+
+    PintSUMCount = 0;
+    PdblSUMCalc.fill(0.0);
+    ++PlngMeasureNum;
+    dispStatus(QStringLiteral("Measure:%1").arg(PlngMeasureNum));
+}
+
+int Form1::frameFailed() {
+    // A failed frame counts towards the limit of a continuous cycle; the
+    // measurement itself stays where it was.
+    ++PlngMeasureNum;
+    subMeasureOneStop();
+    return 1;
+}
+
+void Form1::btnSUMCalc_Click() {
+    PbolSUMCalc = !PbolSUMCalc;
+    btnSUMCalc->setText(PbolSUMCalc ? QStringLiteral("レ") : QString(QChar(0x3000)));
+}
 
 }  // namespace Lumedra

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <string>
 
 namespace Lumedra {
 
@@ -13,7 +14,7 @@ inline constexpr RcHandle kRcInvalidHandle = ~RcHandle{0};
 // Unit information record, 44 bytes, little-endian. Text fields are 8-bit,
 // zero-padded and not always terminated.
 struct _tag_UnitInfo {
-    char UnitID[8];          // first character names the model
+    char UnitID[8];  // first character names the model
     char SensorName[16];
     char SerialNumber[8];
     std::uint8_t Reserved[8];  // carried through unread
@@ -41,7 +42,12 @@ static_assert(sizeof(RcCalibration) == 48);
 
 // Result codes the station names (the rest are listed by getError).
 inline constexpr std::uint16_t kRcSuccess = 0;
-inline constexpr std::uint16_t kRcBulkNotUpdate = 22;  // no new frame yet: worth asking again
+inline constexpr std::uint16_t kRcInvalidHandleCode = 1;  // the call was given no open handle
+inline constexpr std::uint16_t kRcBulkNotUpdate = 22;     // no new frame yet: worth asking again
+
+// The one value the unit requires before it stores unit information or
+// calibration coefficients in its memory; anything else leaves the memory as it is.
+inline constexpr std::uint8_t kRcWriteEnable = 0x5A;
 
 // The twelve calls of the spectrometer library. Implemented by the Windows
 // loader of the real library, by the simulated spectrometer, and by a
@@ -65,6 +71,10 @@ public:
     // Fills CH_MAX 16-bit counts into the caller's buffer; no length passes.
     virtual std::uint16_t RC_GetSensorData(RcHandle device, RcHandle pipe, std::uint16_t* buffer,
                                            std::uint16_t* word, std::uint8_t* byte) = 0;
+
+    // Why the library itself could not be reached (missing file or entry
+    // point), for the log after a failed open; empty when it was reached.
+    virtual std::string lastLoadError() const { return {}; }
 };
 
 }  // namespace Lumedra

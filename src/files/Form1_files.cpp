@@ -1,25 +1,327 @@
+// Form1's data files: the file set switch and its rows, the reference and
+// axis files with their fields, formula files and reading saved data back.
+
+#include <Qt>
+#include <algorithm>
+
 #include "core/Form1.h"
+#include "files/DataFileSet.h"
+#include "files/FileAccess.h"
+#include "files/FormulaFile.h"
+#include "files/SavedData.h"
+#include "files/SpectrumReaders.h"
+#include "screens/FormEasyDisp.h"
 
 namespace Lumedra {
+namespace {
 
-void Form1::chkFileSave_CheckedChanged() { }
-void Form1::SpecFileSave(double dblCalc) { }
-void Form1::createSaveFolder() { }
-bool Form1::ReadCSV(const QString& FileName, int FileNum) { return false; }
-bool Form1::FileReadWhite() { return false; }
-bool Form1::FileReadDark() { return false; }
-bool Form1::FileReadWLAxis() { return false; }
-void Form1::txtWhiteFile1_Enter() { }
-void Form1::txtWhiteFile1_Leave() { }
-void Form1::txtDarkFile1_Enter() { }
-void Form1::txtDarkFile1_Leave() { }
-void Form1::txtWLAxisFile1_Enter() { }
-void Form1::txtWLAxisFile1_Leave() { }
-void Form1::btnOpenWhite1_Click() { }
-void Form1::btnOpenDark1_Click() { }
-void Form1::btnOpenWLAxis1_Click() { }
-void Form1::btnCalLoad1_Click() { }
-void Form1::subCalLoad(const QString& FileName) { }
-void Form1::btnFileRead_Click() { }
+constexpr std::uint32_t kFieldReadInterval = 200;  // ms between two readings by leaving a path field
+const QString kCsvFilter = QStringLiteral("CSVファイル(*.csv)|*.csv");
+const QString kAxisFilter = QStringLiteral("波長軸ファイル(*.wc)|*.wc");
+const QString kFormulaFilter = QStringLiteral("FCDファイル(*.fcd)|*.fcd");
+const QString kSavedDataFilter = QStringLiteral("CSV Sファイル(S*.csv)|S*.csv");
+const QString kFullWidthSquare = QStringLiteral("■");
+const QString kIdeographicSpace = QStringLiteral("\u3000");
+
+std::string str(const QString& text) { return text.toStdString(); }
+QString qstr(const std::string& text) { return QString::fromStdString(text); }
+
+void setBackColor(QWidget* w, int r, int g, int b) {
+    w->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3);").arg(r).arg(g).arg(b));
+}
+
+void showReadResult(QLabel* label, bool ok) {
+    if (ok)
+        setBackColor(label, 144, 238, 144);
+    else
+        setBackColor(label, 255, 0, 0);
+}
+
+// The channel count as far as the arrays hold it.
+std::size_t channels(const Form1& f) { return static_cast<std::size_t>(std::clamp(f.CH_MAX, 0, kSlots)); }
+
+FileSetWriter writerOf(Form1& f) {
+    DataFileSink& sink = f.dataFileSink ? *f.dataFileSink : diskFileSink();
+    return FileSetWriter(sink, str(f.txtSaveFolder->text()), str(f.PstrFileName));
+}
+
+RowLead rowLead(const Form1& f, double estimate) {
+    RowLead lead;
+    lead.counter = f.PlngFileNum;
+    lead.cell2 = f.PbolBarcode ? str(f.txtBarcode->text()) : std::string(" ");
+    lead.letter = str(f.lblCalcMoji1->text());
+    lead.estimate = estimate;
+    lead.frameEstimates = f.PdblSUMCalc;
+    return lead;
+}
+
+// One line per failed write, however many of the set's files it hit.
+void reportWriteFailures(Form1& f, const std::vector<std::string>& failures) {
+    if (failures.empty()) return;
+    QString line = QStringLiteral("データファイルに書き込めません。") + qstr(failures.front());
+    if (failures.size() > 1) line += QStringLiteral(" ほか %1 件").arg(failures.size() - 1);
+    f.dispStatus(line);
+}
+
+FileSetHeader fileSetHeader(const Form1& f, const LocalDateTime& t) {
+    FileSetHeader h;
+    h.dateTime = headerDateTime(t);
+    h.smoothing = str(f.txtSmo->text());
+    h.segment = str(f.txtSeg->text());
+    h.firstDerivative = f.PbolDiff1;
+    h.intercept = str(f.txtR1Base->text());
+    for (std::size_t k = 0; k < 6; ++k) {
+        h.coefficients[k] = str(f.txtR1Coef[k]->text());
+        h.wavelengths[k] = str(f.txtR1Wave[k]->text());
+    }
+    return h;
+}
+
+bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter; }
+
+// A leave reads when the field was entered since (the time reset to 0) or
+// when at least 200 ms passed since the last reading; the difference is
+// taken on the wrapping 32-bit tick count.
+bool leaveMayRead(Form1& f) {
+    const std::uint32_t now = f.services.clock->tickCount();
+    const auto elapsed = static_cast<std::uint32_t>(now - static_cast<std::uint32_t>(f.Pint32LastTime));
+    if (f.Pint32LastTime != 0 && elapsed < kFieldReadInterval) return false;
+    f.Pint32LastTime = static_cast<std::int32_t>(now);
+    return true;
+}
+
+// Enter in a path field: the focus moves to its browse button, and leaving
+// the field reads the file. When the field did not hold the focus (no focus
+// change, so no leave), the field is left here.
+bool enterMovesFocus(int key, QLineEdit* field, QPushButton* next, void (Form1::*leave)(), Form1& f) {
+    if (!isEnterKey(key)) return false;
+    const bool hadFocus = field->hasFocus();
+    next->setFocus();
+    if (!hadFocus || field->hasFocus()) (f.*leave)();
+    return true;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------- file set
+
+void Form1::chkFileSave_CheckedChanged() {
+    if (chkFileSave->isChecked()) {
+        setBackColor(chkFileSave, 224, 255, 255);
+        chkFileSave->setText(QStringLiteral("保存中"));
+        PbolFileSave = true;
+        const LocalDateTime now = services.clock->localNow();
+        PstrFileName = qstr(fileSetName(now));
+        lblFileName->setText(PstrFileName);
+        PlngFileNum = 0;
+        lblFileNum->setText(QStringLiteral("0"));
+        if (frmEasyDisp) {
+            frmEasyDisp->lblSaveFileName->setText(PstrFileName);
+            frmEasyDisp->lblDataNum->setText(QStringLiteral("0"));
+        }
+        const auto axis = std::span<const double>(PdblWLAxis.data(), channels(*this));
+        reportWriteFailures(*this, writerOf(*this).writeHeaders(fileSetHeader(*this, now), axis));
+    } else {
+        chkFileSave->setStyleSheet(QStringLiteral("background-color: transparent;"));
+        chkFileSave->setText(QStringLiteral("ファイル保存"));
+        PbolFileSave = false;
+        PstrFileName.clear();
+        lblFileName->clear();
+        txtR1Ans->clear();
+        txtR2Ans->clear();
+        if (frmEasyDisp) {
+            frmEasyDisp->lblSaveFileName->clear();
+            frmEasyDisp->lblDataNum->setText(QStringLiteral("0"));
+        }
+    }
+}
+
+void Form1::SpecFileSave(double dblCalc) {
+    if (!PbolFileSave) return;
+    const std::size_t n = channels(*this);
+    const MeasurementSpectra spectra{{PintDispVal.data(), n}, {ParAbs.data(), n}, {ParAbs1st.data(), n},
+                                     {ParAbs2nd.data(), n}};
+    reportWriteFailures(*this, writerOf(*this).appendMeasurement(rowLead(*this, dblCalc), spectra));
+}
+
+void Form1::appendResultRow(double dblCalc) {
+    if (!PbolFileSave) return;
+    reportWriteFailures(*this, writerOf(*this).appendResult(rowLead(*this, dblCalc)));
+}
+
+void Form1::createSaveFolder() {
+    const QString folder = txtSaveFolder->text();
+    switch (ensureFolder(str(folder))) {
+        case FolderCheck::Exists: break;
+        case FolderCheck::Created:
+            dispStatus(QStringLiteral("保存フォルダ '") + folder + QStringLiteral("' を新規に作成しました。"));
+            break;
+        case FolderCheck::Failed:
+            dispStatus(QStringLiteral("保存フォルダ '") + folder + QStringLiteral("' が作成できません。"));
+            break;
+    }
+}
+
+// ------------------------------------------------- references and axis
+
+bool Form1::ReadCSV(const QString& FileName, int FileNum) {
+    const ReadOutcome outcome = readSpectrumRowFromFile(str(FileName), FileNum, CH_MAX, PintReadVal);
+    if (outcome.status == ReadStatus::Failed) dispStatus(qstr(outcome.message));
+    return outcome.ok();
+}
+
+bool Form1::FileReadWhite() {
+    const bool result = ReadCSV(txtWhiteFile1->text(), 2);
+    // Copied also after a failure; the flag tells whether it is a reference.
+    std::copy_n(PintReadVal.begin(), channels(*this), PintWhite.begin());
+    showReadResult(lblFileWhite1, result);
+    return result;
+}
+
+bool Form1::FileReadDark() {
+    const bool result = ReadCSV(txtDarkFile1->text(), 2);
+    std::copy_n(PintReadVal.begin(), channels(*this), PintDark.begin());
+    showReadResult(lblFileDark1, result);
+    return result;
+}
+
+bool Form1::FileReadWLAxis() {
+    std::fill_n(PdblWLAxis.begin(), channels(*this), 0.0);
+    TextLines file;
+    ReadOutcome outcome;
+    if (auto error = loadTextLines(str(txtWLAxisFile1->text()), file))
+        outcome = {ReadStatus::Failed, *error};
+    else
+        outcome = readWavelengthAxis(file, CH_MAX, PdblWLAxis);
+    if (outcome.status == ReadStatus::Failed) dispStatus(qstr(outcome.message));
+    if (outcome.ok()) setWLRange(PdblWLAxis[0], PdblWLAxis[channels(*this) - 1]);
+    showReadResult(lblFileWLAxis1, outcome.ok());
+    return outcome.ok();
+}
+
+void Form1::txtWhiteFile1_Enter() { Pint32LastTime = 0; }
+void Form1::txtDarkFile1_Enter() { Pint32LastTime = 0; }
+void Form1::txtWLAxisFile1_Enter() { Pint32LastTime = 0; }
+
+void Form1::txtWhiteFile1_Leave() {
+    if (!leaveMayRead(*this)) return;
+    PbolWhiteFlg1 = FileReadWhite();
+    setButtonTextColor();
+}
+
+void Form1::txtDarkFile1_Leave() {
+    if (!leaveMayRead(*this)) return;
+    PbolDarkFlg1 = FileReadDark();
+    setButtonTextColor();
+}
+
+void Form1::txtWLAxisFile1_Leave() {
+    if (!leaveMayRead(*this)) return;
+    PbolWLAxisFlg1 = FileReadWLAxis();
+    setButtonTextColor();
+}
+
+bool Form1::txtWhiteFile1_KeyDown(int key) {
+    return enterMovesFocus(key, txtWhiteFile1, btnOpenWhite1, &Form1::txtWhiteFile1_Leave, *this);
+}
+
+bool Form1::txtDarkFile1_KeyDown(int key) {
+    return enterMovesFocus(key, txtDarkFile1, btnOpenDark1, &Form1::txtDarkFile1_Leave, *this);
+}
+
+bool Form1::txtWLAxisFile1_KeyDown(int key) {
+    return enterMovesFocus(key, txtWLAxisFile1, btnOpenWLAxis1, &Form1::txtWLAxisFile1_Leave, *this);
+}
+
+void Form1::btnOpenWhite1_Click() {
+    const auto chosen = services.dialogs->chooseOpenFile(str(kCsvFilter));
+    if (!chosen) return;
+    txtWhiteFile1->setText(qstr(*chosen));
+    PbolWhiteFlg1 = FileReadWhite();
+    setButtonTextColor();
+}
+
+void Form1::btnOpenDark1_Click() {
+    const auto chosen = services.dialogs->chooseOpenFile(str(kCsvFilter));
+    if (!chosen) return;
+    txtDarkFile1->setText(qstr(*chosen));
+    PbolDarkFlg1 = FileReadDark();
+    setButtonTextColor();
+}
+
+void Form1::btnOpenWLAxis1_Click() {
+    const auto chosen = services.dialogs->chooseOpenFile(str(kAxisFilter));
+    if (!chosen) return;
+    txtWLAxisFile1->setText(qstr(*chosen));
+    PbolWLAxisFlg1 = FileReadWLAxis();
+    setButtonTextColor();
+}
+
+// ------------------------------------------------------- formula files
+
+void Form1::btnCalLoad1_Click() {
+    if (const auto chosen = services.dialogs->chooseOpenFile(str(kFormulaFilter))) subCalLoad(qstr(*chosen));
+    dispMarker(PbolMarkerFlg);
+}
+
+void Form1::subCalLoad(const QString& FileName) {
+    const FormulaLoad load = loadFormulaFile(str(FileName));
+    if (load.status == FormulaLoad::Status::Unreadable) {
+        dispStatus(qstr(load.message));
+        return;
+    }
+    if (!load.showsPath()) return;
+    lblCalcFileName1->setText(FileName);
+    if (load.firstDerivative) {
+        PbolDiff1 = *load.firstDerivative;
+        PbolDiff2 = !PbolDiff1;
+        btnDiff1->setText(PbolDiff1 ? kFullWidthSquare : kIdeographicSpace);
+        btnDiff2->setText(PbolDiff2 ? kFullWidthSquare : kIdeographicSpace);
+    }
+    if (load.fieldsTouched) {
+        txtR1Base->setText(qstr(load.fields[0]));
+        for (std::size_t k = 0; k < 6; ++k) {
+            txtR1Coef[k]->setText(qstr(load.fields[1 + 2 * k]));
+            txtR1Wave[k]->setText(qstr(load.fields[2 + 2 * k]));
+        }
+    }
+    if (load.status == FormulaLoad::Status::Failed) dispStatus(qstr(load.message));
+}
+
+// ---------------------------------------------------------- reading back
+
+void Form1::btnFileRead_Click() {
+    const auto chosen = services.dialogs->chooseOpenFile(str(kSavedDataFilter));
+    if (!chosen) return;
+    // The file is read once; its rows are then taken one by one as the row
+    // reader takes them (the work array filled up to a malformed cell).
+    SavedDataFile file;
+    if (auto error = file.open(*chosen)) {
+        dispStatus(qstr(*error));
+        return;
+    }
+    const std::size_t n = channels(*this);
+    PdblWaveLower = file.axis().lower;
+    PdblWaveUnit = file.axis().unit;
+    setWLAxis();
+    PdblWaveUpper = waveUpperFromLastAxisValue(n > 0 ? PdblWLAxis[n - 1] : PdblWaveLower);
+    SetGraph();
+
+    int rows = 0;
+    for (;; ++rows) {
+        const ReadOutcome outcome = file.readRow(rows, CH_MAX, PintReadVal);
+        if (!outcome.ok()) {
+            if (outcome.status == ReadStatus::Failed) dispStatus(qstr(outcome.message));
+            break;
+        }
+        std::copy_n(PintReadVal.begin(), n, PintDispVal.begin());
+        const double estimate = CalcProcess(true);
+        DrawGraph(0);
+        SpecFileSave(estimate);
+    }
+    lblFileNum->setText(QString::number(rows));
+    PbolLatestFlg = false;
+    dispLatestButton();
+}
 
 }  // namespace Lumedra

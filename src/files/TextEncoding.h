@@ -17,5 +17,7 @@ std::string systemToUtf8(const std::string& system);
 // A file's whole text as UTF-8: honours a byte-order mark, else takes the
 // bytes as UTF-8, falling back to CP932 when they are not valid UTF-8.
 std::string decodeFileText(const std::string& bytes);
+// The same, taking over the bytes when they already are the text (large files).
+std::string decodeFileText(std::string&& bytes);
 
 }  // namespace Lumedra

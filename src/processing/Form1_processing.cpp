@@ -1,13 +1,162 @@
+#include <QColor>
+#include <QRegularExpression>
+
 #include "core/Form1.h"
+#include "core/LogText.h"
+#include "processing/CalibrationFormula.h"
+#include "processing/NumberFormat.h"
+#include "processing/SpectrumEvaluation.h"
+#include "processing/WavelengthAxis.h"
+#include "screens/FormEasyDisp.h"
 
 namespace Lumedra {
 
-void Form1::setWLRange(double lower, double upper) { }
-void Form1::setWLAxis() { }
-int Form1::getWLtoCH(double wl) const { return 0; }
-double Form1::CalcProcess(bool bolOneOrALL) { return 0.0; }
-void Form1::DispCalc(double dblCalc) { }
-void Form1::btnJudgeFormula1_Click() { }
-void Form1::dispJudgeFormula1() { }
+namespace {
+
+std::string text(const QLineEdit* field) { return field->text().toStdString(); }
+
+WavelengthRange rangeOf(const Form1& f) { return {f.PdblWaveLower, f.PdblWaveUpper, f.PdblWaveUnit}; }
+
+Formula formulaOf(const Form1& f) {
+    Formula formula;
+    formula.base = text(f.txtR1Base);
+    for (std::size_t k = 0; k < 6; ++k) {
+        formula.coef[k] = text(f.txtR1Coef[k]);
+        formula.wave[k] = text(f.txtR1Wave[k]);
+    }
+    formula.firstDerivative = f.PbolDiff1;
+    return formula;
+}
+
+QColor judgementColour(char letter) {
+    switch (letter) {
+        case 'A':
+            return QColor(0, 221, 0);
+        case 'B':
+            return QColor(240, 240, 0);
+        default:
+            return QColor(255, 85, 85);
+    }
+}
+
+// The judgement colour goes into the label's own style sheet, replacing any
+// background given there, so that it shows whatever else styles the label.
+void setBackground(QLabel* label, const QColor& colour) {
+    QString sheet = label->styleSheet();
+    sheet.remove(QRegularExpression(QStringLiteral("background(-color)?\\s*:[^;]*;?")));
+    sheet += QStringLiteral("background-color: rgb(%1, %2, %3);")
+                 .arg(colour.red())
+                 .arg(colour.green())
+                 .arg(colour.blue());
+    label->setStyleSheet(sheet);
+}
+
+// Appends one entry to a history box under the 50-line rule. The box holds
+// LF-separated lines; the rule works on CR LF text. Replacing the text leaves
+// the box at its top: it is not scrolled to the new entry.
+void appendToHistory(QPlainTextEdit* box, const std::string& entry) {
+    QString current = box->toPlainText();
+    if (!current.isEmpty()) current += '\n';
+    current.replace('\n', QStringLiteral("\r\n"));
+    QString next = QString::fromStdString(appendTrimmed(current.toStdString(), entry));
+    next.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (next.endsWith('\n')) next.chop(1);
+    box->setPlainText(next);
+}
+
+}  // namespace
+
+void Form1::setWLRange(double lower, double upper) {
+    WavelengthRange r = makeWavelengthRange(lower, upper, CH_MAX);
+    PdblWaveLower = r.lower;
+    PdblWaveUpper = r.upper;
+    PdblWaveUnit = r.unit;
+}
+
+void Form1::setWLAxis() { fillUniformAxis(rangeOf(*this), CH_MAX, PdblWLAxis); }
+
+int Form1::getWLtoCH(double wl) const { return wavelengthToChannel(rangeOf(*this), wl); }
+
+double Form1::CalcProcess(bool bolOneOrALL) {
+    if (!PbolWhiteFlg1 || !PbolDarkFlg1) return 0.0;
+    std::optional<double> smoothing = parseDouble(text(txtSmo));
+    std::optional<double> segment = parseDouble(text(txtSeg));
+    if (!smoothing || !segment) {
+        const QLineEdit* bad = smoothing ? txtSeg : txtSmo;
+        dispStatus((smoothing ? QStringLiteral("セグメント幅 '") : QStringLiteral("スムージング幅 '")) +
+                   bad->text() + QStringLiteral("' は数値ではないため、評価できません。"));
+        return 0.0;
+    }
+    const auto& sample = bolOneOrALL ? PintDispVal : PintGetVal;
+    EvaluationStatus status = evaluateSpectrum(sample, PintWhite, PintDark, CH_MAX, PdblWaveUnit, *smoothing,
+                                               *segment, {ParAbs, ParAbsSm, ParAbs1st, ParAbs2nd});
+    if (!status.ok) {
+        dispStatus(QString::fromStdString(status.error));
+        return 0.0;
+    }
+    FormulaResult result = evaluateFormula(formulaOf(*this), rangeOf(*this), CH_MAX, ParAbs1st, ParAbs2nd);
+    if (!result.ok) dispStatus(QString::fromStdString(result.error));
+    return result.estimate;
+}
+
+void Form1::DispCalc(double dblCalc) {
+    const QString shown = QString::fromStdString(formatFixed(dblCalc, 2));
+    const std::int64_t recordNumber = std::int64_t{PlngFileNum} + 1;
+
+    appendToHistory(txtR1Ans, formatInt(recordNumber) + " : " + formatFixed(dblCalc, 2));
+
+    lblCalcAns1->setText(shown);
+    if (frmEasyDisp) frmEasyDisp->lblCalcAns->setText(shown);
+
+    // Ready for the next scan; a hidden field cannot take the focus.
+    if (txtBarcode->isVisible()) txtBarcode->setFocus();
+
+    if (frmEasyDisp) frmEasyDisp->lblDataNum->setText(QString::fromStdString(formatInt(recordNumber)));
+
+    // The entry filters keep the limits numeric; an unreadable one counts as 0 as they would make it.
+    std::optional<double> low = parseDouble(text(txtCalLow1));
+    std::optional<double> high = parseDouble(text(txtCalHigh1));
+    if (!low || !high)
+        dispStatus(QStringLiteral("判定値 '") + (low ? txtCalHigh1 : txtCalLow1)->text() +
+                   QStringLiteral("' は数値ではないため、0 として判定します。"));
+    const char letter = judge(dblCalc, low.value_or(0.0), high.value_or(0.0), PbolJudgeFormula1);
+    const QColor colour = judgementColour(letter);
+    lblCalcMoji1->setText(QString(QChar(letter)));
+    setBackground(lblCalcMoji1, colour);
+    if (letter == 'A')
+        subBeepOK();
+    else
+        subBeepError();
+
+    if (frmEasyDisp) {
+        frmEasyDisp->lblCalcMoji->setText(lblCalcMoji1->text());
+        setBackground(frmEasyDisp->lblCalcMoji, colour);
+    }
+
+    if (PbolFileSave) {
+        ++PlngFileNum;
+        lblFileNum->setText(QString::fromStdString(formatInt(PlngFileNum)));
+        appendResultRow(dblCalc);
+    }
+}
+
+void Form1::btnJudgeFormula1_Click() {
+    PbolJudgeFormula1 = !PbolJudgeFormula1;
+    dispJudgeFormula1();
+}
+
+void Form1::dispJudgeFormula1() {
+    if (PbolJudgeFormula1) {
+        btnJudgeFormula1->setText(QStringLiteral("レ"));
+        lblJudgeA1->setText(QStringLiteral("A >"));
+        lblJudgeB1->setText(QStringLiteral("> B >"));
+        lblJudgeC1->setText(QStringLiteral("> C"));
+    } else {
+        btnJudgeFormula1->setText(QString(QChar(0x3000)));
+        lblJudgeA1->setText(QStringLiteral("A <"));
+        lblJudgeB1->setText(QStringLiteral("< B <"));
+        lblJudgeC1->setText(QStringLiteral("< C"));
+    }
+}
 
 }  // namespace Lumedra

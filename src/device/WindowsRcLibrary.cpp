@@ -1,0 +1,211 @@
+#ifdef _WIN32
+#include "device/WindowsRcLibrary.h"
+
+#ifndef WIN32_LEAN_AND_MEAN
+#define WIN32_LEAN_AND_MEAN
+#endif
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+
+#include <type_traits>
+
+namespace Lumedra {
+
+namespace {
+
+using OpenDeviceFn = HANDLE(WINAPI*)();
+using OpenPipeFn = HANDLE(WINAPI*)(HANDLE);
+using CloseFn = void(WINAPI*)(HANDLE);
+using ReadUnitInfoFn = WORD(WINAPI*)(HANDLE, _tag_UnitInfo*);
+using WriteUnitInfoFn = WORD(WINAPI*)(HANDLE, _tag_UnitInfo*, BYTE);
+using ReadCalibFn = WORD(WINAPI*)(HANDLE, double*);
+using WriteCalibFn = WORD(WINAPI*)(HANDLE, double*, BYTE);
+using GetParamFn = WORD(WINAPI*)(HANDLE, _tag_UnitParam*);
+using SetParamFn = WORD(WINAPI*)(HANDLE, _tag_UnitParam*);
+using GetTempFn = WORD(WINAPI*)(HANDLE, double*);
+using GetSensorDataFn = WORD(WINAPI*)(HANDLE, HANDLE, WORD*, WORD*, BYTE*);
+
+HANDLE toHandle(RcHandle h) { return reinterpret_cast<HANDLE>(h); }
+RcHandle fromHandle(HANDLE h) { return reinterpret_cast<RcHandle>(h); }
+
+std::wstring widen(const std::string& utf8) {
+    if (utf8.empty()) return {};
+    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
+    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
+    return out;
+}
+
+std::string narrow(const std::wstring& wide) {
+    if (wide.empty()) return {};
+    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
+                                      nullptr, nullptr);
+    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
+    if (n > 0)
+        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
+                            nullptr);
+    return out;
+}
+
+// The folder given, or else the folder of the running program.
+std::wstring folderOf(const std::string& programFolder) {
+    std::wstring folder = widen(programFolder);
+    if (folder.empty()) {
+        wchar_t path[MAX_PATH] = {};
+        const DWORD n = GetModuleFileNameW(nullptr, path, MAX_PATH);
+        folder.assign(path, n < MAX_PATH ? n : 0);
+        const auto slash = folder.find_last_of(L"\\/");
+        folder.resize(slash == std::wstring::npos ? 0 : slash);
+    }
+    if (!folder.empty() && folder.back() != L'\\' && folder.back() != L'/') folder += L'\\';
+    return folder;
+}
+
+std::string systemMessage(DWORD error) {
+    wchar_t* text = nullptr;
+    const DWORD n = FormatMessageW(
+        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+        error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
+    std::wstring message = n && text ? std::wstring(text, n) : std::wstring();
+    if (text) LocalFree(text);
+    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
+        message.pop_back();
+    return "error " + std::to_string(error) + (message.empty() ? "" : ": " + narrow(message));
+}
+
+}  // namespace
+
+struct WindowsRcLibrary::Entries {
+    OpenDeviceFn openDevice = nullptr;
+    OpenPipeFn openPipe = nullptr;
+    CloseFn closePipe = nullptr;
+    CloseFn closeDevice = nullptr;
+    ReadUnitInfoFn readUnitInformation = nullptr;
+    WriteUnitInfoFn writeUnitInformation = nullptr;
+    ReadCalibFn readCalibrationValue = nullptr;
+    WriteCalibFn writeCalibrationValue = nullptr;
+    GetParamFn getParameter = nullptr;
+    SetParamFn setParameter = nullptr;
+    GetTempFn getTemperature = nullptr;
+    GetSensorDataFn getSensorData = nullptr;
+};
+
+WindowsRcLibrary::WindowsRcLibrary(std::string programFolder) : programFolder_(std::move(programFolder)) {}
+
+WindowsRcLibrary::~WindowsRcLibrary() {
+    if (module_) FreeLibrary(static_cast<HMODULE>(module_));
+}
+
+bool WindowsRcLibrary::load() {
+    if (fn_) return true;
+    // The full path, so that no other folder on the search path can supply the file.
+    const std::wstring path = folderOf(programFolder_) + L"rcu1a.dll";
+    HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
+    if (!module) {
+        loadError_ =
+            "rcu1a.dll を読み込めません: " + narrow(path) + " (" + systemMessage(GetLastError()) + ")";
+        return false;
+    }
+
+    Entries e;
+    std::string missing;
+    auto take = [&](auto& slot, WORD ordinal) {
+        const FARPROC entry = GetProcAddress(module, MAKEINTRESOURCEA(ordinal));
+        if (!entry) {
+            missing += (missing.empty() ? "" : ", ") + std::to_string(ordinal);
+            return;
+        }
+        slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(reinterpret_cast<void (*)()>(entry));
+    };
+    take(e.openDevice, 200);
+    take(e.closeDevice, 201);
+    take(e.openPipe, 204);
+    take(e.closePipe, 205);
+    take(e.readUnitInformation, 210);
+    take(e.writeUnitInformation, 211);
+    take(e.readCalibrationValue, 212);
+    take(e.writeCalibrationValue, 213);
+    take(e.getParameter, 220);
+    take(e.setParameter, 221);
+    take(e.getTemperature, 222);
+    take(e.getSensorData, 230);
+    if (!missing.empty()) {
+        FreeLibrary(module);
+        loadError_ = "rcu1a.dll に次の序数の関数がありません: " + missing + " (" + narrow(path) + ")";
+        return false;
+    }
+
+    module_ = module;
+    fn_ = std::make_unique<Entries>(e);
+    loadError_.clear();
+    return true;
+}
+
+RcHandle WindowsRcLibrary::RC_OpenDevice() {
+    if (!load()) return kRcInvalidHandle;
+    return fromHandle(fn_->openDevice());
+}
+
+RcHandle WindowsRcLibrary::RC_OpenPipe(RcHandle device) {
+    if (!fn_) return kRcInvalidHandle;
+    return fromHandle(fn_->openPipe(toHandle(device)));
+}
+
+void WindowsRcLibrary::RC_ClosePipe(RcHandle pipe) {
+    if (fn_) fn_->closePipe(toHandle(pipe));
+}
+
+void WindowsRcLibrary::RC_CloseDevice(RcHandle device) {
+    if (fn_) fn_->closeDevice(toHandle(device));
+}
+
+std::uint16_t WindowsRcLibrary::RC_ReadUnitInformation(RcHandle device, _tag_UnitInfo* info) {
+    if (!fn_) return kRcInvalidHandleCode;
+    return fn_->readUnitInformation(toHandle(device), info);
+}
+
+std::uint16_t WindowsRcLibrary::RC_WriteUnitInformation(RcHandle device, const _tag_UnitInfo* info,
+                                                        std::uint8_t writeEnable) {
+    if (!fn_) return kRcInvalidHandleCode;
+    _tag_UnitInfo record = *info;  // the library's parameter is not const
+    return fn_->writeUnitInformation(toHandle(device), &record, writeEnable);
+}
+
+std::uint16_t WindowsRcLibrary::RC_ReadCalibrationValue(RcHandle device, RcCalibration* calib) {
+    if (!fn_) return kRcInvalidHandleCode;
+    return fn_->readCalibrationValue(toHandle(device), calib->value);
+}
+
+std::uint16_t WindowsRcLibrary::RC_WriteCalibrationValue(RcHandle device, const RcCalibration* calib,
+                                                         std::uint8_t writeEnable) {
+    if (!fn_) return kRcInvalidHandleCode;
+    RcCalibration block = *calib;
+    return fn_->writeCalibrationValue(toHandle(device), block.value, writeEnable);
+}
+
+std::uint16_t WindowsRcLibrary::RC_GetParameter(RcHandle device, _tag_UnitParam* param) {
+    if (!fn_) return kRcInvalidHandleCode;
+    return fn_->getParameter(toHandle(device), param);
+}
+
+std::uint16_t WindowsRcLibrary::RC_SetParameter(RcHandle device, const _tag_UnitParam* param) {
+    if (!fn_) return kRcInvalidHandleCode;
+    _tag_UnitParam record = *param;
+    return fn_->setParameter(toHandle(device), &record);
+}
+
+std::uint16_t WindowsRcLibrary::RC_GetTemperature(RcHandle device, double* celsius) {
+    if (!fn_) return kRcInvalidHandleCode;
+    return fn_->getTemperature(toHandle(device), celsius);
+}
+
+std::uint16_t WindowsRcLibrary::RC_GetSensorData(RcHandle device, RcHandle pipe, std::uint16_t* buffer,
+                                                 std::uint16_t* word, std::uint8_t* byte) {
+    if (!fn_) return kRcInvalidHandleCode;
+    return fn_->getSensorData(toHandle(device), toHandle(pipe), buffer, word, byte);
+}
+
+}  // namespace Lumedra
+#endif

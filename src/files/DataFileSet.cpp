@@ -1,0 +1,174 @@
+#include "files/DataFileSet.h"
+
+#include <cstdio>
+
+#include "files/TextEncoding.h"
+#include "processing/NumberFormat.h"
+
+namespace Lumedra {
+namespace {
+
+constexpr std::string_view kLineEnd = "\r\n";
+// Empty cells before the first wavelength, over the 14 leading cells of the rows.
+constexpr std::size_t kWavelengthLineEmptyCells = 14;
+
+// The first header line of the S, A, D1_, D2_ and C files.
+std::string identificationLine(DataFile file, const FileSetHeader& h) {
+    std::string line = "Tavrilo," + h.dateTime + ",";
+    const char* kind = nullptr;
+    switch (file) {
+        case DataFile::S: return line;
+        case DataFile::A: kind = "吸光度,"; break;
+        case DataFile::D1: kind = "一次微分,"; break;
+        case DataFile::D2: kind = "二次微分,"; break;
+        case DataFile::C: kind = h.firstDerivative ? "一次微分," : "二次微分,"; break;
+    }
+    return line + kind + "スムージング：," + h.smoothing + ",セグメント：," + h.segment + ",";
+}
+
+void appendLead(std::string& out, const RowLead& lead) {
+    out += formatInt(lead.counter);
+    out += ',';
+    out += utf8ToCp932(safeCellText(lead.cell2));
+    out += ',';
+    out += utf8ToCp932(safeCellText(lead.letter));
+    out += ',';
+    out += formatFixed(lead.estimate, 4);
+    out += ',';
+    for (double v : lead.frameEstimates) {
+        out += formatFixed(v, 4);
+        out += ',';
+    }
+}
+
+template <typename T, typename Format>
+void appendValues(std::string& out, std::span<const T> values, Format format) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        out += format(values[i]);
+    }
+}
+
+}  // namespace
+
+const char* dataFilePrefix(DataFile file) {
+    switch (file) {
+        case DataFile::S: return "S";
+        case DataFile::A: return "A";
+        case DataFile::D1: return "D1_";
+        case DataFile::D2: return "D2_";
+        case DataFile::C: return "C";
+    }
+    return "";
+}
+
+std::string fileSetName(const LocalDateTime& t) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d%02d%02d%02d%02d%02d.csv", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buf;
+}
+
+std::string headerDateTime(const LocalDateTime& t) {
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%04d/%02d/%02d %d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
+                  t.second);
+    return buf;
+}
+
+std::string wavelengthLine(std::span<const double> axis) {
+    std::string line(kWavelengthLineEmptyCells, ',');
+    appendValues(line, axis, [](double v) { return formatGeneral(v); });
+    return line;
+}
+
+std::string headerBytes(DataFile file, const FileSetHeader& header, std::span<const double> axis) {
+    std::string text = identificationLine(file, header);
+    text += kLineEnd;
+    if (file != DataFile::C) {
+        text += wavelengthLine(axis);
+        text += kLineEnd;
+        return utf8ToCp932(text);
+    }
+    text += kLineEnd;
+    text += "切片：," + header.intercept + ",";
+    text += kLineEnd;
+    for (std::size_t k = 0; k < 6; ++k) {
+        const std::string n = std::to_string(k + 1);
+        text += "係数(" + n + ")：," + header.coefficients[k] + ",波長(" + n + ")：," + header.wavelengths[k] + ",";
+        text += kLineEnd;
+    }
+    text += kLineEnd;
+    return utf8ToCp932(text);
+}
+
+std::string safeCellText(const std::string& text) {
+    if (text.find_first_of(",\r\n") == std::string::npos) return text;
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (char c : text) {
+        if (c == ',')
+            out += "，";
+        else if (c == '\r' || c == '\n')
+            out += ' ';
+        else
+            out += c;
+    }
+    return out;
+}
+
+void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const int> counts) {
+    appendLead(out, lead);
+    appendValues(out, counts, [](int v) { return formatInt(v); });
+    out += kLineEnd;
+}
+
+void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const double> values) {
+    appendLead(out, lead);
+    appendValues(out, values, [](double v) { return formatGeneral(v); });
+    out += kLineEnd;
+}
+
+std::string resultRowBytes(const RowLead& lead) {
+    std::string out = formatInt(lead.counter) + "," + utf8ToCp932(safeCellText(lead.cell2)) + "," +
+                      utf8ToCp932(safeCellText(lead.letter)) + "," + formatFixed(lead.estimate, 2) + ",";
+    for (double v : lead.frameEstimates) out += formatFixed(v, 2) + ",";
+    out += kLineEnd;
+    return out;
+}
+
+std::string FileSetWriter::path(DataFile file) const { return joinFolder(folder_, dataFilePrefix(file) + name_); }
+
+void FileSetWriter::append(DataFile file, std::string_view bytes, std::vector<std::string>& failures) {
+    if (auto error = sink_.append(path(file), bytes)) failures.push_back(*error);
+}
+
+std::vector<std::string> FileSetWriter::writeHeaders(const FileSetHeader& header, std::span<const double> axis) {
+    std::vector<std::string> failures;
+    for (DataFile file : kAllDataFiles) append(file, headerBytes(file, header, axis), failures);
+    return failures;
+}
+
+std::vector<std::string> FileSetWriter::appendMeasurement(const RowLead& lead, const MeasurementSpectra& spectra) {
+    std::vector<std::string> failures;
+    for (DataFile file : kSpectrumFiles) {
+        row_.clear();
+        switch (file) {
+            case DataFile::S: appendMeasurementRow(row_, lead, spectra.counts); break;
+            case DataFile::A: appendMeasurementRow(row_, lead, spectra.absorbance); break;
+            case DataFile::D1: appendMeasurementRow(row_, lead, spectra.first); break;
+            case DataFile::D2: appendMeasurementRow(row_, lead, spectra.second); break;
+            case DataFile::C: break;
+        }
+        append(file, row_, failures);
+    }
+    return failures;
+}
+
+std::vector<std::string> FileSetWriter::appendResult(const RowLead& lead) {
+    std::vector<std::string> failures;
+    append(DataFile::C, resultRowBytes(lead), failures);
+    return failures;
+}
+
+}  // namespace Lumedra

@@ -1,0 +1,99 @@
+#pragma once
+// The measurement file set: five CSV files sharing one timestamp name
+// ("S", "A", "D1_", "D2_", "C" + "yyyyMMddHHmmss.csv") in the save folder,
+// CP932 text with CR LF line ends, always appended to. The S, A, D1_ and D2_
+// files get one measurement row per saved measurement, the C file one result
+// row. Rows and headers are built here as bytes; writing goes through a
+// DataFileSink.
+
+#include <array>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "core/StationClock.h"
+#include "files/FileAccess.h"
+
+namespace Lumedra {
+
+enum class DataFile { S, A, D1, D2, C };
+inline constexpr std::array<DataFile, 4> kSpectrumFiles{DataFile::S, DataFile::A, DataFile::D1, DataFile::D2};
+inline constexpr std::array<DataFile, 5> kAllDataFiles{DataFile::S, DataFile::A, DataFile::D1, DataFile::D2,
+                                                       DataFile::C};
+
+const char* dataFilePrefix(DataFile file);
+
+// "yyyyMMddHHmmss.csv".
+std::string fileSetName(const LocalDateTime& t);
+// The general date-and-time form of the headers: short date and long time of
+// a Japanese system, "yyyy/MM/dd H:mm:ss".
+std::string headerDateTime(const LocalDateTime& t);
+
+// What the headers record, as the fields stand at the switch (UTF-8 texts).
+struct FileSetHeader {
+    std::string dateTime;
+    std::string smoothing;  // txtSmo
+    std::string segment;    // txtSeg
+    bool firstDerivative = true;
+    std::string intercept;
+    std::array<std::string, 6> coefficients;
+    std::array<std::string, 6> wavelengths;
+};
+
+// The header lines of one file, CP932 bytes with CR LF.
+std::string headerBytes(DataFile file, const FileSetHeader& header, std::span<const double> axis);
+// 14 empty cells, then the axis values in general form.
+std::string wavelengthLine(std::span<const double> axis);
+
+// The 14 leading cells shared by the four measurement rows of one measurement.
+struct RowLead {
+    std::int32_t counter = 0;
+    std::string cell2;   // barcode text or a single blank (UTF-8)
+    std::string letter;  // judgement text (UTF-8)
+    double estimate = 0.0;
+    std::array<double, 10> frameEstimates{};
+};
+
+// A cell text that cannot break the row: "," would start a new cell and a
+// line break a new row, so they become the full-width "，" and a blank.
+std::string safeCellText(const std::string& text);
+
+// A measurement row, ended by CR LF, appended to out.
+void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const int> counts);
+void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const double> values);
+// Result row of the C file: counter, cell 2, letter, estimate and ten frame
+// estimates in "0.00", every cell followed by ",".
+std::string resultRowBytes(const RowLead& lead);
+
+// The spectra of one measurement, CH_MAX values each.
+struct MeasurementSpectra {
+    std::span<const int> counts;       // PintDispVal
+    std::span<const double> absorbance;  // ParAbs
+    std::span<const double> first;     // ParAbs1st
+    std::span<const double> second;    // ParAbs2nd
+};
+
+// One file set on disk. Every write opens, appends and closes; a failed file
+// is reported and the others are still written.
+class FileSetWriter {
+public:
+    FileSetWriter(DataFileSink& sink, std::string folder, std::string name)
+        : sink_(sink), folder_(std::move(folder)), name_(std::move(name)) {}
+
+    std::string path(DataFile file) const;
+
+    // The returned texts are the reasons of the files that failed, in order.
+    std::vector<std::string> writeHeaders(const FileSetHeader& header, std::span<const double> axis);
+    std::vector<std::string> appendMeasurement(const RowLead& lead, const MeasurementSpectra& spectra);
+    std::vector<std::string> appendResult(const RowLead& lead);
+
+private:
+    void append(DataFile file, std::string_view bytes, std::vector<std::string>& failures);
+
+    DataFileSink& sink_;
+    std::string folder_;
+    std::string name_;
+    std::string row_;  // reused row buffer
+};
+
+}  // namespace Lumedra

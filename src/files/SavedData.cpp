@@ -1,0 +1,48 @@
+#include "files/SavedData.h"
+
+#include <cmath>
+
+#include "processing/NumberFormat.h"
+
+namespace Lumedra {
+namespace {
+
+constexpr std::size_t kWavelengthLine = 1;
+constexpr int kFirstWavelengthCell = 14;
+
+}  // namespace
+
+double waveUpperFromLastAxisValue(double last) {
+    return std::trunc(std::trunc(last + 9.999999) / 10.0) * 10.0;
+}
+
+std::optional<std::string> SavedDataFile::open(const std::string& path) {
+    axis_ = {};
+    if (auto error = loadTextLines(path, file_)) return error;
+    if (file_.lines.size() <= kWavelengthLine) return "'" + path + "': 波長の行がありません";
+    const std::string_view line = file_.lines[kWavelengthLine];
+    std::array<std::string_view, 2> cells;
+    std::size_t pos = 0;
+    int cell = 0;
+    for (; cell < kFirstWavelengthCell + 2 && pos <= line.size(); ++cell) {
+        const std::size_t comma = line.find(',', pos);
+        const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+        if (cell >= kFirstWavelengthCell) cells[static_cast<std::size_t>(cell - kFirstWavelengthCell)] = line.substr(pos, end - pos);
+        pos = end + 1;
+    }
+    const std::string where = "'" + path + "' " + std::to_string(file_.fileLineNumber(kWavelengthLine)) + " 行目";
+    if (cell < kFirstWavelengthCell + 2)
+        return where + ": 波長のセルが足りません (" + std::to_string(cell) + " 個, 16 個必要)";
+    const auto lower = parseDouble(cells[0]);
+    const auto second = parseDouble(cells[1]);
+    if (!lower) return where + ", 15 列目: " + quoteForMessage(cells[0]) + " は数値ではありません";
+    if (!second) return where + ", 16 列目: " + quoteForMessage(cells[1]) + " は数値ではありません";
+    axis_ = {*lower, *second - *lower};
+    return std::nullopt;
+}
+
+ReadOutcome SavedDataFile::readRow(int index, int channels, std::span<int> values) const {
+    return readSpectrumRow(file_, kFirstSavedRowLine + index, channels, values);
+}
+
+}  // namespace Lumedra

@@ -1,0 +1,41 @@
+#pragma once
+// Reading an S file back: the wavelength range from its wavelength line,
+// then its measurement rows from line 2 on, the file read once.
+
+#include <span>
+#include <string>
+
+#include "files/SpectrumReaders.h"
+#include "files/TextLines.h"
+
+namespace Lumedra {
+
+// Lower end and channel spacing from cells 14 and 15 of the wavelength line.
+struct SavedAxis {
+    double lower = 0.0;
+    double unit = 0.0;
+};
+
+// The upper end belonging to the last axis value: rounded up to a multiple
+// of 10 by adding 9.999999 and cutting to whole tens.
+double waveUpperFromLastAxisValue(double last);
+
+class SavedDataFile {
+public:
+    // Reads the file and its wavelength line. On failure a one-line reason.
+    std::optional<std::string> open(const std::string& path);
+    const SavedAxis& axis() const { return axis_; }
+    const TextLines& text() const { return file_; }
+
+    // Row `index` (0 the first measurement row) into values; the outcome is
+    // TooFewLines past the last row and Failed at a malformed row.
+    ReadOutcome readRow(int index, int channels, std::span<int> values) const;
+
+private:
+    TextLines file_;
+    SavedAxis axis_;
+};
+
+inline constexpr int kFirstSavedRowLine = 2;
+
+}  // namespace Lumedra

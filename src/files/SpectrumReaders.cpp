@@ -1,0 +1,90 @@
+#include "files/SpectrumReaders.h"
+
+#include <algorithm>
+
+#include "processing/NumberFormat.h"
+
+namespace Lumedra {
+namespace {
+
+std::string where(const TextLines& file, int lineIndex) {
+    return "'" + file.path + "' " + std::to_string(file.fileLineNumber(static_cast<std::size_t>(lineIndex))) +
+           " 行目";
+}
+
+bool looksLikeWholeNumber(std::string_view cell) {
+    const auto first = cell.find_first_not_of(" \t");
+    const auto last = cell.find_last_not_of(" \t");
+    if (first == std::string_view::npos) return false;
+    cell = cell.substr(first, last - first + 1);
+    if (cell.front() == '+' || cell.front() == '-') cell.remove_prefix(1);
+    return !cell.empty() && std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+ReadOutcome failed(std::string message) { return {ReadStatus::Failed, std::move(message)}; }
+
+std::optional<ReadOutcome> checkChannels(int channels, std::size_t capacity) {
+    if (channels < 1 || static_cast<std::size_t>(channels) > capacity)
+        return failed("チャンネル数 " + std::to_string(channels) + " は扱えません (1 から " +
+                      std::to_string(capacity) + ")");
+    return std::nullopt;
+}
+
+}  // namespace
+
+ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, std::span<int> values) {
+    if (auto bad = checkChannels(channels, values.size())) return *bad;
+    if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= file.lines.size()) return {ReadStatus::TooFewLines, {}};
+    const std::string_view line = file.lines[static_cast<std::size_t>(lineIndex)];
+    const int needed = kLeadingCells + channels;
+    std::size_t pos = 0;
+    int cell = 0;
+    // Skip the leading cells.
+    for (; cell < kLeadingCells; ++cell) {
+        const std::size_t comma = line.find(',', pos);
+        if (comma == std::string_view::npos) {
+            return failed(where(file, lineIndex) + ": セルが足りません (" + std::to_string(cell + 1) + " 個, " +
+                          std::to_string(needed) + " 個必要)");
+        }
+        pos = comma + 1;
+    }
+    for (int ch = 0; ch < channels; ++ch, ++cell) {
+        if (pos > line.size()) {
+            return failed(where(file, lineIndex) + ": セルが足りません (" + std::to_string(cell) + " 個, " +
+                          std::to_string(needed) + " 個必要)");
+        }
+        const std::size_t comma = line.find(',', pos);
+        const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
+        const std::string_view text = line.substr(pos, end - pos);
+        const auto value = parseInt32(text);
+        if (!value) {
+            const char* what = looksLikeWholeNumber(text) ? " は 32 ビット整数の範囲外です" : " は整数ではありません";
+            return failed(where(file, lineIndex) + ", " + std::to_string(cell + 1) + " 列目: " + quoteForMessage(text) +
+                          what);
+        }
+        values[static_cast<std::size_t>(ch)] = *value;
+        pos = end + 1;
+    }
+    return {};
+}
+
+ReadOutcome readSpectrumRowFromFile(const std::string& path, int lineIndex, int channels, std::span<int> values) {
+    TextLines file;
+    if (auto error = loadTextLines(path, file)) return failed(*error);
+    return readSpectrumRow(file, lineIndex, channels, values);
+}
+
+ReadOutcome readWavelengthAxis(const TextLines& file, int channels, std::span<double> axis) {
+    if (auto bad = checkChannels(channels, axis.size())) return *bad;
+    std::fill_n(axis.begin(), channels, 0.0);
+    if (file.lines.size() < static_cast<std::size_t>(channels)) return {ReadStatus::TooFewLines, {}};
+    for (int i = 0; i < channels; ++i) {
+        const std::string_view text = file.lines[static_cast<std::size_t>(i)];
+        const auto value = parseDouble(text);
+        if (!value) return failed(where(file, i) + ": " + quoteForMessage(text) + " は数値ではありません");
+        axis[static_cast<std::size_t>(i)] = *value;
+    }
+    return {};
+}
+
+}  // namespace Lumedra

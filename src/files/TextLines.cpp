@@ -1,0 +1,69 @@
+#include "files/TextLines.h"
+
+#include <algorithm>
+
+#include "files/FileAccess.h"
+#include "files/TextEncoding.h"
+
+namespace Lumedra {
+
+int TextLines::fileLineNumber(std::size_t i) const {
+    if (i >= lines.size()) return 0;
+    const std::string_view before(text.data(), static_cast<std::size_t>(lines[i].data() - text.data()));
+    int number = 1;
+    for (std::size_t k = 0; k < before.size(); ++k) {
+        if (before[k] == '\n') {
+            ++number;
+        } else if (before[k] == '\r') {
+            ++number;
+            if (k + 1 < before.size() && before[k + 1] == '\n') ++k;
+        }
+    }
+    return number;
+}
+
+std::vector<std::string_view> splitNonEmptyLineViews(std::string_view text) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of("\r\n", start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        if (stop > start) lines.push_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+    return lines;
+}
+
+std::optional<std::string> loadTextLines(const std::string& path, TextLines& out) {
+    out.path = path;
+    out.lines.clear();
+    std::string bytes;
+    if (auto error = readWholeFile(path, bytes)) {
+        out.text.clear();
+        return error;
+    }
+    out.text = decodeFileText(std::move(bytes));
+    out.lines = splitNonEmptyLineViews(out.text);
+    return std::nullopt;
+}
+
+std::string quoteForMessage(std::string_view text) {
+    constexpr std::size_t kMax = 32;
+    std::string out;
+    std::size_t chars = 0;
+    std::size_t i = 0;
+    for (; i < text.size() && chars < kMax; ++chars) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+        len = std::min(len, text.size() - i);
+        if (c < 0x20 || c == 0x7F)
+            out += '?';
+        else
+            out.append(text.substr(i, len));
+        i += len;
+    }
+    if (i < text.size()) out += "…";
+    return "'" + out + "'";
+}
+
+}  // namespace Lumedra

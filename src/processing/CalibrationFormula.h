@@ -1,0 +1,44 @@
+#pragma once
+// The calibration formula that turns the differences of a spectrum into the
+// estimate, and the judgement of an estimate against two limits.
+
+#include <array>
+#include <span>
+#include <string>
+
+#include "processing/WavelengthAxis.h"
+
+namespace Lumedra {
+
+// The formula as the operator typed it: texts, parsed at every evaluation.
+struct Formula {
+    std::string base;                 // intercept; empty: no formula set
+    std::array<std::string, 6> coef;  // coefficients 1 to 6
+    std::array<std::string, 6> wave;  // wavelengths 1 to 6 in nm; empty switches the term off
+    bool firstDerivative = true;      // terms read the first difference, else the second
+};
+
+inline constexpr const char* kFormulaErrorMessage = "検量式の入力に間違いがあります。";
+
+struct FormulaResult {
+    double estimate = 0.0;
+    bool ok = true;
+    // When not ok: the formula error message, CR LF and one line saying which
+    // field is wrong. The estimate is then 0.0.
+    std::string error;
+};
+
+// intercept + sum of coefficient k x V[channel of wavelength k], V being the
+// first or the second difference. Channels from `channels` up to the last of
+// the 2048 slots hold no value and contribute 0; channels outside the slots,
+// unreadable texts and an estimate that is not a finite number are errors.
+FormulaResult evaluateFormula(const Formula& formula, const WavelengthRange& range, int channels,
+                              std::span<const double> firstDifference,
+                              std::span<const double> secondDifference);
+
+// "A", "B" or "C". Direction false (smaller is better): A below low, B below
+// high, C otherwise. Direction true (larger is better): A above low, B above
+// high, C otherwise. A not-a-number estimate fails every test and is "C".
+char judge(double estimate, double low, double high, bool largerIsBetter);
+
+}  // namespace Lumedra

@@ -1,0 +1,252 @@
+#include "processing/NumberFormat.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <system_error>
+#include <type_traits>
+
+namespace Lumedra {
+
+namespace {
+
+// A finite non-zero value taken to 15 significant decimal digits:
+// |value| = d0.d1...d14 x 10^exponent, digits as ASCII.
+struct Decimal15 {
+    bool negative = false;
+    char digits[15] = {};
+    int exponent = 0;
+};
+
+Decimal15 toDecimal15(double value) {
+    char buf[40];
+    auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
+    const char* p = buf;
+    Decimal15 d;
+    if (*p == '-') {
+        d.negative = true;
+        ++p;
+    }
+    int n = 0;
+    for (; p < res.ptr && *p != 'e'; ++p)
+        if (*p != '.') d.digits[n++] = *p;
+    ++p;  // 'e'
+    if (*p == '+') ++p;
+    std::from_chars(p, res.ptr, d.exponent);
+    return d;
+}
+
+std::string nonFinite(double value) {
+    if (std::isnan(value)) return "NaN";
+    return value < 0 ? "-Infinity" : "Infinity";
+}
+
+bool isBlank(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+std::string_view trimBlanks(std::string_view text) {
+    while (!text.empty() && isBlank(text.front())) text.remove_prefix(1);
+    while (!text.empty() && isBlank(text.back())) text.remove_suffix(1);
+    return text;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Integer syntax shared by all widths: blanks, one optional sign, digits only.
+// "-0" is accepted by the unsigned forms too, as the platform does.
+template <typename T>
+std::optional<T> parseInteger(std::string_view text) {
+    text = trimBlanks(text);
+    bool negative = false;
+    if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
+        negative = text.front() == '-';
+        text.remove_prefix(1);
+    }
+    if (text.empty()) return std::nullopt;
+    for (char c : text)
+        if (!isDigit(c)) return std::nullopt;
+    if constexpr (sizeof(T) == 8 && std::is_signed_v<T>) {
+        // int64: parse the digits with the sign in place, so the minimum fits.
+        std::string signedDigits = negative ? "-" + std::string(text) : std::string(text);
+        T value{};
+        auto res = std::from_chars(signedDigits.data(), signedDigits.data() + signedDigits.size(), value);
+        if (res.ec != std::errc() || res.ptr != signedDigits.data() + signedDigits.size())
+            return std::nullopt;
+        return value;
+    } else {
+        std::uint64_t magnitude = 0;
+        auto res = std::from_chars(text.data(), text.data() + text.size(), magnitude);
+        if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
+        std::uint64_t limit =
+            negative ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(std::numeric_limits<T>::min()))
+                     : static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+        if (magnitude > limit) return std::nullopt;
+        std::int64_t value =
+            negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        return static_cast<T>(value);
+    }
+}
+
+}  // namespace
+
+void appendGeneral(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += nonFinite(value);
+        return;
+    }
+    if (value == 0) {
+        out += '0';
+        return;
+    }
+    Decimal15 d = toDecimal15(value);
+    int count = 15;  // significant digits without trailing zeros
+    while (count > 1 && d.digits[count - 1] == '0') --count;
+    // At most: sign, "0.", four zeros, 15 digits; or sign, 15 digits, point, "E+308".
+    char buf[32];
+    char* p = buf;
+    if (d.negative) *p++ = '-';
+    if (d.exponent <= -5 || d.exponent >= 15) {
+        *p++ = d.digits[0];
+        if (count > 1) {
+            *p++ = '.';
+            for (int i = 1; i < count; ++i) *p++ = d.digits[i];
+        }
+        *p++ = 'E';
+        *p++ = d.exponent < 0 ? '-' : '+';
+        int e = std::abs(d.exponent);
+        if (e < 10) *p++ = '0';
+        p = std::to_chars(p, buf + sizeof buf, e).ptr;
+    } else if (d.exponent < 0) {
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 1; i < -d.exponent; ++i) *p++ = '0';
+        for (int i = 0; i < count; ++i) *p++ = d.digits[i];
+    } else {
+        int intDigits = d.exponent + 1;
+        for (int i = 0; i < intDigits; ++i) *p++ = i < count ? d.digits[i] : '0';
+        if (count > intDigits) {
+            *p++ = '.';
+            for (int i = intDigits; i < count; ++i) *p++ = d.digits[i];
+        }
+    }
+    out.append(buf, p);
+}
+
+std::string formatGeneral(double value) {
+    std::string out;
+    appendGeneral(out, value);
+    return out;
+}
+
+std::string formatFixed(double value, int decimals) {
+    if (!std::isfinite(value)) return nonFinite(value);
+    // scaled = |value| x 10^decimals as a whole decimal number, rounded half
+    // away from zero on the 15-digit form of the value.
+    std::string scaled = "0";
+    bool negative = false;
+    if (value != 0) {
+        Decimal15 d = toDecimal15(value);
+        negative = d.negative;
+        int keep = d.exponent + decimals + 1;  // digits at or above 10^-decimals
+        if (keep >= 15) {
+            scaled = std::string(d.digits, 15) + std::string(keep - 15, '0');
+        } else if (keep >= 0) {
+            scaled = "0" + std::string(d.digits, keep);  // spare leading digit takes a carry
+            if (d.digits[keep] >= '5') {
+                int i = static_cast<int>(scaled.size()) - 1;
+                while (scaled[i] == '9') scaled[i--] = '0';
+                ++scaled[i];
+            }
+            std::size_t firstNonZero = scaled.find_first_not_of('0');
+            scaled = firstNonZero == std::string::npos ? "0" : scaled.substr(firstNonZero);
+        }
+    }
+    if (scaled == "0") negative = false;
+    if (static_cast<int>(scaled.size()) <= decimals)
+        scaled = std::string(decimals + 1 - scaled.size(), '0') + scaled;
+    std::string out = negative ? "-" : "";
+    std::size_t intDigits = scaled.size() - decimals;
+    out += scaled.substr(0, intDigits);
+    if (decimals > 0) out += "." + scaled.substr(intDigits);
+    return out;
+}
+
+std::string formatInt(std::int64_t value) {
+    char buf[24];
+    auto res = std::to_chars(buf, buf + sizeof buf, value);
+    return std::string(buf, res.ptr);
+}
+
+std::optional<std::int32_t> parseInt32(std::string_view text) { return parseInteger<std::int32_t>(text); }
+std::optional<std::uint32_t> parseUInt32(std::string_view text) { return parseInteger<std::uint32_t>(text); }
+std::optional<std::uint8_t> parseUInt8(std::string_view text) { return parseInteger<std::uint8_t>(text); }
+std::optional<std::int64_t> parseInt64(std::string_view text) { return parseInteger<std::int64_t>(text); }
+
+std::optional<double> parseDouble(std::string_view text) {
+    text = trimBlanks(text);
+    std::string clean;  // sign, digits, point, exponent: what from_chars reads
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        if (text[i] == '-') clean += '-';
+        ++i;
+    }
+    int intDigits = 0, leadingZeros = 0, fracDigits = 0, fracLeadingZeros = 0;
+    bool allZeroSoFar = true;
+    for (; i < text.size(); ++i) {
+        char c = text[i];
+        if (isDigit(c)) {
+            clean += c;
+            if (allZeroSoFar && c == '0')
+                ++leadingZeros;
+            else
+                allZeroSoFar = false;
+            ++intDigits;
+        } else if (c == ',' && intDigits > 0) {
+            continue;  // group separators, only after the first digit
+        } else {
+            break;
+        }
+    }
+    if (i < text.size() && text[i] == '.') {
+        clean += '.';
+        for (++i; i < text.size() && isDigit(text[i]); ++i) {
+            clean += text[i];
+            if (allZeroSoFar && text[i] == '0')
+                ++fracLeadingZeros;
+            else
+                allZeroSoFar = false;
+            ++fracDigits;
+        }
+    }
+    if (intDigits + fracDigits == 0) return std::nullopt;
+    long long exponent = 0;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        std::size_t j = i + 1;
+        bool expNegative = false;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-')) expNegative = text[j++] == '-';
+        std::size_t expStart = j;
+        while (j < text.size() && isDigit(text[j])) {
+            if (exponent < 100000) exponent = exponent * 10 + (text[j] - '0');
+            ++j;
+        }
+        if (j == expStart) return std::nullopt;
+        if (expNegative) exponent = -exponent;
+        clean += 'e' + std::to_string(exponent);
+        i = j;
+    }
+    if (i != text.size()) return std::nullopt;
+    double value = 0;
+    auto res = std::from_chars(clean.data(), clean.data() + clean.size(), value, std::chars_format::general);
+    if (res.ec == std::errc::result_out_of_range) {
+        // Too small to represent becomes zero; too large is refused.
+        long long magnitude =
+            allZeroSoFar
+                ? 0
+                : (intDigits > leadingZeros ? intDigits - leadingZeros : -fracLeadingZeros) + exponent;
+        if (allZeroSoFar || magnitude <= 0) return clean[0] == '-' ? -0.0 : 0.0;
+        return std::nullopt;
+    }
+    if (res.ec != std::errc() || res.ptr != clean.data() + clean.size()) return std::nullopt;
+    return value;
+}
+
+}  // namespace Lumedra
