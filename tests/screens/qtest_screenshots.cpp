@@ -19,8 +19,8 @@ using namespace Lumedra::test;
 // view, every settings page, information, inspection, end) and writes a
 // picture of each at the size of the screen it runs on. Run under a display
 // server of the wanted size with TAVRILO_SHOTS naming the folder, e.g.
-//   TAVRILO_SHOTS=shots QT_QPA_PLATFORM=xcb xvfb-run -s "-screen 0 1366x768x24" \
-//     build/tests/station_tests_screens --gtest_filter=ScreenShots.*
+//   TAVRILO_SHOTS=shots QT_QPA_PLATFORM=xcb xvfb-run -s "-screen 0 1366x768x24"
+//   build/tests/station_tests_screens --gtest_filter=ScreenShots.*
 TEST(ScreenShots, EveryScreenAndPage) {
     const QString dir = qEnvironmentVariable("TAVRILO_SHOTS");
     if (dir.isEmpty()) GTEST_SKIP() << "set TAVRILO_SHOTS to a folder to take the screenshots";
