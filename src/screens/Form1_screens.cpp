@@ -67,19 +67,9 @@ void Form1::RelocationFormMessage(int intSysWidth, int intSysHeight) {
 }
 
 void Form1::RelocationFormMain(int intSysWidth, int intSysHeight) {
-    MainDesign d;
-    d.buttonWidth = btnMeasureOne->width();
-    d.judgeTop = panelJudge1->y();
-    d.judgeWidth = panelJudge1->width();
-    d.judgeHeight = panelJudge1->height();
-    d.ansLeft = lblCalcAns1->x();
-    d.ansWidth = lblCalcAns1->width();
-    d.ansHeight = lblCalcAns1->height();
-    d.mojiLeft = lblCalcMoji1->x();
-    d.mojiWidth = lblCalcMoji1->width();
-    d.mojiHeight = lblCalcMoji1->height();
-    d.judge2Top = panelJudge2->y();
-    const MainLayout m = layoutMain(intSysWidth, intSysHeight, d);
+    // The reference sizes, not the controls' current ones: the layout keeps
+    // its figures whatever the font, and laying out twice changes nothing.
+    const MainLayout m = layoutMain(intSysWidth, intSysHeight, MainDesign{});
 
     put(panelMain, m.panel);
     btnCalLoad1->setText(QStringLiteral("検量式"));
@@ -140,8 +130,7 @@ void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
 
     // Advanced: one formula, centred.
     btnCalLoad1Adv->setText(QStringLiteral("検量式読込"));
-    groupBoxCalibrate1->move(centred(groupBoxAdvanced->width(), 0, groupBoxCalibrate1->width(), 0).x,
-                             groupBoxCalibrate1->y());
+    groupBoxCalibrate1->move(centred(kPageWidth, 0, kCalibrateWidth, 0).x, kCalibrateTop);
     groupBoxCalibrate2->hide();
 
     // Tabs: the software settings page is selected.
@@ -155,8 +144,7 @@ void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
 
     panelRCTG->show();
     panelPMA->hide();
-    const Point c = centred(groupBoxParameter->width(), groupBoxParameter->height(), panelRCTG->width(),
-                            panelRCTG->height());
+    const Point c = centred(kPageWidth, kPageHeight, kRctgPanelWidth, kRctgPanelHeight);
     panelRCTG->move(c.x, c.y);
     lblParaGainCommentary->setText(QStringLiteral("(0:Low / 1:High)"));
     txtParaGain->setText(QStringLiteral("0"));

@@ -42,7 +42,7 @@ FormEasyDisp::FormEasyDisp(Form1* owner) : QDialog(owner, Qt::Dialog | Qt::Frame
         setForeColor(caption, kNavy);
     }
     for (QLabel* value : {lblSaveFileName, lblDataNum}) {
-        value->setFont(screenFont(18, true));
+        value->setFont(screenFont(16, true));
         value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setForeColor(value, kNavy);
     }
@@ -72,7 +72,11 @@ void FormEasyDisp::RelocationFormComponents() {
     setBackColor(this, kScreenBack);
     setBackColor(panelInfo, kScreenBack);
     const QRect screen = screenBounds(this);
-    const EasyDispLayout e = layoutEasyDisp(screen.width(), screen.height());
+    layOut(screen.width(), screen.height());
+}
+
+void FormEasyDisp::layOut(int W, int H) {
+    const EasyDispLayout e = layoutEasyDisp(W, H);
     put(lblTitle, e.title);
     put(lblCalcAns, e.calcAns);
     put(lblCalcMoji, e.calcMoji);

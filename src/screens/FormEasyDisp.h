@@ -17,6 +17,9 @@ public:
     explicit FormEasyDisp(Form1* owner);
 
     void RelocationFormComponents();
+    // The layout for a screen of the given size (the relocation uses the
+    // screen that holds the window).
+    void layOut(int W, int H);
     void FormEasyDisp_Shown();
     void btnMeasure_Click();
     void btnGraphMode_Click();

@@ -44,14 +44,18 @@ void FormMenu::RelocationFormComponents() {
     setBackColor(this, kScreenBack);
     setBackColor(lblTitle, kTitleBack);
     const QRect screen = screenBounds(this);
-    const MenuLayout m = layoutMenu(screen.width(), screen.height());
+    layOut(screen.width(), screen.height());
+    btnDev2Sel1->hide();
+}
+
+void FormMenu::layOut(int W, int H) {
+    const MenuLayout m = layoutMenu(W, H);
     put(lblTitle, m.title);
     put(groupDevice, m.group);
     put(lblDeviceName, m.deviceName);
     put(btnDeviceCheck, m.deviceCheck);
     put(btnDev1Sel1, m.select1);
     put(btnClose, m.close);
-    btnDev2Sel1->hide();
 }
 
 void FormMenu::showEvent(QShowEvent* event) {

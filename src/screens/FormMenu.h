@@ -16,6 +16,9 @@ public:
     explicit FormMenu(Form1* owner);
 
     void RelocationFormComponents();
+    // The layout for a screen of the given size (the relocation uses the
+    // screen that holds the window).
+    void layOut(int W, int H);
     void SelectButtonControl();
     void AllEnable(bool flg);
     void FormMenu_Shown();

@@ -62,6 +62,8 @@ inline constexpr int kSubWidth = 1366, kSubHeight = 782;
 inline constexpr int kPageWidth = 1326, kPageHeight = 520;
 inline constexpr int kTabWidth = 164, kTabDebugWidth = 91, kTabHeight = 59, kTabGap = 6;
 inline constexpr int kTabCount = 6;  // software, channels, conditions, parameters, advanced, DEBUG
+inline constexpr int kRctgPanelWidth = 582, kRctgPanelHeight = 287;  // centred in the parameters page
+inline constexpr int kCalibrateTop = 32, kCalibrateWidth = 546;      // centred in the advanced page
 
 struct SubLayout {
     Rect box;  // in the window

@@ -96,13 +96,16 @@ void arrangeGraphView(Form1& f) {
     setForeColor(f.chkFileSave, kNavy);
     setBackColor(f.chkFileSave, kCommandBack);
 
-    // Judgement panel at its design size; the relocation moves and heightens it.
-    f.panelJudge1->setGeometry(0, 8, 347, 50);
-    put(f.lblCalcAns1, f.panelJudge1, 0, 0, 243, 50);
-    put(f.lblCalcMoji1, f.panelJudge1, 249, 0, 96, 49);
-    f.panelJudge2->setGeometry(0, 64, 347, 50);
-    put(f.lblCalcAns2, f.panelJudge2, 0, 0, 243, 50);
-    put(f.lblCalcMoji2, f.panelJudge2, 249, 0, 96, 49);
+    // Judgement panels at their design size; the relocation moves and heightens the first.
+    const MainDesign d;
+    f.panelJudge1->setGeometry(0, d.judgeTop, d.judgeWidth, d.judgeHeight);
+    f.panelJudge2->setGeometry(0, d.judge2Top, d.judgeWidth, d.judgeHeight);
+    for (QFrame* panel : {f.panelJudge1, f.panelJudge2}) {
+        QLabel* ans = panel == f.panelJudge1 ? f.lblCalcAns1 : f.lblCalcAns2;
+        QLabel* moji = panel == f.panelJudge1 ? f.lblCalcMoji1 : f.lblCalcMoji2;
+        put(ans, panel, d.ansLeft, 0, d.ansWidth, d.ansHeight);
+        put(moji, panel, d.mojiLeft, 0, d.mojiWidth, d.mojiHeight);
+    }
     for (QLabel* ans : {f.lblCalcAns1, f.lblCalcAns2}) {
         ans->setFont(screenFont(28, true));
         ans->setAlignment(Qt::AlignCenter);
@@ -118,7 +121,7 @@ void arrangeGraphView(Form1& f) {
     for (QPushButton* b : {f.btnMeasureOne, f.btnMeasure, f.btnMarker, f.btnLatest, f.btnGrid, f.btnClear,
                            f.btnSoftSetting, f.btnEasyDisp, f.btnMenu, f.btnEnd}) {
         b->setParent(p);
-        b->resize(124, b->height());
+        b->resize(d.buttonWidth, b->height());
         b->setFont(screenFont(14, true));
     }
     setForeColor(f.btnMeasureOne, kNavy);
@@ -243,7 +246,7 @@ void arrangeConditionPage(Form1& f) {
 void arrangeParameterPage(Form1& f) {
     QGroupBox* g = page(f, f.groupBoxParameter);
     for (QFrame* panel : {f.panelRCTG, f.panelPMA}) {
-        put(panel, g, 0, 0, 582, 287);
+        put(panel, g, 0, 0, kRctgPanelWidth, kRctgPanelHeight);
         panel->setFrameStyle(QFrame::Box | QFrame::Plain);
     }
     QFrame* rc = f.panelRCTG;
@@ -270,8 +273,8 @@ void arrangeParameterPage(Form1& f) {
 void arrangeAdvancedPage(Form1& f) {
     QGroupBox* g = page(f, f.groupBoxAdvanced);
     QGroupBox* cal = f.groupBoxCalibrate1;
-    put(cal, g, 0, 32, 546, 474);
-    put(f.groupBoxCalibrate2, g, 0, 32, 546, 474);
+    put(cal, g, 0, kCalibrateTop, kCalibrateWidth, 474);
+    put(f.groupBoxCalibrate2, g, 0, kCalibrateTop, kCalibrateWidth, 474);
     put(f.txtR2Ans, f.groupBoxCalibrate2, 116, 352, 410, 108);
 
     put(f.btnCalLoad1Adv, cal, 20, 32, 170, 36);
