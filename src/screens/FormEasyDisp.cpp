@@ -54,7 +54,7 @@ FormEasyDisp::FormEasyDisp(Form1* owner) : QDialog(owner, Qt::Dialog | Qt::Frame
 
     for (QPushButton* b : {btnMeasure, btnGraphMode, btnMenu, btnEnd}) b->setFont(screenFont(22, true));
     setForeColor(btnMeasure, kCaptionBlue);
-    setBackColor(btnMeasure, kCommandBack);
+    markCommandButton(btnMeasure);
 
     connect(btnMeasure, &QPushButton::clicked, this, [this] { btnMeasure_Click(); });
     connect(btnGraphMode, &QPushButton::clicked, this, [this] { btnGraphMode_Click(); });

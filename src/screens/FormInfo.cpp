@@ -24,7 +24,7 @@ FormInfo::FormInfo(QWidget* owner) : QDialog(owner) {
     label1->setFont(screenFont(8));
     label1->move(28, 250);
     btnClose->setGeometry(410, 280, 110, 36);
-    setBackColor(btnClose, kCommandBack);
+    markCommandButton(btnClose);
     connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
 
     RelocationFormComponents();

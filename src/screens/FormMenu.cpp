@@ -28,7 +28,7 @@ FormMenu::FormMenu(Form1* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWind
     setForeColor(lblDeviceName, Qt::black);
     btnDeviceCheck->setFont(screenFont(12));
     setForeColor(btnDeviceCheck, Qt::black);
-    setBackColor(btnDeviceCheck, kCommandBack);
+    markCommandButton(btnDeviceCheck);
     btnDev1Sel1->setFont(screenFont(40, true));
     btnDev2Sel1->setFont(screenFont(40, true));
     btnClose->setFont(screenFont(24, true));

@@ -94,7 +94,7 @@ void arrangeGraphView(Form1& f) {
     f.btnCalLoad1->setFont(screenFont(11, true));
     for (QPushButton* b : {f.chkFileSave, f.btnFileRead, f.btnMonitor}) b->setFont(screenFont(12, true));
     setForeColor(f.chkFileSave, kNavy);
-    setBackColor(f.chkFileSave, kCommandBack);
+    markCommandButton(f.chkFileSave);
 
     // Judgement panels at their design size; the relocation moves and heightens the first.
     const MainDesign d;
@@ -125,7 +125,7 @@ void arrangeGraphView(Form1& f) {
         b->setFont(screenFont(14, true));
     }
     setForeColor(f.btnMeasureOne, kNavy);
-    setBackColor(f.btnMeasureOne, kCommandBack);
+    markCommandButton(f.btnMeasureOne);
     f.btnMarker->hide();
     f.btnGrid->hide();
 }
@@ -390,6 +390,7 @@ void arrangeSubScreen(Form1& f) {
 }  // namespace
 
 void arrangeMainScreen(Form1& f) {
+    applyButtonLook(&f);
     f.setFont(screenFont(11));
     f.labelGeneralMessage->setFont(screenFont(14, true));
     arrangeGraphView(f);

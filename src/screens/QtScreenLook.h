@@ -25,7 +25,17 @@ inline const QColor kJudgeGreen{0, 221, 0};
 inline const QColor kEstimateText{224, 224, 224};
 inline const QColor kTitleBack{255, 255, 200};
 
-// Background of a label, panel or window (filled), or of a button.
+// The station's buttons: one flat bordered face drawn from a style sheet on
+// the main window, which its screens and message boxes inherit. A button
+// given its own background (pale yellow, light cyan, transparent) shows it
+// over the same border, the container's colour showing through when
+// transparent. Group boxes carry their caption on the frame line.
+void applyButtonLook(QWidget* window);
+// The main commands (measure, save, connection check) on the platform's
+// inactive-caption gradient colour.
+void markCommandButton(QPushButton* b);
+
+// Background of a label, panel or window (filled).
 void setBackColor(QWidget* w, const QColor& c);
 // Text colour of any control.
 void setForeColor(QWidget* w, const QColor& c);

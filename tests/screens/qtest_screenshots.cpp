@@ -55,6 +55,9 @@ TEST(ScreenShots, EveryScreenAndPage) {
 
     steps.push_back([&] { shoot("menu"); });
     steps.push_back([&] { f.frmMenu->btnDev1Sel1->click(); });
+    steps.push_back([&] {
+        for (int i = 0; i < 5; ++i) f.btnMeasureOne->click();
+    });
     steps.push_back([&] { shoot("graph"); });
     steps.push_back([&] { f.btnSoftSetting->click(); });
     const std::pair<QPushButton*, const char*> tabs[] = {
