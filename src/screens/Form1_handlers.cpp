@@ -8,6 +8,7 @@ namespace Lumedra {
 // Every control to its handler.
 void Form1::connectHandlers() {
     connect(btnCalLoad1, &QPushButton::clicked, this, [this] { btnCalLoad1_Click(); });
+    connect(btnCalLoad1Adv, &QPushButton::clicked, this, [this] { btnCalLoad1_Click(); });
     connect(btnFileRead, &QPushButton::clicked, this, [this] { btnFileRead_Click(); });
     connect(btnMonitor, &QPushButton::clicked, this, [this] { btnMonitor_Click(); });
     connect(btnMeasureOne, &QPushButton::clicked, this, [this] { btnMeasureOne_Click(); });

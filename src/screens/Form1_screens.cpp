@@ -32,8 +32,8 @@ std::array<TabPage, kTabCount> tabPages(const Form1& f) {
              {f.btnTabDebug, f.groupBoxDebug}}};
 }
 
-void showPage(Form1& f, const TabPage& p) {
-    f.btnVirtualTabAllDisable();
+// After btnVirtualTabAllDisable: the chosen page and its tab.
+void showPage(const TabPage& p) {
     p.page->setEnabled(true);
     p.page->show();
     p.page->repaint();
@@ -135,7 +135,7 @@ void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
 
     // Tabs: the software settings page is selected.
     btnVirtualTabAllDisable();
-    showPage(*this, pages[0]);
+    showPage(pages[0]);
 
     groupBoxGate->hide();
     lblParaTimeDefault->show();
@@ -180,14 +180,34 @@ void Form1::setButtonTextColor() {
     setButtonFace(btnTabChCorrect, backColor(btnTabChCorrect), text);
 }
 
-void Form1::btnTabSoftSetting_Click() { showPage(*this, tabPages(*this)[0]); }
-void Form1::btnTabChCorrect_Click() { showPage(*this, tabPages(*this)[1]); }
-void Form1::btnTabCondition_Click() { showPage(*this, tabPages(*this)[2]); }
-void Form1::btnTabParameter_Click() { showPage(*this, tabPages(*this)[3]); }
-void Form1::btnTabAdvanced_Click() { showPage(*this, tabPages(*this)[4]); }
+void Form1::btnTabSoftSetting_Click() {
+    btnVirtualTabAllDisable();
+    showPage(tabPages(*this)[0]);
+}
+
+void Form1::btnTabChCorrect_Click() {
+    btnVirtualTabAllDisable();
+    showPage(tabPages(*this)[1]);
+}
+
+void Form1::btnTabCondition_Click() {
+    btnVirtualTabAllDisable();
+    showPage(tabPages(*this)[2]);
+}
+
+void Form1::btnTabParameter_Click() {
+    btnVirtualTabAllDisable();
+    showPage(tabPages(*this)[3]);
+}
+
+void Form1::btnTabAdvanced_Click() {
+    btnVirtualTabAllDisable();
+    showPage(tabPages(*this)[4]);
+}
 
 void Form1::btnTabDebug_Click() {
-    showPage(*this, tabPages(*this)[5]);
+    btnVirtualTabAllDisable();
+    showPage(tabPages(*this)[5]);
     txtParaTime2->setText(txtParaTime->text());
     txtParaGain2->setText(txtParaGain->text());
 }
@@ -264,6 +284,9 @@ void Form1::coverScreen(QWidget* window) {
     window->setWindowState((window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
                            Qt::WindowFullScreen);
     if (!window->isVisible()) window->show();
+    // Without a window manager nothing else hands the keyboard to the window.
+    window->raise();
+    window->activateWindow();
 }
 
 }  // namespace Lumedra

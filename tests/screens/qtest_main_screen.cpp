@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QScreen>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QTimer>
@@ -300,6 +301,31 @@ TEST_F(MainScreen, InformationScreenOpensAnewAndLeavesThePageAsItWas) {
     EXPECT_TRUE(f.findChildren<FormInfo*>().isEmpty());  // nothing kept between openings
     EXPECT_FALSE(f.groupBoxParameter->isHidden());
     EXPECT_FALSE(f.groupBoxSub->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// Full-screen windows take the screen's bounds themselves: a window manager's
+// maximise is not relied upon.
+TEST(FullScreen, WindowsCoverTheWholeScreenWithoutAFrame) {
+    TestStation st;
+    Form1& f = *st.form;
+    f.Form1_Load();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (QWidget* w : {static_cast<QWidget*>(&f), static_cast<QWidget*>(f.frmMenu),
+                       static_cast<QWidget*>(f.frmEasyDisp)}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->move(40, 30);
+        w->resize(300, 200);
+        f.coverScreen(w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_EQ(w->geometry(), screen);
+        EXPECT_EQ(w->frameGeometry().topLeft(), screen.topLeft());
+        w->hide();
+    }
 }
 
 }  // namespace
