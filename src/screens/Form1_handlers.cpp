@@ -99,7 +99,8 @@ void Form1::connectHandlers() {
 
     // Sound paths take effect on Enter (which then moves to the test button)
     // and on leaving the field.
-    auto soundPath = [this, events, enterMovesTo](QLineEdit* field, QPushButton* test, void (Form1::*leave)()) {
+    auto soundPath = [this, events, enterMovesTo](QLineEdit* field, QPushButton* test,
+                                                  void (Form1::*leave)()) {
         events->onFocusOut(field, [this, leave] { (this->*leave)(); });
         events->onKeyDown(field, [this, leave, move = enterMovesTo(test)](int key) {
             if (key == Qt::Key_Return) (this->*leave)();

@@ -1,5 +1,3 @@
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTextCursor>
 
 #include "core/Form1.h"
@@ -42,9 +40,12 @@ void showPage(const TabPage& p) {
 
 // What the main window does when a modal screen has closed.
 void followBranch(Form1& f) {
-    if (f.PintBranch == 99) f.AppClose();
-    else if (f.PintBranch == 1) f.DelViewTargetScreen(1);
-    else f.panelMain->show();
+    if (f.PintBranch == 99)
+        f.AppClose();
+    else if (f.PintBranch == 1)
+        f.DelViewTargetScreen(1);
+    else
+        f.panelMain->show();
 }
 
 }  // namespace
@@ -85,9 +86,9 @@ void Form1::RelocationFormMain(int intSysWidth, int intSysHeight) {
     put(chart1, m.chart1);
     put(chart2, m.chart2);
 
-    const std::array<QPushButton*, kMainButtons> column{btnMeasureOne, btnMeasure, btnMarker,      btnLatest,
-                                                        btnGrid,       btnClear,   btnSoftSetting, btnEasyDisp,
-                                                        btnMenu,       btnEnd};
+    const std::array<QPushButton*, kMainButtons> column{
+        btnMeasureOne, btnMeasure,     btnMarker,   btnLatest, btnGrid,
+        btnClear,      btnSoftSetting, btnEasyDisp, btnMenu,   btnEnd};
     for (int i = 0; i < kMainButtons; ++i) put(column[i], m.buttons[i]);
     btnMarker->show();
     btnGrid->show();
@@ -120,8 +121,8 @@ void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
     setBackColor(lblDevice2, kDevice2Back);
     lblDevice2->hide();
     groupDevice2->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{lblFileWLAxis1, txtWLAxisFile1, btnOpenWLAxis1, lblFileWLAxis2,
-                                                      txtWLAxisFile2, btnOpenWLAxis2})
+    for (QWidget* w : std::initializer_list<QWidget*>{lblFileWLAxis1, txtWLAxisFile1, btnOpenWLAxis1,
+                                                      lblFileWLAxis2, txtWLAxisFile2, btnOpenWLAxis2})
         w->hide();
 
     // Conditions: one judgement row.
@@ -158,9 +159,10 @@ void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
 // ------------------------------------------------------------------------ tabs
 
 void Form1::dispVirtualTabWidth() {
-    panelVirtualTab->resize(tabStripWidth(panelVirtualTab->width(), PbolDebugButtonVisible, PbolAdvancedButtonVisible,
-                                          btnTabDebug->width(), btnTabAdvanced->width()),
-                            panelVirtualTab->height());
+    panelVirtualTab->resize(
+        tabStripWidth(panelVirtualTab->width(), PbolDebugButtonVisible, PbolAdvancedButtonVisible,
+                      btnTabDebug->width(), btnTabAdvanced->width()),
+        panelVirtualTab->height());
 }
 
 void Form1::btnVirtualTabAllDisable() {
@@ -265,7 +267,9 @@ void Form1::ViewEasyDisp() {
 // for it has returned, so screens never nest.
 void Form1::DelViewTargetScreen(int branch) {
     pause(20);
-    if (branch == 1) QMetaObject::invokeMethod(this, [this] { ViewMenu(); }, Qt::QueuedConnection);
+    if (branch == 1)
+        QMetaObject::invokeMethod(
+            this, [this] { ViewMenu(); }, Qt::QueuedConnection);
 }
 
 void Form1::btnMenu_Click() {
@@ -279,7 +283,8 @@ void Form1::btnEasyDisp_Click() { ViewEasyDisp(); }
 // size set explicitly: a window manager's maximise is not relied upon, since a
 // station may run without one.
 void Form1::coverScreen(QWidget* window) {
-    if (!window->windowFlags().testFlag(Qt::FramelessWindowHint)) window->setWindowFlag(Qt::FramelessWindowHint, true);
+    if (!window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        window->setWindowFlag(Qt::FramelessWindowHint, true);
     window->setGeometry(screenBounds(window));
     window->setWindowState((window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
                            Qt::WindowFullScreen);

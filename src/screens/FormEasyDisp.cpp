@@ -16,7 +16,8 @@ const QString kCheckMark = QStringLiteral("レ");
 const QString kBlank = QString(QChar(0x3000));
 }  // namespace
 
-FormEasyDisp::FormEasyDisp(Form1* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner) {
+FormEasyDisp::FormEasyDisp(Form1* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner) {
     setWindowTitle(QStringLiteral("Tavrilo"));
     setFont(screenFont(16));
 

@@ -58,7 +58,8 @@ MainLayout layoutMain(int W, int H, const MainDesign& d) {
     const int upperWidth = 3 * kUpperButton + 2 * kUpperGap;
     const int upperX = std::min((W - upperWidth) / 2, Jx - 16 - upperWidth);
     m.upperButtons = {upperX, 8, upperWidth, kUpperHeight};
-    for (int i = 0; i < 3; ++i) m.upperButton[i] = {i * (kUpperButton + kUpperGap), 0, kUpperButton, kUpperHeight};
+    for (int i = 0; i < 3; ++i)
+        m.upperButton[i] = {i * (kUpperButton + kUpperGap), 0, kUpperButton, kUpperHeight};
 
     const int leftEnd = upperX - 12;
     m.fileNumCaption = {8, 8, 90, 30};
@@ -89,7 +90,8 @@ Point centred(int outerW, int outerH, int innerW, int innerH) {
     return {(outerW - innerW) / 2, (outerH - innerH) / 2};
 }
 
-int tabStripWidth(int currentWidth, bool debugVisible, bool advancedVisible, int debugWidth, int advancedWidth) {
+int tabStripWidth(int currentWidth, bool debugVisible, bool advancedVisible, int debugWidth,
+                  int advancedWidth) {
     if (!debugVisible && !advancedVisible) return currentWidth - debugWidth - advancedWidth - 12;
     return currentWidth;
 }

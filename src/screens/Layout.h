@@ -28,7 +28,7 @@ Rect layoutMessageLabel(int W, int H);
 
 // Sizes of the graph view that the rules read from the controls themselves.
 struct MainDesign {
-    int buttonWidth = 124;                 // every button of the right-hand column
+    int buttonWidth = 124;  // every button of the right-hand column
     int judgeTop = 8, judgeWidth = 347, judgeHeight = 50;
     int ansLeft = 0, ansWidth = 243, ansHeight = 50;
     int mojiLeft = 249, mojiWidth = 96, mojiHeight = 49;
@@ -36,7 +36,18 @@ struct MainDesign {
 };
 
 // Button column, top to bottom.
-enum MainButton { kMeasureOne, kMeasure, kMarker, kLatest, kGrid, kClear, kSoftSetting, kEasyDisp, kMenu, kEnd };
+enum MainButton {
+    kMeasureOne,
+    kMeasure,
+    kMarker,
+    kLatest,
+    kGrid,
+    kClear,
+    kSoftSetting,
+    kEasyDisp,
+    kMenu,
+    kEnd
+};
 inline constexpr int kMainButtons = 10;
 
 struct MainLayout {
@@ -45,12 +56,12 @@ struct MainLayout {
     int columnX = 0;       // X
     std::array<Rect, kMainButtons> buttons{};
     Rect chart1, chart2;
-    Rect judge1, judge2;   // judge2 keeps its place although it is never shown
+    Rect judge1, judge2;     // judge2 keeps its place although it is never shown
     Rect calcAns, calcMoji;  // inside judge1
     // The top band above the charts.
     Rect fileNumCaption, fileNum, fileNameCaption, fileName;
     Rect calLoad, calFileName;
-    Rect upperButtons;                 // panel near the middle
+    Rect upperButtons;                  // panel near the middle
     std::array<Rect, 3> upperButton{};  // save switch, read data, monitor; inside upperButtons
 };
 
@@ -83,7 +94,8 @@ Point centred(int outerW, int outerH, int innerW, int innerH);
 
 // Width of the tab strip once the optional tabs are known: narrower only when
 // both DEBUG and advanced are absent; a single absent tab leaves its place empty.
-int tabStripWidth(int currentWidth, bool debugVisible, bool advancedVisible, int debugWidth, int advancedWidth);
+int tabStripWidth(int currentWidth, bool debugVisible, bool advancedVisible, int debugWidth,
+                  int advancedWidth);
 
 // ------------------------------------------------------------------ menu screen
 
@@ -97,11 +109,11 @@ MenuLayout layoutMenu(int W, int H);
 
 struct EasyDispLayout {
     Rect title, calcAns, calcMoji;
-    int gap = 0;                  // G
+    int gap = 0;                    // G
     std::array<Rect, 4> buttons{};  // measure, graph, menu, end
     Rect info;
-    int rowStep = 0;              // R
-    std::array<Rect, 4> rows{};     // file name, data count, barcode link, barcode; inside info
+    int rowStep = 0;             // R
+    std::array<Rect, 4> rows{};  // file name, data count, barcode link, barcode; inside info
     // Inside the rows:
     std::array<Rect, 4> captions{};
     Rect saveFileName, dataNum, autoTrigger, barcode;

@@ -12,10 +12,18 @@ ControlEvents::Handlers& ControlEvents::watch(QWidget* w) {
     return handlers_[w];
 }
 
-void ControlEvents::onClick(QWidget* w, std::function<void()> handler) { watch(w).click = std::move(handler); }
-void ControlEvents::onFocusIn(QWidget* w, std::function<void()> handler) { watch(w).focusIn = std::move(handler); }
-void ControlEvents::onFocusOut(QWidget* w, std::function<void()> handler) { watch(w).focusOut = std::move(handler); }
-void ControlEvents::onKeyDown(QWidget* w, std::function<bool(int)> handler) { watch(w).keyDown = std::move(handler); }
+void ControlEvents::onClick(QWidget* w, std::function<void()> handler) {
+    watch(w).click = std::move(handler);
+}
+void ControlEvents::onFocusIn(QWidget* w, std::function<void()> handler) {
+    watch(w).focusIn = std::move(handler);
+}
+void ControlEvents::onFocusOut(QWidget* w, std::function<void()> handler) {
+    watch(w).focusOut = std::move(handler);
+}
+void ControlEvents::onKeyDown(QWidget* w, std::function<bool(int)> handler) {
+    watch(w).keyDown = std::move(handler);
+}
 
 namespace {
 // Focus that comes and goes with the whole window (another window or a popup
@@ -33,7 +41,8 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
         case QEvent::MouseButtonRelease: {
             auto* e = static_cast<QMouseEvent*>(event);
             auto* w = static_cast<QWidget*>(watched);
-            if (h.click && e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint()) && w->isEnabled()) {
+            if (h.click && e->button() == Qt::LeftButton && w->rect().contains(e->position().toPoint()) &&
+                w->isEnabled()) {
                 h.click();
                 return true;
             }

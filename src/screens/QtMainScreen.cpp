@@ -9,9 +9,9 @@ namespace Lumedra {
 
 namespace {
 
-constexpr int kRowH = 30;   // height of a field row
-constexpr int kStep = 42;   // distance between field rows
-constexpr int kSquare = 30; // square option buttons
+constexpr int kRowH = 30;    // height of a field row
+constexpr int kStep = 42;    // distance between field rows
+constexpr int kSquare = 30;  // square option buttons
 
 template <typename W>
 W* put(W* w, QWidget* parent, int x, int y, int width, int height) {
@@ -57,7 +57,8 @@ void optionRow(QWidget* page, int x, int y, QPushButton* square, QLabel* word, i
 }
 
 // A path row: status or caption, field, browse button.
-void pathRow(QWidget* group, int y, QWidget* head, int headW, QLineEdit* field, int fieldW, QPushButton* browse) {
+void pathRow(QWidget* group, int y, QWidget* head, int headW, QLineEdit* field, int fieldW,
+             QPushButton* browse) {
     put(head, group, 20, y, headW, 34);
     put(field, group, 26 + headW, y + 2, fieldW, kRowH);
     put(browse, group, 32 + headW + fieldW, y, 56, 34);
@@ -159,7 +160,8 @@ void arrangeSoftwarePage(Form1& f) {
     put(f.groupBox4, g, bx, row(5) - 6, 380, 166);
     fieldRow(f.groupBox4, 10, 34, 170, "lblYUpper", QStringLiteral("微分Y軸上限："), f.txtYUpper, fw);
     fieldRow(f.groupBox4, 10, 34 + kStep, 170, "lblYLower", QStringLiteral("微分Y軸下限："), f.txtYLower, fw);
-    fieldRow(f.groupBox4, 10, 34 + 2 * kStep, 170, "lblYUpper0", QStringLiteral("０次Y軸上限："), f.textBox3, fw);
+    fieldRow(f.groupBox4, 10, 34 + 2 * kStep, 170, "lblYUpper0", QStringLiteral("０次Y軸上限："), f.textBox3,
+             fw);
 
     // Serial link to the lighting controller.
     const int cx = 880, cw = 150;
@@ -174,8 +176,8 @@ void arrangeSoftwarePage(Form1& f) {
 
     // The excitation-light gate of other models; kept for its settings values.
     put(f.groupBoxGate, g, cx, row(4), 420, 210);
-    fieldRow(f.groupBoxGate, 10, 30, 120, "lblGateLwl", QStringLiteral("長波長："), f.txtGateLwl, 70, "lblGateLwlUnit",
-             QStringLiteral("nm"));
+    fieldRow(f.groupBoxGate, 10, 30, 120, "lblGateLwl", QStringLiteral("長波長："), f.txtGateLwl, 70,
+             "lblGateLwlUnit", QStringLiteral("nm"));
     fieldRow(f.groupBoxGate, 10, 30 + kStep, 120, "lblGateSwl", QStringLiteral("短波長："), f.txtGateSwl, 70,
              "lblGateSwlUnit", QStringLiteral("nm"));
     fieldRow(f.groupBoxGate, 10, 30 + 2 * kStep, 120, "lblGateIntervalStep", QStringLiteral("間隔："),
@@ -250,8 +252,8 @@ void arrangeParameterPage(Form1& f) {
         panel->setFrameStyle(QFrame::Box | QFrame::Plain);
     }
     QFrame* rc = f.panelRCTG;
-    fieldRow(rc, 20, 50, 180, "lblParaTime", QStringLiteral("Integration Time"), f.txtParaTime, 120, "lblParaTimeUnit",
-             QStringLiteral("ms"));
+    fieldRow(rc, 20, 50, 180, "lblParaTime", QStringLiteral("Integration Time"), f.txtParaTime, 120,
+             "lblParaTimeUnit", QStringLiteral("ms"));
     fieldRow(rc, 20, 100, 180, "lblParaGain", QStringLiteral("Gain"), f.txtParaGain, 120);
     put(f.lblParaGainCommentary, rc, 332, 100, 240, kRowH);
     put(f.btnParaSet, rc, 206, 180, 200, 50);
@@ -265,8 +267,8 @@ void arrangeParameterPage(Form1& f) {
     put(f.cboPMA2Gain, pma, 206, 30 + 2 * kStep, 160, kRowH);
     fieldRow(pma, 20, 30 + 3 * kStep, 180, "lblPMAExposureTime", QStringLiteral("Exposure Time"),
              f.txtPMAExposureTime, 160);
-    fieldRow(pma, 20, 30 + 4 * kStep, 180, "lblPMAPixelClock", QStringLiteral("Pixel Clock"), f.txtPMAPixelClock,
-             160);
+    fieldRow(pma, 20, 30 + 4 * kStep, 180, "lblPMAPixelClock", QStringLiteral("Pixel Clock"),
+             f.txtPMAPixelClock, 160);
     put(f.btnPMASet, pma, 392, 220, 170, 44);
 }
 
@@ -285,9 +287,10 @@ void arrangeAdvancedPage(Form1& f) {
         const QByteArray coefName = QStringLiteral("lblR1Coef%1").arg(n).toLatin1();
         const QByteArray waveName = QStringLiteral("lblR1Wave%1").arg(n).toLatin1();
         const QByteArray unitName = QStringLiteral("lblR1Wave%1Unit").arg(n).toLatin1();
-        fieldRow(cal, 20, y, 90, coefName.constData(), QStringLiteral("係数%1：").arg(n), f.txtR1Coef[k], 160);
-        fieldRow(cal, 282, y, 76, waveName.constData(), QStringLiteral("波長%1：").arg(n), f.txtR1Wave[k], 100,
-                 unitName.constData(), QStringLiteral("nm"));
+        fieldRow(cal, 20, y, 90, coefName.constData(), QStringLiteral("係数%1：").arg(n), f.txtR1Coef[k],
+                 160);
+        fieldRow(cal, 282, y, 76, waveName.constData(), QStringLiteral("波長%1：").arg(n), f.txtR1Wave[k],
+                 100, unitName.constData(), QStringLiteral("nm"));
     }
     put(makeLabel(cal, "lblR1Ans", QStringLiteral("推定値")), cal, 20, 352, 90, kRowH)
         ->setAlignment(Qt::AlignRight | Qt::AlignTop);
@@ -337,8 +340,8 @@ void arrangeDebugPage(Form1& f) {
     constexpr int pw = 64;
     fieldRow(f.groupBox5, 6, 32, 128, "lblParaTime2", QStringLiteral("Integration Time"), f.txtParaTime2, pw,
              "lblParaTime2Unit", QStringLiteral("ms"));
-    fieldRow(f.groupBox5, 6, 70, 128, "lblParaGain2", QStringLiteral("Gain"), f.txtParaGain2, pw, "lblParaGain2Hint",
-             QStringLiteral("(0/1/255)"));
+    fieldRow(f.groupBox5, 6, 70, 128, "lblParaGain2", QStringLiteral("Gain"), f.txtParaGain2, pw,
+             "lblParaGain2Hint", QStringLiteral("(0/1/255)"));
     fieldRow(f.groupBox5, 6, 108, 128, "lblParaEdge", QStringLiteral("Trigger Edge"), f.txtParaEdge, pw,
              "lblParaEdgeHint", QStringLiteral("(0/1/255)"));
     fieldRow(f.groupBox5, 6, 146, 128, "lblParaMode", QStringLiteral("Trigger Mode"), f.txtParaMode, pw,

@@ -21,7 +21,8 @@ inline bool isControl(const QWidget* w) {
 }
 
 inline std::string nameOf(const QWidget* w) {
-    return w->objectName().isEmpty() ? std::string(w->metaObject()->className()) : w->objectName().toStdString();
+    return w->objectName().isEmpty() ? std::string(w->metaObject()->className())
+                                     : w->objectName().toStdString();
 }
 
 // Room the caption needs inside its control, by kind of control.
@@ -70,7 +71,9 @@ inline void expectArranged(QWidget* root, const QRect& screen, const QWidget* sk
         }
         expectCaptionFits(w);
         for (QWidget* other : all) {
-            if (other <= w || other->parentWidget() != parent || !isControl(other) || !other->isVisibleTo(root)) continue;
+            if (other <= w || other->parentWidget() != parent || !isControl(other) ||
+                !other->isVisibleTo(root))
+                continue;
             EXPECT_FALSE(w->geometry().intersects(other->geometry())) << "overlaps " << nameOf(other);
         }
     }

@@ -104,13 +104,16 @@ TEST_F(Inspection, BarcodeLinkFollowsOnBothScreens) {
     for (const bool byWord : {false, true}) {
         SCOPED_TRACE(byWord);
         for (const bool on : {true, false}) {
-            if (byWord) clickWord();
-            else e_.btnAutoTrigger->click();
+            if (byWord)
+                clickWord();
+            else
+                e_.btnAutoTrigger->click();
             EXPECT_EQ(f.PbolBarcode, on);
             const QString mark = on ? QStringLiteral("レ") : QString(QChar(0x3000));
             EXPECT_EQ(e_.btnAutoTrigger->text(), mark);
             EXPECT_EQ(f.btnBarcode->text(), mark);
-            for (QWidget* w : std::initializer_list<QWidget*>{e_.txtBarcode, e_.lblBarcode, f.txtBarcode, f.lblBarcode})
+            for (QWidget* w :
+                 std::initializer_list<QWidget*>{e_.txtBarcode, e_.lblBarcode, f.txtBarcode, f.lblBarcode})
                 EXPECT_EQ(w->isHidden(), !on) << w->objectName().toStdString();
         }
     }

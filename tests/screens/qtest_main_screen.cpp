@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QScreen>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QTimer>
 
 #include "graphs/SpectrumChart.h"
@@ -14,8 +14,8 @@
 #include "screens/FormInfo.h"
 #include "screens/FormMenu.h"
 #include "screens/QtScreenLook.h"
-#include "support/qt_TestStation.h"
 #include "screens/qt_ArrangementCheck.h"
+#include "support/qt_TestStation.h"
 
 using namespace Lumedra;
 using namespace Lumedra::test;
@@ -69,6 +69,10 @@ TEST_P(MainScreenAt, GraphViewAndEveryPageAreReadable) {
         SCOPED_TRACE("graph view");
         expectArranged(&f, screen);
     }
+    for (const QString& message : {QStringLiteral("起動中です…"), QStringLiteral("終了しています…")}) {
+        f.labelGeneralMessage->setText(message);
+        expectCaptionFits(f.labelGeneralMessage);
+    }
     f.PbolDebugButtonVisible = f.PbolAdvancedButtonVisible = true;
     f.btnTabDebug->show();
     f.btnTabAdvanced->show();
@@ -101,7 +105,8 @@ TEST_P(MainScreenAt, MenuAndInspectionScreensAreReadable) {
     expectArranged(&e, screen);
 }
 
-INSTANTIATE_TEST_SUITE_P(Screens, MainScreenAt, ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+INSTANTIATE_TEST_SUITE_P(Screens, MainScreenAt,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
                          [](const auto& info) {
                              return std::to_string(info.param.W) + "x" + std::to_string(info.param.H);
                          });
@@ -211,7 +216,8 @@ TEST_F(MainScreen, SettingsEntriesTurnRedWhileAReferenceIsMissing) {
 
 void click(QWidget* w) {
     const QPointF at(w->width() / 2.0, w->height() / 2.0);
-    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
     QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
                         Qt::NoModifier);
     QApplication::sendEvent(w, &press);

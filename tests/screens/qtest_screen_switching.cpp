@@ -26,9 +26,9 @@ enum class Screen { Menu, Graph, Inspection };
 // What was on screen when a screen came up.
 struct Visit {
     Screen screen;
-    int loopLevel;         // event loops running; grows when screens nest
-    int actionsRunning;    // script actions not yet returned; grows when a showing nests in a call
-    int modalScreensUp;    // menu and inspection screens visible
+    int loopLevel;       // event loops running; grows when screens nest
+    int actionsRunning;  // script actions not yet returned; grows when a showing nests in a call
+    int modalScreensUp;  // menu and inspection screens visible
     bool graphViewVisible;
     int pintScreen;
     bool saving;
@@ -74,8 +74,8 @@ protected:
 private:
     void act(Screen s) {
         visits.push_back({s, QThread::currentThread()->loopLevel(), actionsRunning,
-                          int(f.frmMenu->isVisible()) + int(f.frmEasyDisp->isVisible()), !f.panelMain->isHidden(),
-                          f.PintScreen.load(), f.PbolFileSave});
+                          int(f.frmMenu->isVisible()) + int(f.frmEasyDisp->isVisible()),
+                          !f.panelMain->isHidden(), f.PintScreen.load(), f.PbolFileSave});
         if (actions.empty()) {
             loop.quit();
             if (s == Screen::Graph) return;
@@ -103,9 +103,15 @@ protected:
     }
 
     // Script steps.
-    void select() { actions().push_back([this] { f.frmMenu->btnDev1Sel1->click(); }); }
-    void inspect() { actions().push_back([this] { f.btnEasyDisp->click(); }); }
-    void menuFromGraph() { actions().push_back([this] { f.btnMenu->click(); }); }
+    void select() {
+        actions().push_back([this] { f.frmMenu->btnDev1Sel1->click(); });
+    }
+    void inspect() {
+        actions().push_back([this] { f.btnEasyDisp->click(); });
+    }
+    void menuFromGraph() {
+        actions().push_back([this] { f.btnMenu->click(); });
+    }
     void onInspection(QPushButton* FormEasyDisp::*button) {
         actions().push_back([this, button] { (f.frmEasyDisp->*button)->click(); });
     }
@@ -181,8 +187,9 @@ TEST_F(ScreenSwitching, InspectionSwitchesSavingOnAndEveryWayOutSwitchesItOff) {
     std::vector<std::pair<Screen, bool>> seen;
     for (const Visit& v : driver->visits) seen.emplace_back(v.screen, v.saving);
     const std::vector<std::pair<Screen, bool>> expected{
-        {Screen::Menu, false},       {Screen::Graph, false}, {Screen::Inspection, true}, {Screen::Graph, false},
-        {Screen::Inspection, true},  {Screen::Menu, false},  {Screen::Graph, false},     {Screen::Inspection, true}};
+        {Screen::Menu, false},  {Screen::Graph, false},     {Screen::Inspection, true},
+        {Screen::Graph, false}, {Screen::Inspection, true}, {Screen::Menu, false},
+        {Screen::Graph, false}, {Screen::Inspection, true}};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(f.closing());
     EXPECT_FALSE(f.PbolFileSave);
@@ -257,8 +264,9 @@ TEST_F(ScreenSwitching, EscapeLeavesNoScreen) {
 TEST_F(ScreenSwitching, ConnectionCheckEndsWithEveryButtonEnabled) {
     actions().push_back([this] {
         f.frmMenu->btnDeviceCheck->click();
-        for (QWidget* b : {static_cast<QWidget*>(f.frmMenu->btnDeviceCheck),
-                           static_cast<QWidget*>(f.frmMenu->btnClose), static_cast<QWidget*>(f.frmMenu->btnDev1Sel1)})
+        for (QWidget* b :
+             {static_cast<QWidget*>(f.frmMenu->btnDeviceCheck), static_cast<QWidget*>(f.frmMenu->btnClose),
+              static_cast<QWidget*>(f.frmMenu->btnDev1Sel1)})
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
         EXPECT_EQ(f.PintScreen, 1);  // still on the menu screen
         f.frmMenu->btnDev1Sel1->click();

@@ -19,10 +19,26 @@ struct MainCase {
 };
 
 const MainCase kMainCases[] = {
-    {1366, 768, 1234, 62, {8, 76, 168, 236, 304, 372, 464, 532, 630, 698},
-     {8, 80, 1218, 340}, {8, 420, 1218, 340}, 879, {50, 369, 1266, 30}, {0, -14, 1366, 782}},
-    {1920, 1080, 1788, 93, {8, 107, 230, 329, 428, 527, 650, 749, 880, 979},
-     {8, 80, 1772, 496}, {8, 576, 1772, 496}, 1433, {50, 525, 1820, 30}, {277, 142, 1366, 782}},
+    {1366,
+     768,
+     1234,
+     62,
+     {8, 76, 168, 236, 304, 372, 464, 532, 630, 698},
+     {8, 80, 1218, 340},
+     {8, 420, 1218, 340},
+     879,
+     {50, 369, 1266, 30},
+     {0, -14, 1366, 782}},
+    {1920,
+     1080,
+     1788,
+     93,
+     {8, 107, 230, 329, 428, 527, 650, 749, 880, 979},
+     {8, 80, 1772, 496},
+     {8, 576, 1772, 496},
+     1433,
+     {50, 525, 1820, 30},
+     {277, 142, 1366, 782}},
 };
 
 class MainScreenGeometry : public ::testing::TestWithParam<MainCase> {};
@@ -50,13 +66,14 @@ TEST_P(MainScreenGeometry, MatchesTheScreenRules) {
 TEST_P(MainScreenGeometry, TopBandStaysClearOfItsNeighbours) {
     const MainCase& c = GetParam();
     const MainLayout m = layoutMain(c.W, c.H);
-    const std::vector<Rect> band{m.fileNumCaption, m.fileNum, m.fileNameCaption, m.fileName,
-                                 m.calLoad,        m.calFileName, m.upperButtons, m.judge1};
+    const std::vector<Rect> band{m.fileNumCaption, m.fileNum,     m.fileNameCaption, m.fileName,
+                                 m.calLoad,        m.calFileName, m.upperButtons,    m.judge1};
     for (size_t i = 0; i < band.size(); ++i) {
         EXPECT_TRUE(fitsIn(band[i], c.W, 80)) << i;
         EXPECT_GT(band[i].w, 0) << i;
         EXPECT_FALSE(overlaps(band[i], m.chart1)) << i;
-        for (size_t j = i + 1; j < band.size(); ++j) EXPECT_FALSE(overlaps(band[i], band[j])) << i << "," << j;
+        for (size_t j = i + 1; j < band.size(); ++j)
+            EXPECT_FALSE(overlaps(band[i], band[j])) << i << "," << j;
     }
     for (const Rect& b : m.buttons) {
         EXPECT_FALSE(overlaps(b, m.chart1));
@@ -100,7 +117,8 @@ TEST(SubScreenGeometry, TabStripNarrowsOnlyWhenBothOptionalTabsAreAbsent) {
         bool debug, advanced;
         int width;
     };
-    for (const Case c : {Case{false, false, 688}, Case{true, false, 955}, Case{false, true, 955}, Case{true, true, 955}})
+    for (const Case c :
+         {Case{false, false, 688}, Case{true, false, 955}, Case{false, true, 955}, Case{true, true, 955}})
         EXPECT_EQ(tabStripWidth(955, c.debug, c.advanced, 91, 164), c.width) << c.debug << c.advanced;
     // After narrowing, the four remaining tabs still fit.
     EXPECT_LE(layoutSub(1366, 768).tabs[3].right(), 688);
@@ -112,10 +130,22 @@ struct MenuCase {
 };
 
 const MenuCase kMenuCases[] = {
-    {1366, 768, {{28, 33, 1314, 63}, {428, 119, 509, 87}, {38, 28, 306, 33}, {350, 26, 124, 38},
-                 {428, 225, 509, 318}, {971, 668, 372, 76}}},
-    {1920, 1080, {{40, 47, 1848, 89}, {602, 168, 716, 123}, {54, 40, 430, 47}, {493, 37, 174, 53},
-                  {602, 317, 716, 447}, {1364, 940, 523, 107}}},
+    {1366,
+     768,
+     {{28, 33, 1314, 63},
+      {428, 119, 509, 87},
+      {38, 28, 306, 33},
+      {350, 26, 124, 38},
+      {428, 225, 509, 318},
+      {971, 668, 372, 76}}},
+    {1920,
+     1080,
+     {{40, 47, 1848, 89},
+      {602, 168, 716, 123},
+      {54, 40, 430, 47},
+      {493, 37, 174, 53},
+      {602, 317, 716, 447},
+      {1364, 940, 523, 107}}},
 };
 
 class MenuScreenGeometry : public ::testing::TestWithParam<MenuCase> {};
@@ -148,10 +178,36 @@ struct EasyCase {
 };
 
 const EasyCase kEasyCases[] = {
-    {1366, 768, {31, 22, 1301, 63}, {31, 106, 857, 261}, {920, 106, 413, 261}, 10, 920, 413, 76,
-     {398, 484, 570, 656}, {31, 398, 857, 334}, 78, 757, 58, {20, 98, 176, 254}},
-    {1920, 1080, {44, 31, 1829, 89}, {44, 149, 1205, 368}, {1293, 149, 580, 368}, 14, 1293, 580, 107,
-     {560, 681, 802, 923}, {44, 560, 1205, 470}, 112, 1105, 92, {20, 132, 244, 356}},
+    {1366,
+     768,
+     {31, 22, 1301, 63},
+     {31, 106, 857, 261},
+     {920, 106, 413, 261},
+     10,
+     920,
+     413,
+     76,
+     {398, 484, 570, 656},
+     {31, 398, 857, 334},
+     78,
+     757,
+     58,
+     {20, 98, 176, 254}},
+    {1920,
+     1080,
+     {44, 31, 1829, 89},
+     {44, 149, 1205, 368},
+     {1293, 149, 580, 368},
+     14,
+     1293,
+     580,
+     107,
+     {560, 681, 802, 923},
+     {44, 560, 1205, 470},
+     112,
+     1105,
+     92,
+     {20, 132, 244, 356}},
 };
 
 class InspectionScreenGeometry : public ::testing::TestWithParam<EasyCase> {};
