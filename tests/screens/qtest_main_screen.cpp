@@ -128,6 +128,20 @@ protected:
     Form1& f = *st.form;
 };
 
+// Every control stands in one of the two views; only the message label lies over both.
+TEST_F(MainScreen, EveryControlBelongsToAView) {
+    const QSet<QWidget*> top{f.panelMain, f.groupBoxSub, f.labelGeneralMessage};
+    for (QWidget* w : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (isControl(w)) EXPECT_TRUE(top.contains(w)) << nameOf(w);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(f.chart1), static_cast<QWidget*>(f.btnEnd),
+                       static_cast<QWidget*>(f.chkFileSave)})
+        EXPECT_TRUE(f.panelMain->isAncestorOf(w)) << nameOf(w);
+    for (QWidget* w : {static_cast<QWidget*>(f.txtDisp), static_cast<QWidget*>(f.txtBarcode),
+                       static_cast<QWidget*>(f.txtR1Ans), static_cast<QWidget*>(f.btnBack)})
+        EXPECT_TRUE(f.groupBoxSub->isAncestorOf(w)) << nameOf(w);
+}
+
 TEST_F(MainScreen, EachTabShowsItsPageAlone) {
     for (const auto& [tab, page] : tabs()) {
         SCOPED_TRACE(tab->objectName().toStdString());
