@@ -132,7 +132,8 @@ protected:
 TEST_F(MainScreen, EveryControlBelongsToAView) {
     const QSet<QWidget*> top{f.panelMain, f.groupBoxSub, f.labelGeneralMessage};
     for (QWidget* w : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
-        if (isControl(w)) EXPECT_TRUE(top.contains(w)) << nameOf(w);
+        if (!isControl(w)) continue;
+        EXPECT_TRUE(top.contains(w)) << nameOf(w);
     }
     for (QWidget* w : {static_cast<QWidget*>(f.chart1), static_cast<QWidget*>(f.btnEnd),
                        static_cast<QWidget*>(f.chkFileSave)})
