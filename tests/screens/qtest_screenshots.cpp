@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QScreen>
 #include <QTimer>
 #include <deque>
@@ -21,6 +23,7 @@ using namespace Lumedra::test;
 // server of the wanted size with TAVRILO_SHOTS naming the folder, e.g.
 //   TAVRILO_SHOTS=shots QT_QPA_PLATFORM=xcb xvfb-run -s "-screen 0 1366x768x24"
 //   build/tests/station_tests_screens --gtest_filter=ScreenShots.*
+// and, to start from a station folder's files, TAVRILO_SHOTS_STATION naming it.
 TEST(ScreenShots, EveryScreenAndPage) {
     const QString dir = qEnvironmentVariable("TAVRILO_SHOTS");
     if (dir.isEmpty()) GTEST_SKIP() << "set TAVRILO_SHOTS to a folder to take the screenshots";
@@ -28,7 +31,12 @@ TEST(ScreenShots, EveryScreenAndPage) {
     const QSize size = QGuiApplication::primaryScreen()->size();
     const QString suffix = QStringLiteral("_%1x%2.png").arg(size.width()).arg(size.height());
 
+    // A station folder (settings, references, formula) to start from, such as the demo's.
     TestStation st;
+    const QString station = qEnvironmentVariable("TAVRILO_SHOTS_STATION");
+    if (!station.isEmpty())
+        for (const QFileInfo& file : QDir(station).entryInfoList(QDir::Files))
+            QFile::copy(file.filePath(), QString::fromStdString(st.dir.file(file.fileName().toStdString())));
     st.load();
     Form1& f = *st.form;
     f.lblFileName->setText(QStringLiteral("20250101093000.csv"));
