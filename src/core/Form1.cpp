@@ -8,6 +8,7 @@
 
 #include "core/LogText.h"
 #include "core/StationClock.h"
+#include "processing/NumberFormat.h"
 #include "graphs/SpectrumChart.h"
 #include "screens/FormEasyDisp.h"
 #include "screens/FormMenu.h"
@@ -22,6 +23,10 @@ Form1::Form1(const StationServices& s, QWidget* parent) : QWidget(parent), servi
     chart1->setObjectName(QStringLiteral("chart1"));
     chart2 = new SpectrumChart(this);
     chart2->setObjectName(QStringLiteral("chart2"));
+    // The port list must be filled before the settings select an entry of it.
+    cboRS232->setEditable(true);
+    cboRS232->addItem(QStringLiteral("n/a"));
+    for (int n = 1; n <= 30; ++n) cboRS232->addItem(QStringLiteral("COM%1").arg(n));
     labelGeneralMessage->setAlignment(Qt::AlignCenter);
     labelGeneralMessage->hide();
     groupBoxSub->hide();
@@ -105,7 +110,7 @@ void Form1::InitApp() {
     if (frmMenu) frmMenu->lblDeviceName->clear();
 
     // The settings check has already made sure both parse as numbers.
-    setWLRange(QString::fromStdString(PstrIni[27]).toDouble(), QString::fromStdString(PstrIni[28]).toDouble());
+    setWLRange(parseDouble(PstrIni[27]).value_or(0.0), parseDouble(PstrIni[28]).value_or(0.0));
     setWLAxis();
 
     iResult = open_device_productid();
@@ -140,7 +145,7 @@ void Form1::InitApp() {
 
     PlngMeasureNum = 0;
     PlngRSNum = 0;
-    PlngMeasureNumMax = txtMeasureMaxNum->text().toInt();
+    PlngMeasureNumMax = parseInt32(txtMeasureMaxNum->text().toStdString()).value_or(0);
     PdblSUMCalc.fill(0.0);
 }
 

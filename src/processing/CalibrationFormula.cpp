@@ -24,7 +24,8 @@ std::string term(const char* name, int k) { return std::string(name) + "(" + std
 }  // namespace
 
 FormulaResult evaluateFormula(const Formula& formula, const WavelengthRange& range, int channels,
-                              std::span<const double> firstDifference, std::span<const double> secondDifference) {
+                              std::span<const double> firstDifference,
+                              std::span<const double> secondDifference) {
     std::span<const double> v = formula.firstDerivative ? firstDifference : secondDifference;
     if (formula.base.empty()) return {};
     std::optional<double> base = parseDouble(formula.base);

@@ -33,7 +33,8 @@ struct FormulaResult {
 // the 2048 slots hold no value and contribute 0; channels outside the slots,
 // unreadable texts and an estimate that is not a finite number are errors.
 FormulaResult evaluateFormula(const Formula& formula, const WavelengthRange& range, int channels,
-                              std::span<const double> firstDifference, std::span<const double> secondDifference);
+                              std::span<const double> firstDifference,
+                              std::span<const double> secondDifference);
 
 // "A", "B" or "C". Direction false (smaller is better): A below low, B below
 // high, C otherwise. Direction true (larger is better): A above low, B above

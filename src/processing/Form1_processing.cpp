@@ -1,5 +1,5 @@
 #include <QColor>
-#include <QPalette>
+#include <QRegularExpression>
 
 #include "core/Form1.h"
 #include "core/LogText.h"
@@ -30,19 +30,25 @@ Formula formulaOf(const Form1& f) {
 
 QColor judgementColour(char letter) {
     switch (letter) {
-        case 'A': return QColor(0, 221, 0);
-        case 'B': return QColor(240, 240, 0);
-        default: return QColor(255, 85, 85);
+        case 'A':
+            return QColor(0, 221, 0);
+        case 'B':
+            return QColor(240, 240, 0);
+        default:
+            return QColor(255, 85, 85);
     }
 }
 
-QColor background(const QLabel* label) { return label->palette().color(QPalette::Window); }
-
+// The judgement colour goes into the label's own style sheet, replacing any
+// background given there, so that it shows whatever else styles the label.
 void setBackground(QLabel* label, const QColor& colour) {
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::Window, colour);
-    label->setPalette(palette);
-    label->setAutoFillBackground(true);
+    QString sheet = label->styleSheet();
+    sheet.remove(QRegularExpression(QStringLiteral("background(-color)?\\s*:[^;]*;?")));
+    sheet += QStringLiteral("background-color: rgb(%1, %2, %3);")
+                 .arg(colour.red())
+                 .arg(colour.green())
+                 .arg(colour.blue());
+    label->setStyleSheet(sheet);
 }
 
 // Appends one entry to a history box under the 50-line rule. The box holds
@@ -77,13 +83,13 @@ double Form1::CalcProcess(bool bolOneOrALL) {
     std::optional<double> segment = parseDouble(text(txtSeg));
     if (!smoothing || !segment) {
         const QLineEdit* bad = smoothing ? txtSeg : txtSmo;
-        dispStatus((smoothing ? QStringLiteral("セグメント幅 '") : QStringLiteral("スムージング幅 '")) + bad->text() +
-                   QStringLiteral("' は数値ではないため、評価できません。"));
+        dispStatus((smoothing ? QStringLiteral("セグメント幅 '") : QStringLiteral("スムージング幅 '")) +
+                   bad->text() + QStringLiteral("' は数値ではないため、評価できません。"));
         return 0.0;
     }
     const auto& sample = bolOneOrALL ? PintDispVal : PintGetVal;
-    EvaluationStatus status = evaluateSpectrum(sample, PintWhite, PintDark, CH_MAX, PdblWaveUnit, *smoothing, *segment,
-                                               {ParAbs, ParAbsSm, ParAbs1st, ParAbs2nd});
+    EvaluationStatus status = evaluateSpectrum(sample, PintWhite, PintDark, CH_MAX, PdblWaveUnit, *smoothing,
+                                               *segment, {ParAbs, ParAbsSm, ParAbs1st, ParAbs2nd});
     if (!status.ok) {
         dispStatus(QString::fromStdString(status.error));
         return 0.0;
@@ -114,14 +120,17 @@ void Form1::DispCalc(double dblCalc) {
         dispStatus(QStringLiteral("判定値 '") + (low ? txtCalHigh1 : txtCalLow1)->text() +
                    QStringLiteral("' は数値ではないため、0 として判定します。"));
     const char letter = judge(dblCalc, low.value_or(0.0), high.value_or(0.0), PbolJudgeFormula1);
+    const QColor colour = judgementColour(letter);
     lblCalcMoji1->setText(QString(QChar(letter)));
-    setBackground(lblCalcMoji1, judgementColour(letter));
-    if (letter == 'A') subBeepOK();
-    else subBeepError();
+    setBackground(lblCalcMoji1, colour);
+    if (letter == 'A')
+        subBeepOK();
+    else
+        subBeepError();
 
     if (frmEasyDisp) {
         frmEasyDisp->lblCalcMoji->setText(lblCalcMoji1->text());
-        setBackground(frmEasyDisp->lblCalcMoji, background(lblCalcMoji1));
+        setBackground(frmEasyDisp->lblCalcMoji, colour);
     }
 
     if (PbolFileSave) {

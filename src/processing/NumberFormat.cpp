@@ -69,47 +69,71 @@ std::optional<T> parseInteger(std::string_view text) {
         std::string signedDigits = negative ? "-" + std::string(text) : std::string(text);
         T value{};
         auto res = std::from_chars(signedDigits.data(), signedDigits.data() + signedDigits.size(), value);
-        if (res.ec != std::errc() || res.ptr != signedDigits.data() + signedDigits.size()) return std::nullopt;
+        if (res.ec != std::errc() || res.ptr != signedDigits.data() + signedDigits.size())
+            return std::nullopt;
         return value;
     } else {
         std::uint64_t magnitude = 0;
         auto res = std::from_chars(text.data(), text.data() + text.size(), magnitude);
         if (res.ec != std::errc() || res.ptr != text.data() + text.size()) return std::nullopt;
-        std::uint64_t limit = negative ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(std::numeric_limits<T>::min()))
-                                       : static_cast<std::uint64_t>(std::numeric_limits<T>::max());
+        std::uint64_t limit =
+            negative ? static_cast<std::uint64_t>(-static_cast<std::int64_t>(std::numeric_limits<T>::min()))
+                     : static_cast<std::uint64_t>(std::numeric_limits<T>::max());
         if (magnitude > limit) return std::nullopt;
-        std::int64_t value = negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
+        std::int64_t value =
+            negative ? -static_cast<std::int64_t>(magnitude) : static_cast<std::int64_t>(magnitude);
         return static_cast<T>(value);
     }
 }
 
 }  // namespace
 
-std::string formatGeneral(double value) {
-    if (!std::isfinite(value)) return nonFinite(value);
-    if (value == 0) return "0";
+void appendGeneral(std::string& out, double value) {
+    if (!std::isfinite(value)) {
+        out += nonFinite(value);
+        return;
+    }
+    if (value == 0) {
+        out += '0';
+        return;
+    }
     Decimal15 d = toDecimal15(value);
-    int last = 14;
-    while (last > 0 && d.digits[last] == '0') --last;
-    std::string significant(d.digits, d.digits + last + 1);
-    std::string out = d.negative ? "-" : "";
+    int count = 15;  // significant digits without trailing zeros
+    while (count > 1 && d.digits[count - 1] == '0') --count;
+    // At most: sign, "0.", four zeros, 15 digits; or sign, 15 digits, point, "E+308".
+    char buf[32];
+    char* p = buf;
+    if (d.negative) *p++ = '-';
     if (d.exponent <= -5 || d.exponent >= 15) {
-        out += significant[0];
-        if (significant.size() > 1) out += "." + significant.substr(1);
+        *p++ = d.digits[0];
+        if (count > 1) {
+            *p++ = '.';
+            for (int i = 1; i < count; ++i) *p++ = d.digits[i];
+        }
+        *p++ = 'E';
+        *p++ = d.exponent < 0 ? '-' : '+';
         int e = std::abs(d.exponent);
-        out += d.exponent < 0 ? "E-" : "E+";
-        if (e < 10) out += '0';
-        out += std::to_string(e);
+        if (e < 10) *p++ = '0';
+        p = std::to_chars(p, buf + sizeof buf, e).ptr;
     } else if (d.exponent < 0) {
-        out += "0." + std::string(-d.exponent - 1, '0') + significant;
+        *p++ = '0';
+        *p++ = '.';
+        for (int i = 1; i < -d.exponent; ++i) *p++ = '0';
+        for (int i = 0; i < count; ++i) *p++ = d.digits[i];
     } else {
-        std::size_t intDigits = static_cast<std::size_t>(d.exponent) + 1;
-        if (significant.size() <= intDigits) {
-            out += significant + std::string(intDigits - significant.size(), '0');
-        } else {
-            out += significant.substr(0, intDigits) + "." + significant.substr(intDigits);
+        int intDigits = d.exponent + 1;
+        for (int i = 0; i < intDigits; ++i) *p++ = i < count ? d.digits[i] : '0';
+        if (count > intDigits) {
+            *p++ = '.';
+            for (int i = intDigits; i < count; ++i) *p++ = d.digits[i];
         }
     }
+    out.append(buf, p);
+}
+
+std::string formatGeneral(double value) {
+    std::string out;
+    appendGeneral(out, value);
     return out;
 }
 
@@ -171,8 +195,10 @@ std::optional<double> parseDouble(std::string_view text) {
         char c = text[i];
         if (isDigit(c)) {
             clean += c;
-            if (allZeroSoFar && c == '0') ++leadingZeros;
-            else allZeroSoFar = false;
+            if (allZeroSoFar && c == '0')
+                ++leadingZeros;
+            else
+                allZeroSoFar = false;
             ++intDigits;
         } else if (c == ',' && intDigits > 0) {
             continue;  // group separators, only after the first digit
@@ -184,8 +210,10 @@ std::optional<double> parseDouble(std::string_view text) {
         clean += '.';
         for (++i; i < text.size() && isDigit(text[i]); ++i) {
             clean += text[i];
-            if (allZeroSoFar && text[i] == '0') ++fracLeadingZeros;
-            else allZeroSoFar = false;
+            if (allZeroSoFar && text[i] == '0')
+                ++fracLeadingZeros;
+            else
+                allZeroSoFar = false;
             ++fracDigits;
         }
     }
@@ -210,9 +238,10 @@ std::optional<double> parseDouble(std::string_view text) {
     auto res = std::from_chars(clean.data(), clean.data() + clean.size(), value, std::chars_format::general);
     if (res.ec == std::errc::result_out_of_range) {
         // Too small to represent becomes zero; too large is refused.
-        long long magnitude = allZeroSoFar ? 0
-                              : (intDigits > leadingZeros ? intDigits - leadingZeros
-                                                          : -fracLeadingZeros) + exponent;
+        long long magnitude =
+            allZeroSoFar
+                ? 0
+                : (intDigits > leadingZeros ? intDigits - leadingZeros : -fracLeadingZeros) + exponent;
         if (allZeroSoFar || magnitude <= 0) return clean[0] == '-' ? -0.0 : 0.0;
         return std::nullopt;
     }

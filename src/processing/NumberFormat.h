@@ -13,6 +13,8 @@ namespace Lumedra {
 // exponent form ("1E-05", "1.5E+15") at decimal exponents <= -5 or >= 15,
 // negative zero written "0".
 std::string formatGeneral(double value);
+// The same form appended to `out`, for rows of many values.
+void appendGeneral(std::string& out, double value);
 // Fixed forms: the value first taken to 15 significant digits, then rounded
 // half away from zero to the given decimals ("0.00": 2, "0.0000": 4).
 std::string formatFixed(double value, int decimals);

@@ -27,7 +27,7 @@ bool widthToChannels(double widthNm, double waveUnit, int& channels);
 
 struct EvaluationStatus {
     bool ok = false;
-    std::string error;  // one line for the log box when not ok
+    std::string error;        // one line for the log box when not ok
     int smoothingLength = 0;  // h
     int segmentLength = 0;    // s
 };
@@ -38,7 +38,6 @@ struct EvaluationStatus {
 // length: those would read outside the spectrum or divide by zero.
 EvaluationStatus evaluateSpectrum(std::span<const int> sample, std::span<const int> white,
                                   std::span<const int> dark, int channels, double waveUnit,
-                                  double smoothingWidthNm, double segmentWidthNm,
-                                  const SpectrumArrays& out);
+                                  double smoothingWidthNm, double segmentWidthNm, const SpectrumArrays& out);
 
 }  // namespace Lumedra

@@ -38,13 +38,17 @@ KeyAction integerZero(const Parts& p) {
 // No zero where it would lead the number: "00", "0.5" -> "00.5", "-0" -> "-00".
 KeyAction decimalZero(const Parts& p) {
     switch (p.caret) {
-        case 0: return emptyOrWholeSelected(p) ? KeyAction::Accept : KeyAction::Refuse;
+        case 0:
+            return emptyOrWholeSelected(p) ? KeyAction::Accept : KeyAction::Refuse;
         case 1:
             if (p.text.front() == kZero) return KeyAction::Refuse;
-            if (p.text.front() == kMinus && !p.after.empty() && p.after.front() == kZero) return KeyAction::Refuse;
+            if (p.text.front() == kMinus && !p.after.empty() && p.after.front() == kZero)
+                return KeyAction::Refuse;
             return KeyAction::Accept;
-        case 2: return p.text.substr(0, 2) == u"-0" ? KeyAction::Refuse : KeyAction::Accept;
-        default: return KeyAction::Accept;
+        case 2:
+            return p.text.substr(0, 2) == u"-0" ? KeyAction::Refuse : KeyAction::Accept;
+        default:
+            return KeyAction::Accept;
     }
 }
 

@@ -36,33 +36,74 @@ constexpr EntryKind kSig = EntryKind::Signed;
 // are skipped when they are not found.
 const std::vector<FilteredField>& filteredFields() {
     static const std::vector<FilteredField> fields = {
-        {"txtSmo", kDec, true, 8}, {"txtSeg", kDec, true, 8}, {"txtYUpper", kDec, true, 8},
-        {"txtYLower", kDec, true, 8}, {"txtWaveStart", kDec, true, 0}, {"txtWaveEnd", kDec, true, 0},
-        {"txtCalLow1", kDec, true, 10}, {"txtCalHigh1", kDec, true, 10}, {"textBox1", kDec, true, 10},
+        {"txtSmo", kDec, true, 8},
+        {"txtSeg", kDec, true, 8},
+        {"txtYUpper", kDec, true, 8},
+        {"txtYLower", kDec, true, 8},
+        {"txtWaveStart", kDec, true, 0},
+        {"txtWaveEnd", kDec, true, 0},
+        {"txtCalLow1", kDec, true, 10},
+        {"txtCalHigh1", kDec, true, 10},
+        {"textBox1", kDec, true, 10},
         {"textBox2", kDec, true, 10},
-        {"txtR1Wave1", kDec, true, 8}, {"txtR1Wave2", kDec, true, 8}, {"txtR1Wave3", kDec, true, 8},
-        {"txtR1Wave4", kDec, true, 8}, {"txtR1Wave5", kDec, true, 8}, {"txtR1Wave6", kDec, true, 8},
-        {"txtR1Coef1", kDec, true, 16}, {"txtR1Coef2", kDec, true, 16}, {"txtR1Coef3", kDec, true, 16},
-        {"txtR1Coef4", kDec, true, 16}, {"txtR1Coef5", kDec, true, 16}, {"txtR1Coef6", kDec, true, 16},
+        {"txtR1Wave1", kDec, true, 8},
+        {"txtR1Wave2", kDec, true, 8},
+        {"txtR1Wave3", kDec, true, 8},
+        {"txtR1Wave4", kDec, true, 8},
+        {"txtR1Wave5", kDec, true, 8},
+        {"txtR1Wave6", kDec, true, 8},
+        {"txtR1Coef1", kDec, true, 16},
+        {"txtR1Coef2", kDec, true, 16},
+        {"txtR1Coef3", kDec, true, 16},
+        {"txtR1Coef4", kDec, true, 16},
+        {"txtR1Coef5", kDec, true, 16},
+        {"txtR1Coef6", kDec, true, 16},
         {"txtR1Base", kDec, true, 0},
-        {"txtR2Wave1", kDec, true, 8}, {"txtR2Wave2", kDec, true, 8}, {"txtR2Wave3", kDec, true, 8},
-        {"txtR2Wave4", kDec, true, 8}, {"txtR2Wave5", kDec, true, 8}, {"txtR2Wave6", kDec, true, 8},
-        {"txtR2Coef1", kDec, true, 16}, {"txtR2Coef2", kDec, true, 16}, {"txtR2Coef3", kDec, true, 16},
-        {"txtR2Coef4", kDec, true, 16}, {"txtR2Coef5", kDec, true, 16}, {"txtR2Coef6", kDec, true, 16},
+        {"txtR2Wave1", kDec, true, 8},
+        {"txtR2Wave2", kDec, true, 8},
+        {"txtR2Wave3", kDec, true, 8},
+        {"txtR2Wave4", kDec, true, 8},
+        {"txtR2Wave5", kDec, true, 8},
+        {"txtR2Wave6", kDec, true, 8},
+        {"txtR2Coef1", kDec, true, 16},
+        {"txtR2Coef2", kDec, true, 16},
+        {"txtR2Coef3", kDec, true, 16},
+        {"txtR2Coef4", kDec, true, 16},
+        {"txtR2Coef5", kDec, true, 16},
+        {"txtR2Coef6", kDec, true, 16},
         {"txtR2Base", kDec, true, 0},
-        {"txtCalibA", kDec, false, 0}, {"txtCalibB1", kDec, false, 0}, {"txtCalibB2", kDec, false, 0},
-        {"txtCalibB3", kDec, false, 0}, {"txtCalibB4", kDec, false, 0}, {"txtCalibB5", kDec, false, 0},
-        {"txtParaTime", kUns, true, 8}, {"txtParaGain", kUns, true, 3}, {"txtParaTimeDefault", kUns, true, 8},
-        {"txtTimer", kUns, true, 8}, {"txtRSWait", kUns, true, 8}, {"txtAutoMeasureWait", kUns, true, 8},
-        {"txtMeasureMaxNum", kUns, true, 8}, {"txtRSSendSL", kUns, true, 8}, {"txtRSSendST", kUns, true, 8},
-        {"txtSampleOffset", kUns, true, 8}, {"txtSUM", kUns, true, 8}, {"txtRemove", kUns, true, 8},
-        {"txtWaveCH", kUns, true, 0}, {"txtGateLwl", kUns, true, 3}, {"txtGateSwl", kUns, true, 3},
-        {"txtPMAExposureTime", kUns, true, 5}, {"txtPMAPixelClock", kUns, true, 3},
-        {"txtFileReadTestPara", kUns, true, 0}, {"txtFileReadTestParaWave", kUns, true, 0},
-        {"txtParaTime2", kUns, false, 0}, {"txtParaGain2", kUns, false, 0}, {"txtParaEdge", kUns, false, 0},
+        {"txtCalibA", kDec, false, 0},
+        {"txtCalibB1", kDec, false, 0},
+        {"txtCalibB2", kDec, false, 0},
+        {"txtCalibB3", kDec, false, 0},
+        {"txtCalibB4", kDec, false, 0},
+        {"txtCalibB5", kDec, false, 0},
+        {"txtParaTime", kUns, true, 8},
+        {"txtParaGain", kUns, true, 3},
+        {"txtParaTimeDefault", kUns, true, 8},
+        {"txtTimer", kUns, true, 8},
+        {"txtRSWait", kUns, true, 8},
+        {"txtAutoMeasureWait", kUns, true, 8},
+        {"txtMeasureMaxNum", kUns, true, 8},
+        {"txtRSSendSL", kUns, true, 8},
+        {"txtRSSendST", kUns, true, 8},
+        {"txtSampleOffset", kUns, true, 8},
+        {"txtSUM", kUns, true, 8},
+        {"txtRemove", kUns, true, 8},
+        {"txtWaveCH", kUns, true, 0},
+        {"txtGateLwl", kUns, true, 3},
+        {"txtGateSwl", kUns, true, 3},
+        {"txtPMAExposureTime", kUns, true, 5},
+        {"txtPMAPixelClock", kUns, true, 3},
+        {"txtFileReadTestPara", kUns, true, 0},
+        {"txtFileReadTestParaWave", kUns, true, 0},
+        {"txtParaTime2", kUns, false, 0},
+        {"txtParaGain2", kUns, false, 0},
+        {"txtParaEdge", kUns, false, 0},
         {"txtParaMode", kUns, false, 0},
         // Hidden PMA debug fields: rewritten on Enter only, as they never lose a focus they never get.
-        {"txtDbgPmaExposureTime", kUns, false, 5}, {"txtDbgPmaDelayTime", kUns, false, 5},
+        {"txtDbgPmaExposureTime", kUns, false, 5},
+        {"txtDbgPmaDelayTime", kUns, false, 5},
         {"txtDbgPmaPixelClockTime", kUns, false, 3},
         {"txtGateIntervalStep", kSig, true, 3},
     };
@@ -74,12 +115,16 @@ const std::vector<FilteredField>& filteredFields() {
 std::optional<char32_t> typedCharacter(const QKeyEvent& e) {
     switch (e.key()) {
         case Qt::Key_Return:
-        case Qt::Key_Enter: return kKeyEnter;
-        case Qt::Key_Backspace: return kKeyBackspace;
+        case Qt::Key_Enter:
+            return kKeyEnter;
+        case Qt::Key_Backspace:
+            return kKeyBackspace;
         case Qt::Key_Delete:
         case Qt::Key_Tab:
-        case Qt::Key_Backtab: return std::nullopt;
-        default: break;
+        case Qt::Key_Backtab:
+            return std::nullopt;
+        default:
+            break;
     }
     // Ctrl with a letter types a control character (Ctrl+V is 22), refused like any other.
     if ((e.modifiers() & Qt::ControlModifier) && e.key() >= Qt::Key_A && e.key() <= Qt::Key_Z)
@@ -92,7 +137,8 @@ std::optional<char32_t> typedCharacter(const QKeyEvent& e) {
 bool refuses(QLineEdit* field, EntryKind kind, char32_t key) {
     const std::u16string text = field->text().toStdU16String();
     const int start = field->hasSelectedText() ? field->selectionStart() : field->cursorPosition();
-    EntryField state{text, static_cast<std::size_t>(start), static_cast<std::size_t>(field->selectionLength()),
+    EntryField state{text, static_cast<std::size_t>(start),
+                     static_cast<std::size_t>(field->selectionLength()),
                      static_cast<std::size_t>(field->property(kLimitProperty).toInt())};
     return entryKeyAction(kind, state, key) == KeyAction::Refuse;
 }
@@ -128,7 +174,8 @@ protected:
         if (event->type() == QEvent::FocusOut && route->leave) {
             // A context menu or another window taking the focus is no leaving.
             auto reason = static_cast<QFocusEvent*>(event)->reason();
-            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason) leave(route->kind, field);
+            if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
+                leave(route->kind, field);
         }
         return false;
     }
@@ -141,18 +188,27 @@ private:
 
     bool keyPress(EntryKind kind, QLineEdit* field, char32_t key) {
         switch (kind) {
-            case EntryKind::Decimal: return form_->checkDouble_KeyPress(field, key);
-            case EntryKind::Unsigned: return form_->checkUInt_KeyPress(field, key);
-            case EntryKind::Signed: return form_->checkInt_KeyPress(field, key);
+            case EntryKind::Decimal:
+                return form_->checkDouble_KeyPress(field, key);
+            case EntryKind::Unsigned:
+                return form_->checkUInt_KeyPress(field, key);
+            case EntryKind::Signed:
+                return form_->checkInt_KeyPress(field, key);
         }
         return false;
     }
 
     void leave(EntryKind kind, QLineEdit* field) {
         switch (kind) {
-            case EntryKind::Decimal: form_->checkDouble_Leave(field); break;
-            case EntryKind::Unsigned: form_->checkUInt_Leave(field); break;
-            case EntryKind::Signed: form_->checkInt_Leave(field); break;
+            case EntryKind::Decimal:
+                form_->checkDouble_Leave(field);
+                break;
+            case EntryKind::Unsigned:
+                form_->checkUInt_Leave(field);
+                break;
+            case EntryKind::Signed:
+                form_->checkInt_Leave(field);
+                break;
         }
     }
 

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/Form1.h"
+#include "files/FileAccess.h"
 #include "processing/NumberFormat.h"
 #include "screens/FormMenu.h"
 #include "settings/SettingsTable.h"
@@ -17,13 +18,7 @@ const QString kCheckMark = QStringLiteral("レ");
 const QString kChosen = QStringLiteral("■");
 const QString kBlank = QString(QChar(0x3000));  // ideographic space: an option that is off
 
-std::filesystem::path filePath(const QString& path) {
-#ifdef _WIN32
-    return std::filesystem::path(path.toStdWString());
-#else
-    return std::filesystem::path(path.toStdString());
-#endif
-}
+std::filesystem::path filePath(const QString& path) { return pathFromUtf8(path.toStdString()); }
 
 QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string str(const QString& text) { return text.toStdString(); }
@@ -70,7 +65,7 @@ void Form1::SettingIniRead() {
     CH_MAX = intOf(v[26]);
     if (CH_MAX < 2)
         dispStatus(qs("[ERROR] SettingIniRead : DATA026 = " + v[26] +
-                      " (channel count below 2: spectra cannot be evaluated)"));
+                      " (チャンネル数が 2 未満のため、スペクトルを処理できません)"));
     txtWaveStart->setText(qs(v[27]));
     txtWaveEnd->setText(qs(v[28]));
     txtTimer->setText(qs(v[11]));
@@ -93,7 +88,7 @@ void Form1::SettingIniRead() {
     int port = intOf(v[kSerialPortSetting]);
     if (port < -1 || port >= kSerialPortEntries) {
         dispStatus(qs("[ERROR] SettingIniRead : DATA024 = " + v[kSerialPortSetting] +
-                      " (no such COM port entry; no port selected)"));
+                      " (該当する COM ポートがないため、ポートを選択しません)"));
         port = -1;
     }
     cboRS232->setCurrentIndex(port);
@@ -157,7 +152,7 @@ void Form1::SettingIniWrite() {
     // other programs stay; a file that exists but cannot be read is left alone.
     ProfileFile file = loadProfileFile(path);
     if (!file.error.empty()) {
-        dispStatus(qs("[ERROR] SettingIniWrite : " + file.error + " (settings not saved)"));
+        dispStatus(qs("[ERROR] SettingIniWrite : " + file.error + " (設定は保存されていません)"));
         return;
     }
     ProfileDocument& doc = file.document;
@@ -214,7 +209,7 @@ void Form1::SettingIniWrite() {
 
     std::string error;
     if (!saveProfileFile(path, doc, error))
-        dispStatus(qs("[ERROR] SettingIniWrite : " + error + " (settings not saved)"));
+        dispStatus(qs("[ERROR] SettingIniWrite : " + error + " (設定は保存されていません)"));
 }
 
 void Form1::LanguageIniRead() {

@@ -4,9 +4,7 @@
 #include <iterator>
 #include <system_error>
 
-#ifdef _WIN32
 #include "files/TextEncoding.h"
-#endif
 
 namespace Lumedra {
 
@@ -29,6 +27,12 @@ bool sameName(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < a.size(); ++i)
         if (lowerAscii(a[i]) != lowerAscii(b[i])) return false;
     return true;
+}
+
+// Paths in messages as UTF-8, whatever the platform's own form.
+std::string shown(const std::filesystem::path& path) {
+    std::u8string text = path.u8string();
+    return std::string(text.begin(), text.end());
 }
 
 bool isEnclosedInQuotes(std::string_view v) { return v.size() >= 2 && v.front() == '"' && v.back() == '"'; }
@@ -162,7 +166,8 @@ void ProfileDocument::set(std::string_view section, std::string_view key, std::s
         return;
     }
     std::size_t after = *header;
-    for (std::size_t i = *header + 1; i < sectionEnd(*header); ++i)
+    const std::size_t end = sectionEnd(*header);
+    for (std::size_t i = *header + 1; i < end; ++i)
         if (lines_[i].kind == Kind::Key) after = i;
     insertLine(after + 1, std::string(key) + "=" + encodeValue(value));
 }
@@ -184,27 +189,21 @@ ProfileFile loadProfileFile(const std::filesystem::path& path) {
     result.exists = true;
     std::ifstream in(path, std::ios::binary);
     if (std::filesystem::is_directory(status) || !in) {
-        result.error = "cannot read " + path.string();
+        result.error = "'" + shown(path) + "' を読めません";
         return result;
     }
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
-        result.error = "cannot read " + path.string();
+        result.error = "'" + shown(path) + "' を読めません";
         return result;
     }
-#ifdef _WIN32
     bytes = systemToUtf8(bytes);
-#endif
     result.document = ProfileDocument::parse(bytes);
     return result;
 }
 
-bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& document,
-                     std::string& error) {
-    std::string bytes = document.serialize();
-#ifdef _WIN32
-    bytes = utf8ToSystem(bytes);
-#endif
+bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& document, std::string& error) {
+    const std::string bytes = utf8ToSystem(document.serialize());
     std::filesystem::path temp = path;
     temp += ".new";
     std::error_code ec;
@@ -214,7 +213,7 @@ bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& d
         out.close();
         if (!out) {
             std::filesystem::remove(temp, ec);
-            error = "cannot write " + temp.string();
+            error = "'" + shown(temp) + "' に書けません";
             return false;
         }
     }
@@ -222,7 +221,7 @@ bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& d
     if (std::filesystem::exists(old)) std::filesystem::permissions(temp, old.permissions(), ec);
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        error = "cannot replace " + path.string() + ": " + ec.message();
+        error = "'" + shown(path) + "' を置き換えられません (" + ec.message() + ")";
         std::filesystem::remove(temp, ec);
         return false;
     }

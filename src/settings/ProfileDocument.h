@@ -48,7 +48,7 @@ private:
         std::string text;     // without its line break
         std::string newline;  // "\r\n", "\n", or empty for a last line without one
         Kind kind = Kind::Other;
-        std::string name;     // trimmed section or key name
+        std::string name;  // trimmed section or key name
     };
     static Line classify(std::string text, std::string newline);
     // Index of the section's header line, if any.
@@ -80,7 +80,6 @@ ProfileFile loadProfileFile(const std::filesystem::path& path);
 // file's place in one step, so the file is never left half written. Returns
 // false with a reason in error when the file could not be replaced; the old
 // file is then untouched.
-bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& document,
-                     std::string& error);
+bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& document, std::string& error);
 
 }  // namespace Lumedra

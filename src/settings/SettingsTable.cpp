@@ -31,10 +31,18 @@ SettingFlags checkSettings(const SettingValues& values) {
     for (int n = 0; n < kSettingCount; ++n) {
         const std::string& v = values[n];
         switch (settingCheck(n)) {
-            case SettingCheck::Integer: flags[n] = checkInt(v); break;
-            case SettingCheck::Decimal: flags[n] = checkDouble(v); break;
-            case SettingCheck::Boolean: flags[n] = checkBool(v); break;
-            case SettingCheck::None: flags[n] = true; break;
+            case SettingCheck::Integer:
+                flags[n] = checkInt(v);
+                break;
+            case SettingCheck::Decimal:
+                flags[n] = checkDouble(v);
+                break;
+            case SettingCheck::Boolean:
+                flags[n] = checkBool(v);
+                break;
+            case SettingCheck::None:
+                flags[n] = true;
+                break;
         }
     }
     auto channels = parseInt32(values[kChannelCountSetting]);
@@ -62,7 +70,8 @@ std::string settingsErrorText(const std::vector<int>& failing) {
 
 SettingValues readSettingValues(const ProfileDocument& document) {
     SettingValues values;
-    for (int n = 0; n < kSettingCount; ++n) values[n] = document.get(kDataSection, settingKey(n), kMissingSetting);
+    for (int n = 0; n < kSettingCount; ++n)
+        values[n] = document.get(kDataSection, settingKey(n), kMissingSetting);
     return values;
 }
 

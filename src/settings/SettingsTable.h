@@ -26,11 +26,11 @@ inline constexpr std::string_view kMissingSetting = "0";
 
 // DB_INFO keys in the order they are written.
 inline constexpr std::array<std::string_view, 7> kInfoKeys = {
-    "DB_WHITE_FILE", "DB_DARK_FILE", "DB_WL_AXIS_FILE", "DB_CALC_FILE",
+    "DB_WHITE_FILE",      "DB_DARK_FILE",    "DB_WL_AXIS_FILE", "DB_CALC_FILE",
     "DB_WAVE_ERROR_FILE", "DB_WAVE_OK_FILE", "DB_SAVE_FOLDER"};
 
 // Settings numbers with a meaning beyond their check.
-inline constexpr int kSerialPortSetting = 24;    // index into "n/a", "COM1" ... "COM30"
+inline constexpr int kSerialPortSetting = 24;  // index into "n/a", "COM1" ... "COM30"
 inline constexpr int kSerialPortEntries = 31;
 inline constexpr int kChannelCountSetting = 26;  // CH_MAX
 inline constexpr int kMaxChannelCount = 2048;    // slots of the spectrum arrays

@@ -78,7 +78,7 @@ TEST(CalibrationFormula, ChannelsBeyondTheSensorReadZeroUpToTheLastSlot) {
     c.d1[2047] = 99.0;
     c.formula.base = "1";
     c.formula.coef[0] = "5";
-    c.formula.wave[0] = "840";     // channel 512
+    c.formula.wave[0] = "840";  // channel 512
     c.formula.coef[1] = "5";
     c.formula.wave[1] = "1559.9";  // channel 2047
     FormulaResult r = c.run();
@@ -95,11 +95,11 @@ TEST(CalibrationFormula, InputErrorsGiveTheMessageAndZero) {
     } cases[] = {
         {"abc", "1", "700", "切片"},
         {" ", "1", "700", "切片"},
-        {"1", "", "700", "係数(1)"},        // filled wavelength, empty coefficient
+        {"1", "", "700", "係数(1)"},  // filled wavelength, empty coefficient
         {"1", "1", "7O0", "波長(1)"},
         {"1", "1", "599", "チャンネル -2"},  // more than one step below the range
         {"1", "1", "1560", "チャンネル 2048"},
-        {"1", "x", "599", "係数(1)"},        // the coefficient is read before the channel is used
+        {"1", "x", "599", "係数(1)"},         // the coefficient is read before the channel is used
         {"1e308", "1e308", "700", "推定値"},  // overflow to infinity
     };
     for (const auto& k : cases) {
@@ -130,9 +130,15 @@ TEST(Judgement, LargerIsBetter) {
         double x, low, high;
         char letter;
     } cases[] = {
-        {20.01, 20, 10, 'A'}, {20.00, 20, 10, 'B'}, {10.01, 20, 10, 'B'}, {10.00, 20, 10, 'C'},
+        {20.01, 20, 10, 'A'},
+        {20.00, 20, 10, 'B'},
+        {10.01, 20, 10, 'B'},
+        {10.00, 20, 10, 'C'},
         // limits the wrong way round for this direction: nothing is B
-        {10.01, 10, 20, 'A'}, {10.00, 10, 20, 'C'}, {15.0, 10, 20, 'A'}, {25.0, 10, 20, 'A'},
+        {10.01, 10, 20, 'A'},
+        {10.00, 10, 20, 'C'},
+        {15.0, 10, 20, 'A'},
+        {25.0, 10, 20, 'A'},
     };
     for (const auto& c : cases) EXPECT_EQ(judge(c.x, c.low, c.high, true), c.letter) << c.x;
 }

@@ -2,12 +2,16 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 #include <limits>
 #include <string>
 
 #include "processing/NumberFormat.h"
+#include "support/TempDir.h"
 
 using namespace Lumedra;
+using Lumedra::test::TempDir;
 
 namespace {
 
@@ -64,20 +68,22 @@ const FormatCase fixed2Cases[] = {
 };
 
 const FormatCase fixed4Cases[] = {
-    {0.0, "0.0000"},
-    {0.30103, "0.3010"},
-    {0.00005, "0.0001"},
-    {-0.00005, "-0.0001"},
-    {-0.00004, "0.0000"},
-    {1.00005, "1.0001"},
-    {0.99995, "1.0000"},
-    {-1234.5, "-1234.5000"},
+    {0.0, "0.0000"},      {0.30103, "0.3010"}, {0.00005, "0.0001"}, {-0.00005, "-0.0001"},
+    {-0.00004, "0.0000"}, {1.00005, "1.0001"}, {0.99995, "1.0000"}, {-1234.5, "-1234.5000"},
 };
 
 }  // namespace
 
 TEST(NumberFormat, GeneralFormTable) {
     for (const auto& c : generalCases) EXPECT_EQ(formatGeneral(c.value), c.text) << c.text;
+}
+
+TEST(NumberFormat, GeneralFormAppendsToARow) {
+    std::string row = "7,";
+    appendGeneral(row, -1.5e15);
+    row += ',';
+    appendGeneral(row, 0.46875);
+    EXPECT_EQ(row, "7,-1.5E+15,0.46875");
 }
 
 TEST(NumberFormat, FixedTwoDecimalsTable) {
@@ -132,10 +138,14 @@ TEST(NumberFormat, FloatingParsingTable) {
         const char* text;
         double value;
     } cases[] = {
-        {"0", 0.0},       {"1.5", 1.5},           {" -2.25 ", -2.25},  {"+3", 3.0},
-        {".5", 0.5},      {"5.", 5.0},            {"1,234.5", 1234.5}, {"1,,2", 12.0},
-        {"12,", 12.0},    {"1e3", 1000.0},        {"1E-05", 1e-5},     {"-1.5E+15", -1.5e15},
-        {"0.46875", 0.46875}, {"839.53125", 839.53125}, {"1e-400", 0.0}, {"00012.50", 12.5},
+        {"0", 0.0},           {"1.5", 1.5},
+        {" -2.25 ", -2.25},   {"+3", 3.0},
+        {".5", 0.5},          {"5.", 5.0},
+        {"1,234.5", 1234.5},  {"1,,2", 12.0},
+        {"12,", 12.0},        {"1e3", 1000.0},
+        {"1E-05", 1e-5},      {"-1.5E+15", -1.5e15},
+        {"0.46875", 0.46875}, {"839.53125", 839.53125},
+        {"1e-400", 0.0},      {"00012.50", 12.5},
     };
     for (const auto& c : cases) {
         auto v = parseDouble(c.text);
@@ -146,8 +156,9 @@ TEST(NumberFormat, FloatingParsingTable) {
 }
 
 TEST(NumberFormat, FloatingParsingRefusesMalformedText) {
-    for (const char* bad : {"", "  ", "+", "-", ".", "-.", "e5", "1e", "1e+", ",1", "1.2.3", "1,2.3,4",
-                            "1 2", "1..2", "NaN", "Infinity", "0x1p3", "1.5f", "12,5e", "- 1", "1e400"}) {
+    for (const char* bad :
+         {"",        "  ",  "+",    "-",   ".",        "-.",    "e5",   "1e",    "1e+", ",1",   "1.2.3",
+          "1,2.3,4", "1 2", "1..2", "NaN", "Infinity", "0x1p3", "1.5f", "12,5e", "- 1", "1e400"}) {
         EXPECT_FALSE(parseDouble(bad)) << '"' << bad << '"';
     }
 }
@@ -158,9 +169,46 @@ TEST(NumberFormat, FormsRoundTripThroughTheParser) {
     }
 }
 
+namespace {
+
+// Selects a German locale (decimal comma) for its lifetime. Where the machine
+// has none installed but has the locale sources, one is compiled into a
+// temporary folder.
+class DecimalCommaLocale {
+public:
+    DecimalCommaLocale() : previous_(std::setlocale(LC_ALL, nullptr)) {
+        active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+#if defined(__linux__)
+        if (!active_ && std::filesystem::exists("/usr/share/i18n/locales/de_DE")) {
+            std::string command =
+                "localedef -i de_DE -f UTF-8 '" + dir_.file("de_DE.UTF-8") + "' >/dev/null 2>&1";
+            if (std::system(command.c_str()) == 0) {
+                setenv("LOCPATH", dir_.path().c_str(), 1);
+                active_ = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+            }
+        }
+#endif
+    }
+    ~DecimalCommaLocale() {
+        std::setlocale(LC_ALL, previous_.c_str());
+#if defined(__linux__)
+        unsetenv("LOCPATH");
+#endif
+    }
+    bool active() const { return active_; }
+
+private:
+    TempDir dir_;
+    std::string previous_;
+    bool active_ = false;
+};
+
+}  // namespace
+
 TEST(NumberFormat, DecimalCommaLocaleChangesNothing) {
-    std::string previous = std::setlocale(LC_ALL, nullptr);
-    if (!std::setlocale(LC_ALL, "de_DE.UTF-8")) GTEST_SKIP() << "locale de_DE.UTF-8 not installed";
+    DecimalCommaLocale german;
+    if (!german.active()) GTEST_SKIP() << "no German locale available";
+    ASSERT_EQ(std::string(std::localeconv()->decimal_point), ",");
     EXPECT_EQ(formatGeneral(1234.5), "1234.5");
     EXPECT_EQ(formatGeneral(1.5e-7), "1.5E-07");
     EXPECT_EQ(formatFixed(2.345, 2), "2.35");
@@ -168,5 +216,4 @@ TEST(NumberFormat, DecimalCommaLocaleChangesNothing) {
     EXPECT_EQ(parseDouble("1,234.5"), 1234.5);
     EXPECT_EQ(parseDouble("0.46875"), 0.46875);
     EXPECT_EQ(parseInt32(" 42 "), 42);
-    std::setlocale(LC_ALL, previous.c_str());
 }

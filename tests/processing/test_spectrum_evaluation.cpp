@@ -46,12 +46,12 @@ TEST(Absorbance, EdgeCasesOfTransmittance) {
         int sample, white, dark;
         double absorbance;
     } cases[] = {
-        {500, 300, 300, 0.0},          // white equals dark: no division
-        {100, 1000, 100, 0.0},         // sample at dark: T = 0
-        {50, 1000, 100, 0.0},          // sample below dark: T < 0
-        {1000, 1000, 100, 0.0},        // sample at white: -log10(1)
+        {500, 300, 300, 0.0},    // white equals dark: no division
+        {100, 1000, 100, 0.0},   // sample at dark: T = 0
+        {50, 1000, 100, 0.0},    // sample below dark: T < 0
+        {1000, 1000, 100, 0.0},  // sample at white: -log10(1)
         {550, 1000, 100, std::log10(2.0)},
-        {190, 1000, 100, 1.0},         // T = 0.1
+        {190, 1000, 100, 1.0},                           // T = 0.1
         {2000, 1000, 100, -std::log10(1900.0 / 900.0)},  // brighter than white: negative absorbance
     };
     for (const auto& c : cases) {
@@ -71,8 +71,8 @@ TEST(Smoothing, LengthsRoundHalvesToEven) {
     struct Case {
         double width;
         int channels;
-    } cases[] = {{0.46875, 0}, {0.5, 1}, {10, 11}, {4, 4}, {1.40625, 2}, {2.34375, 2}, {3.28125, 4}, {0, 0}, {-0.46875, 0},
-                 {-1.40625, -2}};
+    } cases[] = {{0.46875, 0}, {0.5, 1},     {10, 11}, {4, 4},        {1.40625, 2},
+                 {2.34375, 2}, {3.28125, 4}, {0, 0},   {-0.46875, 0}, {-1.40625, -2}};
     for (const auto& c : cases) {
         int n = -99;
         ASSERT_TRUE(widthToChannels(c.width, kDefaultUnit, n));
@@ -126,7 +126,7 @@ TEST(Smoothing, ZeroSegmentGivesZeroDifferences) {
 
 TEST(Smoothing, WindowOfHalfTheChannelsOrMoreLeavesOnlyZeros) {
     Evaluation e;
-    e.d1.fill(7.0);  // values of an earlier evaluation are cleared
+    e.d1.fill(7.0);                                     // values of an earlier evaluation are cleared
     ASSERT_TRUE(e.run(8, 4 * 2 * kDefaultUnit, 0).ok);  // h = 4, N = 8
     for (int i = 0; i < 8; ++i) {
         EXPECT_EQ(e.sm[i], 0.0);
@@ -178,7 +178,8 @@ TEST(Smoothing, UnusableLengthsAndChannelCountsAreRefusedLeavingTheArrays) {
 
 TEST(Smoothing, FullSensorHasNoNotANumber) {
     Evaluation e;
-    for (int i = 0; i < kSpectrumSlots; ++i) e.sample[i] = (i * 7919) % 12000;  // some below dark, some above white
+    for (int i = 0; i < kSpectrumSlots; ++i)
+        e.sample[i] = (i * 7919) % 12000;  // some below dark, some above white
     ASSERT_TRUE(e.run(kSpectrumSlots, 4, 4).ok);
     for (int i = 0; i < kSpectrumSlots; ++i) {
         ASSERT_TRUE(std::isfinite(e.abs[i]) && std::isfinite(e.sm[i]) && std::isfinite(e.d1[i]) &&

@@ -31,7 +31,8 @@ TEST(WavelengthAxis, WavelengthToChannelTruncatesTowardsZero) {
     struct Case {
         double wl;
         int channel;
-    } cases[] = {{600, 0}, {700, 213}, {839.9, 511}, {840, 512}, {599.8, 0}, {599, -2}, {1560, 2048}, {1559.9, 2047}};
+    } cases[] = {{600, 0},   {700, 213}, {839.9, 511}, {840, 512},
+                 {599.8, 0}, {599, -2},  {1560, 2048}, {1559.9, 2047}};
     for (const auto& c : cases) EXPECT_EQ(wavelengthToChannel(r, c.wl), c.channel) << c.wl;
 }
 

@@ -44,11 +44,11 @@ TEST(ProfileRead, NamesIgnoreCaseAndValuesLoseBlanksAndOneQuotePair) {
         {"DB_DATA", "DATA002", "\""},
         {"DB_DATA", "DATA003", ""},
         {"DB_DATA", "DATA004", "a=b"},
-        {"DB_DATA", "DATA005", ""},          // a key without "=" is present and empty
-        {"DB_DATA", "DATA006", "first"},     // the first of a name counts
-        {"DB_DATA", "DATA007", "default"},   // comments hold no keys
+        {"DB_DATA", "DATA005", ""},         // a key without "=" is present and empty
+        {"DB_DATA", "DATA006", "first"},    // the first of a name counts
+        {"DB_DATA", "DATA007", "default"},  // comments hold no keys
         {"OTHER", "DATA007", "elsewhere"},
-        {"DB_DATA", "DATA008", "default"},   // only the first section of a name counts
+        {"DB_DATA", "DATA008", "default"},  // only the first section of a name counts
         {"DB_DATA", "DATA099", "default"},
         {"MISSING", "DATA000", "default"},
     };
@@ -130,7 +130,8 @@ TEST(ProfileWrite, EmptyDocumentGetsWindowsLineBreaks) {
 }
 
 TEST(ProfileWrite, EveryWrittenValueReadsBackTheSame) {
-    const char* values[] = {"", "plain", "  lead", "trail  ", "\"quoted\"", "\"", "a=b;c", "パス\\フォルダ\\"};
+    const char* values[] = {"",           "plain", "  lead", "trail  ",
+                            "\"quoted\"", "\"",    "a=b;c",  "パス\\フォルダ\\"};
     ProfileDocument doc;
     for (const char* v : values) {
         doc.set("S", "K", v);

@@ -1,0 +1,110 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "screens/FormEasyDisp.h"
+#include "support/qt_TestStation.h"
+
+using namespace Lumedra;
+using namespace Lumedra::test;
+
+namespace {
+
+// A station with the default axis, both references loaded and a sample whose
+// absorbance rises steadily, so the first difference is the same positive
+// value nearly everywhere.
+struct EvaluatingStation : TestStation {
+    EvaluatingStation() {
+        form->CH_MAX = 512;
+        form->setWLRange(600, 840);
+        form->setWLAxis();
+        form->PintWhite.fill(0);
+        form->PintDark.fill(0);
+        for (int i = 0; i < 512; ++i) {
+            form->PintWhite[i] = 10000;
+            form->PintDark[i] = 100;
+            form->PintDispVal[i] = 9000 - 8 * i;
+            form->PintGetVal[i] = 5000;
+        }
+        form->PbolWhiteFlg1 = true;
+        form->PbolDarkFlg1 = true;
+        form->txtR1Base->setText("1.5");
+        form->txtR1Coef[0]->setText("2");
+        form->txtR1Wave[0]->setText("700");
+    }
+};
+
+}  // namespace
+
+TEST(CalcProcess, EvaluatesTheChosenSpectrumWithTheFieldsAsTheyStandAtTheCall) {
+    EvaluatingStation st;
+    Form1& f = *st.form;
+    double estimate = f.CalcProcess(true);
+    EXPECT_GT(f.ParAbs1st[213], 0.0);
+    EXPECT_DOUBLE_EQ(estimate, 1.5 + 2 * f.ParAbs1st[213]);
+    EXPECT_EQ(f.ParAbs1st[504], 0.0);  // h = 4, s = 4: written up to 503
+
+    f.txtSeg->setText("0.5");  // s = 1: a smaller difference, written further up
+    double narrower = f.CalcProcess(true);
+    EXPECT_LT(narrower, estimate);
+    EXPECT_NE(f.ParAbs1st[506], 0.0);
+
+    EXPECT_EQ(f.CalcProcess(false), 1.5);  // the frame is flat: every difference is 0
+    EXPECT_TRUE(st.log().empty());
+}
+
+TEST(CalcProcess, MissingReferenceGivesZeroAndKeepsThePreviousArrays) {
+    EvaluatingStation st;
+    Form1& f = *st.form;
+    f.CalcProcess(true);
+    auto previous = f.ParAbs1st;
+    f.PbolDarkFlg1 = false;
+    f.PintDispVal.fill(1);
+    EXPECT_EQ(f.CalcProcess(true), 0.0);
+    EXPECT_EQ(f.ParAbs1st, previous);
+    EXPECT_TRUE(st.log().empty());
+}
+
+TEST(CalcProcess, FormulaErrorIsLoggedOncePerEvaluation) {
+    EvaluatingStation st;
+    Form1& f = *st.form;
+    f.txtR1Coef[0]->clear();
+    EXPECT_EQ(f.CalcProcess(true), 0.0);
+    auto log = st.log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_EQ(log[0], "検量式の入力に間違いがあります。");
+    EXPECT_NE(log[1].find("係数(1)"), std::string::npos);
+}
+
+TEST(CalcProcess, UnusableWidthsAreRefusedWithoutNotANumber) {
+    for (const char* smoothing : {"0.2", "-4", ""}) {
+        EvaluatingStation st;
+        Form1& f = *st.form;
+        f.CalcProcess(true);
+        auto previous = f.ParAbsSm;
+        f.txtSmo->setText(smoothing);
+        double estimate = f.CalcProcess(true);
+        EXPECT_EQ(estimate, 0.0) << smoothing;
+        EXPECT_EQ(f.ParAbsSm, previous) << smoothing;
+        EXPECT_TRUE(st.logContains("スムージング幅")) << smoothing;
+    }
+    EvaluatingStation st;
+    st.form->CH_MAX = 1;
+    EXPECT_EQ(st.form->CalcProcess(true), 0.0);
+    EXPECT_TRUE(st.logContains("チャンネル数 1"));
+}
+
+TEST(WavelengthAxisOfTheStation, RangeAxisAndChannelConversion) {
+    TestStation st;
+    Form1& f = *st.form;
+    f.CH_MAX = 512;
+    f.setWLRange(600, 840);
+    f.setWLAxis();
+    EXPECT_EQ(f.PdblWaveUnit, 0.46875);
+    EXPECT_EQ(f.PdblWLAxis[511], 839.53125);
+    EXPECT_EQ(f.PdblWLAxis[512], 0.0);
+    EXPECT_EQ(f.getWLtoCH(700), 213);
+    EXPECT_EQ(f.getWLtoCH(599.8), 0);
+    EXPECT_EQ(f.getWLtoCH(599), -2);
+    EXPECT_EQ(f.getWLtoCH(840), 512);
+}

@@ -1,0 +1,148 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPixmap>
+
+#include "screens/FormEasyDisp.h"
+#include "support/qt_TestStation.h"
+
+using namespace Lumedra;
+using namespace Lumedra::test;
+
+namespace {
+
+struct JudgingStation : TestStation {
+    JudgingStation() { form->frmEasyDisp = new FormEasyDisp(form.get()); }
+    QStringList history() const { return form->txtR1Ans->toPlainText().split('\n', Qt::SkipEmptyParts); }
+};
+
+// The colour the label shows at its edge, away from the letter.
+QColor background(QLabel* label) { return label->grab().toImage().pixelColor(2, 2); }
+
+}  // namespace
+
+TEST(DispCalc, ShowsTheEstimateOnBothScreensRoundedOnItsDecimalValue) {
+    JudgingStation st;
+    Form1& f = *st.form;
+    f.DispCalc(2.345);
+    EXPECT_EQ(f.lblCalcAns1->text(), "2.35");
+    EXPECT_EQ(f.frmEasyDisp->lblCalcAns->text(), "2.35");
+    f.DispCalc(-0.005);
+    EXPECT_EQ(f.lblCalcAns1->text(), "-0.01");
+    f.DispCalc(-0.001);
+    EXPECT_EQ(f.frmEasyDisp->lblCalcAns->text(), "0.00");
+    EXPECT_EQ(st.history(),
+              QStringList({"1 : 2.35", "1 : -0.01", "1 : 0.00"}));  // saving off: the number repeats
+    EXPECT_EQ(f.frmEasyDisp->lblDataNum->text(), "1");
+}
+
+TEST(DispCalc, JudgesWithLetterAndColourOnBothScreens) {
+    struct Case {
+        double x;
+        bool largerIsBetter;
+        const char* low;
+        const char* high;
+        QString letter;
+        QColor colour;
+    } cases[] = {
+        {9.99, false, "10.00", "20.00", "A", QColor(0, 221, 0)},
+        {10.00, false, "10.00", "20.00", "B", QColor(240, 240, 0)},
+        {20.00, false, "10.00", "20.00", "C", QColor(255, 85, 85)},
+        {20.01, true, "20", "10", "A", QColor(0, 221, 0)},
+        {10.01, true, "20", "10", "B", QColor(240, 240, 0)},
+        {10.00, true, "10", "20", "C", QColor(255, 85, 85)},
+    };
+    for (const auto& c : cases) {
+        JudgingStation st;
+        Form1& f = *st.form;
+        f.PbolJudgeFormula1 = c.largerIsBetter;
+        f.txtCalLow1->setText(c.low);
+        f.txtCalHigh1->setText(c.high);
+        f.DispCalc(c.x);
+        EXPECT_EQ(f.lblCalcMoji1->text(), c.letter) << c.x;
+        EXPECT_EQ(background(f.lblCalcMoji1), c.colour) << c.x;
+        EXPECT_EQ(f.frmEasyDisp->lblCalcMoji->text(), c.letter) << c.x;
+        EXPECT_EQ(background(f.frmEasyDisp->lblCalcMoji), c.colour) << c.x;
+    }
+}
+
+TEST(DispCalc, SavingAdvancesTheRecordNumberBeforeTheResultRow) {
+    JudgingStation st;
+    Form1& f = *st.form;
+    f.CH_MAX = 512;
+    f.txtSaveFolder->setText(QString::fromStdString(st.dir.path().string()));
+    f.chkFileSave->setChecked(true);
+    ASSERT_TRUE(f.PbolFileSave);
+    f.DispCalc(12.3);
+    EXPECT_EQ(f.PlngFileNum, 1);
+    EXPECT_EQ(f.lblFileNum->text(), "1");
+    EXPECT_EQ(f.lblCalcMoji1->text(), "B");
+    f.DispCalc(4.0);
+    EXPECT_EQ(f.PlngFileNum, 2);
+    EXPECT_EQ(f.frmEasyDisp->lblDataNum->text(), "2");
+    EXPECT_EQ(st.history(), QStringList({"1 : 12.30", "2 : 4.00"}));
+
+    std::string rows = TempDir::read(st.dir.file("C" + f.PstrFileName.toStdString()));
+    EXPECT_NE(rows.find("\n1, ,B,12.30,"), std::string::npos) << rows;
+    EXPECT_NE(rows.find("\n2, ,A,4.00,"), std::string::npos) << rows;
+    EXPECT_TRUE(st.log().empty());
+}
+
+TEST(DispCalc, HistoryKeepsTheLastFiftyEstimates) {
+    JudgingStation st;
+    Form1& f = *st.form;
+    f.PbolFileSave = true;
+    for (int i = 1; i <= 55; ++i) f.DispCalc(i);
+    QStringList lines = st.history();
+    ASSERT_EQ(lines.size(), 50);
+    EXPECT_EQ(lines.front(), "6 : 6.00");
+    EXPECT_EQ(lines.back(), "55 : 55.00");
+}
+
+TEST(DispCalc, WorksWithoutTheInspectionScreen) {
+    TestStation st;
+    st.form->DispCalc(25.0);
+    EXPECT_EQ(st.form->lblCalcMoji1->text(), "C");
+}
+
+TEST(JudgementDirection, ButtonAndCaptionsFollowTheDirection) {
+    TestStation st;
+    Form1& f = *st.form;
+    f.dispJudgeFormula1();
+    EXPECT_EQ(f.btnJudgeFormula1->text(), QString(QChar(0x3000)));
+    EXPECT_EQ(f.lblJudgeA1->text() + f.lblJudgeB1->text() + f.lblJudgeC1->text(), "A << B << C");
+    f.btnJudgeFormula1_Click();
+    EXPECT_TRUE(f.PbolJudgeFormula1);
+    EXPECT_EQ(f.btnJudgeFormula1->text(), "レ");
+    EXPECT_EQ(f.lblJudgeA1->text(), "A >");
+    EXPECT_EQ(f.lblJudgeB1->text(), "> B >");
+    EXPECT_EQ(f.lblJudgeC1->text(), "> C");
+    f.btnJudgeFormula1_Click();
+    EXPECT_FALSE(f.PbolJudgeFormula1);
+    EXPECT_EQ(f.lblJudgeB1->text(), "< B <");
+}
+
+TEST(DispCalc, PutsTheFocusBackOnTheBarcodeField) {
+    TestStation st;
+    Form1& f = *st.form;
+    f.show();
+    f.txtBarcode->show();
+    f.txtSmo->show();
+    f.txtSmo->setFocus();
+    f.DispCalc(1.0);
+    EXPECT_EQ(f.focusWidget(), f.txtBarcode);
+    f.txtBarcode->hide();  // barcode mode off: the field is hidden and cannot take it
+    f.txtSmo->setFocus();
+    f.DispCalc(1.0);
+    EXPECT_EQ(f.focusWidget(), f.txtSmo);
+}
+
+TEST(DispCalc, JudgementColourReplacesTheBackgroundOfAStyledLabel) {
+    JudgingStation st;
+    Form1& f = *st.form;
+    f.lblCalcMoji1->setStyleSheet("background-color: rgb(0, 221, 0); color: rgb(1, 2, 3);");
+    f.DispCalc(30.0);
+    EXPECT_EQ(background(f.lblCalcMoji1), QColor(255, 85, 85));
+    EXPECT_TRUE(f.lblCalcMoji1->styleSheet().contains("color: rgb(1, 2, 3)"));
+    EXPECT_EQ(f.lblCalcMoji1->styleSheet().count("background"), 1);
+}

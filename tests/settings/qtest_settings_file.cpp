@@ -1,0 +1,267 @@
+#include <gtest/gtest.h>
+
+#include "screens/FormMenu.h"
+#include "settings/SettingsTable.h"
+#include "support/qt_TestStation.h"
+
+using namespace Lumedra;
+using namespace Lumedra::test;
+
+namespace {
+
+const QString kBlank = QString(QChar(0x3000));
+
+// Key names of a settings file in the order they stand, section by section.
+std::vector<std::string> keyOrder(const std::string& text) {
+    std::vector<std::string> out;
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find('\n', at);
+        std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        at = end == std::string::npos ? text.size() : end + 1;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.empty()) continue;
+        out.push_back(line[0] == '[' ? line : line.substr(0, line.find('=')));
+    }
+    return out;
+}
+
+std::string settingsText(const TestStation& st) { return TempDir::read(st.dir.file("Tavrilo.ini")); }
+
+std::string written(const TestStation& st, std::string_view section, std::string_view key) {
+    return ProfileDocument::parse(settingsText(st)).get(section, key, "<missing>");
+}
+
+}  // namespace
+
+TEST(SettingsFile, StartWithoutFileUsesTheDefaults) {
+    TestStation st;
+    Form1& f = *st.form;
+    f.SettingIniRead();
+    const DefaultPaths paths = defaultPaths();
+
+    EXPECT_FALSE(f.quitRequested());
+    EXPECT_TRUE(st.dialogs.messages.empty());
+    EXPECT_EQ(f.CH_MAX, 0);
+    EXPECT_TRUE(st.logContains("DATA026 = 0"));
+    EXPECT_TRUE(f.PbolGraphClear && f.chkDispGraph->isChecked() && f.PbolBarcode && f.PbolSUMCalc &&
+                f.PbolGridFlg);
+    EXPECT_FALSE(f.chkFileSaveOne->isChecked() || f.PbolDebugButtonVisible || f.PbolAdvancedButtonVisible ||
+                 f.PbolJudgeFormula1 || f.PbolMarkerFlg || f.PbolLatestFlg || f.PbolMonitorFlg);
+    EXPECT_TRUE(f.PbolDiff1);
+    EXPECT_FALSE(f.PbolDiff2);
+    EXPECT_EQ(f.btnDiff1->text(), "■");
+    EXPECT_EQ(f.btnDiff2->text(), kBlank);
+    EXPECT_EQ(f.btnGraphClear->text(), "レ");
+    EXPECT_EQ(f.btnSUMCalc->text(), "レ");
+    EXPECT_EQ(f.btnBarcode->text(), "レ");
+    EXPECT_EQ(f.PintGateWlPulseCoef, 10);
+    EXPECT_EQ(f.PintGateBaseLwl, 500);
+    EXPECT_EQ(f.PintGateBaseSwl, 300);
+    EXPECT_EQ(f.PintLwlOld, 300);
+    EXPECT_EQ(f.txtGateLwl->text(), "500");
+    EXPECT_EQ(f.txtGateSwl->text(), "300");
+    EXPECT_EQ(f.txtGateIntervalStep->text(), "10");
+    EXPECT_EQ(f.PintMotorSpeed, 0);
+    EXPECT_EQ(f.txtWaveCH->text(), "0");
+    EXPECT_EQ(f.txtTimer->text(), "0");
+    EXPECT_EQ(f.textBox3->text(), "60000");
+    EXPECT_EQ(f.txtWhiteFile1->text().toStdString(), paths.file);
+    EXPECT_EQ(f.txtDarkFile1->text().toStdString(), paths.file);
+    EXPECT_EQ(f.PstrWaveOK.toStdString(), paths.file);
+    EXPECT_EQ(f.txtWaveError->text().toStdString(), paths.file);
+    EXPECT_EQ(f.txtSaveFolder->text().toStdString(), paths.saveFolder);
+    EXPECT_TRUE(f.txtWLAxisFile1->text().isEmpty());
+}
+
+TEST(SettingsFile, FirstExitWritesAll107KeysInOrder) {
+    TestStation st;
+    Form1& f = *st.form;
+    f.SettingIniRead();
+    f.SettingIniWrite();
+
+    std::vector<std::string> expected = {"[DB_INFO]"};
+    expected.insert(expected.end(), kInfoKeys.begin(), kInfoKeys.end());
+    expected.push_back("[DB_DATA]");
+    for (int n = 0; n < kSettingCount; ++n) expected.push_back(settingKey(n));
+    EXPECT_EQ(keyOrder(settingsText(st)), expected);
+
+    EXPECT_EQ(written(st, "DB_DATA", "DATA012"), "True");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA013"), "0");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA015"), "False");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA041"), "False");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA057"), "500");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA059"), "1");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA060"), "500");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA005"), "0");
+    EXPECT_EQ(written(st, "DB_INFO", "DB_SAVE_FOLDER"), defaultPaths().saveFolder);
+
+    // What was written starts the next station the same way.
+    TestStation again;
+    again.writeSettings(settingsText(st));
+    again.form->SettingIniRead();
+    EXPECT_FALSE(again.form->quitRequested());
+    EXPECT_EQ(again.form->PstrIni, f.PstrIni);
+}
+
+TEST(SettingsFile, ValuesAreAppliedAndWrittenBackAsTheirRulesSay) {
+    TestStation st;
+    st.writeSettings(
+        "; written by the service engineer\r\n"
+        "[Db_Info]\r\n"
+        "db_white_file = \"/refs/white 1.csv\"\r\n"
+        "DB_WL_AXIS_FILE=/refs/axis.wc\r\n"
+        "DB_WAVE_OK_FILE=/sounds/ok.wav\r\n"
+        "DB_SAVE_FOLDER=/data/\r\n"
+        "[DB_DATA]\r\n"
+        "DATA005=kept as read\r\n"
+        "DATA012=False\r\n"
+        "DATA013=5\r\n"
+        "DATA015=True\r\n"
+        "DATA026=512\r\n"
+        "DATA027=600\r\n"
+        "DATA029=False\r\n"
+        "DATA035=True\r\n"
+        "DATA042=True\r\n"
+        "DATA049=1,000.5\r\n"
+        "DATA057=00\r\n"
+        "DATA059=7\r\n"
+        "DATA060=00\r\n"
+        "DATA061=1000\r\n"
+        "DATA063=12\r\n"
+        "[VENDOR]\r\n"
+        "note=untouched\r\n");
+    Form1& f = *st.form;
+    f.SettingIniRead();
+
+    EXPECT_FALSE(f.quitRequested());
+    EXPECT_EQ(f.CH_MAX, 512);
+    EXPECT_FALSE(st.logContains("DATA026"));
+    EXPECT_EQ(f.txtWaveCH->text(), "512");
+    EXPECT_EQ(f.txtWaveStart->text(), "600");
+    EXPECT_FALSE(f.PbolGraphClear);
+    EXPECT_EQ(f.btnGraphClear->text(), kBlank);
+    EXPECT_FALSE(f.PbolDiff1);
+    EXPECT_EQ(f.btnDiff2->text(), "■");
+    EXPECT_FALSE(f.chkFileSave->isChecked());
+    EXPECT_FALSE(f.PbolBarcode);
+    EXPECT_EQ(f.btnBarcode->text(), kBlank);
+    EXPECT_EQ(f.btnSUMCalc->text(), "レ");
+    EXPECT_TRUE(f.PbolDebugButtonVisible);
+    EXPECT_DOUBLE_EQ(f.PdblGraphWaveLower, 1000.5);
+    EXPECT_EQ(f.PintGateBaseLwl, 500);
+    EXPECT_EQ(f.txtGateLwl->text(), "00");
+    EXPECT_EQ(f.txtGateSwl->text(), "1000");  // longer than the field's typing limit, yet kept whole
+    EXPECT_EQ(f.PintMotorSpeed, 9);
+    EXPECT_EQ(f.txtWhiteFile1->text(), "/refs/white 1.csv");
+    EXPECT_TRUE(f.txtWLAxisFile1->text().isEmpty());
+    EXPECT_EQ(f.PstrWaveOK, "/sounds/ok.wav");
+    EXPECT_EQ(f.txtWaveOK->text(), "/sounds/ok.wav");
+    EXPECT_EQ(f.txtSaveFolder->text(), "/data/");
+
+    f.txtTimer->setText("250");
+    f.SettingIniWrite();
+    const std::string text = settingsText(st);
+    EXPECT_TRUE(text.starts_with(
+        "; written by the service engineer\r\n[Db_Info]\r\ndb_white_file=/refs/white 1.csv\r\n"));
+    EXPECT_EQ(written(st, "VENDOR", "note"), "untouched");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA005"), "kept as read");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA011"), "250");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA013"), "1");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA015"), "False");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA049"), "1,000.5");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA057"), "500");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA059"), "1");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA060"), "00");
+    EXPECT_EQ(written(st, "DB_DATA", "DATA063"), "9");
+    EXPECT_EQ(written(st, "DB_INFO", "DB_WL_AXIS_FILE"), "");
+    EXPECT_EQ(text.find(".new"), std::string::npos);
+}
+
+TEST(SettingsFile, MotorSpeedBelowZeroBecomesZero) {
+    TestStation st;
+    st.writeSettings("[DB_DATA]\nDATA063=-3\n");
+    st.form->SettingIniRead();
+    EXPECT_EQ(st.form->PintMotorSpeed, 0);
+}
+
+TEST(SettingsFile, FailingCheckShowsTheBoxEndsAndTouchesNothing) {
+    const std::string file = "[DB_DATA]\nDATA012=true\nDATA026=4096\nDATA027=six hundred\n";
+    TestStation st;
+    st.writeSettings(file);
+    st.form->SettingIniRead();
+
+    EXPECT_TRUE(st.form->quitRequested());
+    ASSERT_EQ(st.dialogs.messages.size(), 1u);
+    EXPECT_EQ(st.dialogs.messages[0], "iniファイル記述エラー:" + settingsErrorText({12, 26, 27}));
+    EXPECT_EQ(st.form->txtWaveCH->text(), "512");  // nothing applied
+    EXPECT_EQ(st.form->CH_MAX, 0);
+    EXPECT_FALSE(st.form->PbolIni[12]);
+    EXPECT_TRUE(st.form->PbolIni[11]);
+    EXPECT_EQ(settingsText(st), file);
+}
+
+TEST(SettingsFile, PortIndexOutsideTheListSelectsNoPort) {
+    TestStation st;
+    st.writeSettings("[DB_DATA]\nDATA024=31\n");
+    st.form->SettingIniRead();
+    EXPECT_FALSE(st.form->quitRequested());
+    EXPECT_EQ(st.form->cboRS232->currentIndex(), -1);
+    EXPECT_TRUE(st.logContains("DATA024 = 31"));
+    st.form->SettingIniWrite();
+    EXPECT_EQ(written(st, "DB_DATA", "DATA024"), "-1");
+}
+
+TEST(SettingsFile, UnreadableOrBinaryFilesDoNotStopTheStation) {
+    TestStation binary;
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 37) % 256);
+    binary.writeSettings(junk);
+    binary.form->SettingIniRead();
+    EXPECT_FALSE(binary.form->quitRequested());
+
+    TestStation folder;
+    std::filesystem::create_directory(folder.dir.path() / "Tavrilo.ini");
+    folder.form->SettingIniRead();
+    EXPECT_FALSE(folder.form->quitRequested());
+    EXPECT_TRUE(folder.logContains("[ERROR] SettingIniRead"));
+    folder.form->SettingIniWrite();  // must not replace what it could not read
+    EXPECT_TRUE(folder.logContains("[ERROR] SettingIniWrite"));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.dir.path() / "Tavrilo.ini"));
+}
+
+TEST(LanguageFile, MissingFileGivesTheDefaults) {
+    TestStation st;
+    Form1& f = *st.form;
+    f.frmMenu = new FormMenu(&f);
+    f.LanguageIniRead();
+    EXPECT_EQ(f.frmMenu->lblTitle->text(), "メニュー");
+    EXPECT_EQ(f.frmMenu->groupDevice->title(), "接続されているデバイス");
+    EXPECT_EQ(f.frmMenu->btnDeviceCheck->text(), "接続確認");
+    EXPECT_EQ(f.frmMenu->btnDev1Sel1->text(), "判定1");
+    EXPECT_EQ(f.frmMenu->btnDev2Sel1->text(), "判定2");
+    EXPECT_EQ(f.frmMenu->btnClose->text(), "終   了");
+    EXPECT_EQ(f.lblDevice1->text(), "判定1");
+    EXPECT_EQ(f.lblDevice2->text(), "判定2");
+}
+
+TEST(LanguageFile, PresentKeysReplaceTheirTextsOnlyAndEmptyValuesStayEmpty) {
+    TestStation st;
+    st.dir.write("Language.ini", "[menu]\ntitle=Menu\nBTN_DEV1_SEL1=Line A\nBTN_DEV2_SEL1=\n");
+    Form1& f = *st.form;
+    f.frmMenu = new FormMenu(&f);
+    f.LanguageIniRead();
+    EXPECT_EQ(f.frmMenu->lblTitle->text(), "Menu");
+    EXPECT_EQ(f.frmMenu->btnDeviceCheck->text(), "接続確認");
+    EXPECT_EQ(f.frmMenu->btnDev1Sel1->text(), "Line A");
+    EXPECT_EQ(f.frmMenu->btnDev2Sel1->text(), "");
+    EXPECT_EQ(f.frmMenu->btnClose->text(), "終   了");
+    EXPECT_EQ(f.lblDevice1->text(), "Line A");
+    EXPECT_EQ(f.lblDevice2->text(), "");
+}
+
+TEST(LanguageFile, WithoutMenuScreenOnlyTheDeviceCaptionsChange) {
+    TestStation st;
+    st.form->LanguageIniRead();
+    EXPECT_EQ(st.form->lblDevice1->text(), "判定1");
+}
