@@ -39,8 +39,6 @@ protected:
         st.writeSettings("[DB_DATA]\nDATA026=" + std::to_string(kChannels) +
                          "\nDATA027=600\nDATA028=840\n[DB_INFO]\nDB_SAVE_FOLDER=" + st.dir.file("data") + "\n");
         st.load();
-        f.DeviceHandle = rc->RC_OpenDevice();
-        f.PipeHandle = rc->RC_OpenPipe(f.DeviceHandle);
         f.CH_MAX = kChannels;
         f.PintDark.fill(kDark);
         f.PbolSUMCalc = false;
@@ -509,7 +507,9 @@ TEST_F(MeasureSaved, ThousandMeasurementsOfACycleFillEveryFileOfTheSetAndNothing
         if (++ticks == 200) residentAt200 = residentKiB();
     }
     EXPECT_EQ(ticks, 1001);
-    if (residentAt200 > 0) EXPECT_LT(residentKiB() - residentAt200, 4096) << "KiB grown over 800 measurements";
+    if (residentAt200 > 0) {
+        EXPECT_LT(residentKiB() - residentAt200, 4096) << "KiB grown over 800 measurements";
+    }
     EXPECT_EQ(f.PlngMeasureNum, 1000);
     EXPECT_EQ(f.PlngFileNum, 1000);
     for (const char* prefix : {"S", "A", "D1_", "D2_", "C"}) {
@@ -521,4 +521,50 @@ TEST_F(MeasureSaved, ThousandMeasurementsOfACycleFillEveryFileOfTheSetAndNothing
     // estimate history hold their last 50 lines.
     EXPECT_LE(st.log().size(), 50u);
     EXPECT_LE(f.txtR1Ans->document()->blockCount(), 51);
+}
+
+// ------------------------------------------------- handshake and delays
+
+struct HandshakeCase {
+    const char* what;
+    bool portOpen;
+    bool pushed;  // started by the controller's trigger
+    std::vector<std::string> sent;
+    std::uint32_t beforeFirstFrame;  // trigger delay 300, lighting delay 40, spacing 350
+};
+void PrintTo(const HandshakeCase& c, std::ostream* os) { *os << c.what; }
+
+class MeasureHandshake : public Measure, public ::testing::WithParamInterface<HandshakeCase> {};
+
+TEST_P(MeasureHandshake, LineAndDelaysBeforeTheFirstFrame) {
+    const auto& c = GetParam();
+    st.serial.open = c.portOpen;
+    st.serial.lines.clear();
+    f.PbolPushFlag = c.pushed;
+    f.txtRSWait->setText("300");
+    f.txtAutoMeasureWait->setText("40");
+    const std::uint32_t t0 = st.clock.tickCount();
+    f.btnMeasureOne_Click();
+    EXPECT_EQ(st.serial.lines, c.sent);
+    ASSERT_FALSE(frameTicks.empty());
+    EXPECT_EQ(frameTicks[0] - t0, c.beforeFirstFrame);
+    EXPECT_EQ(f.PbolPushFlag, c.pushed && !c.portOpen);  // only the handshake clears it
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureHandshake,
+    ::testing::Values(HandshakeCase{"button start, port open", true, false, {"LF\r\n"}, 300 + 40 + 350},
+                      HandshakeCase{"serial trigger, port open", true, true, {}, 300 + 40 + 350},
+                      HandshakeCase{"port closed", false, false, {}, 40 + 350},
+                      HandshakeCase{"port closed, flag left set", false, true, {}, 40 + 350}));
+
+TEST_F(Measure, RefusedStartsSoundOnlyWhereTheOperatorMustAct) {
+    f.PbolMeasureOne = true;
+    f.btnMeasure_Click();  // continuous start during a single measurement: error sound
+    EXPECT_EQ(st.sound.played.size(), 1u);
+    f.PbolMeasureOne = false;
+
+    f.txtSUM->setText("11");
+    f.btnMeasureOne_Click();  // a start that could not finish: error sound too
+    EXPECT_EQ(st.sound.played.size(), 2u);
 }
