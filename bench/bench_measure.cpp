@@ -21,8 +21,10 @@ static void BM_SingleMeasurementOf10Frames2048Channels(benchmark::State& state) 
         frame[i] = static_cast<std::uint16_t>(20000 + 15000 * std::sin(static_cast<double>(i) / 200.0));
     rc->frameGenerator = [frame](int) { return frame; };
     TestStation st(std::move(rc));
-    st.writeSettings("[DB_DATA]\nDATA016=4\nDATA017=4\nDATA022=10\nDATA023=2\nDATA026=2048\nDATA027=340\n"
-                     "DATA028=780\nDATA035=True\n[DB_INFO]\nDB_SAVE_FOLDER=" + st.dir.file("data") + "\n");
+    st.writeSettings(
+        "[DB_DATA]\nDATA016=4\nDATA017=4\nDATA022=10\nDATA023=2\nDATA026=2048\nDATA027=340\n"
+        "DATA028=780\nDATA035=True\n[DB_INFO]\nDB_SAVE_FOLDER=" +
+        st.dir.file("data") + "\n");
     st.load();
     Form1& f = *st.form;
     f.PintDark.fill(900);
@@ -37,4 +39,8 @@ static void BM_SingleMeasurementOf10Frames2048Channels(benchmark::State& state) 
     for (auto _ : state) f.btnMeasureOne_Click();
     state.counters["saved"] = static_cast<double>(f.PlngFileNum);
 }
-BENCHMARK(BM_SingleMeasurementOf10Frames2048Channels)->Arg(0)->Arg(1)->ArgNames({"saving"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SingleMeasurementOf10Frames2048Channels)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgNames({"saving"})
+    ->Unit(benchmark::kMillisecond);

@@ -31,11 +31,11 @@ constexpr double kLargestCheckError = 1.5;
 // Ten frames per measurement, the first two discarded, the rest summed: the
 // simulator puts a new sample in place every ten frames.
 const std::map<int, std::string> kSettings = {
-    {11, "1000"},  {12, "False"}, {13, "0"},     {16, "10"},     {17, "10"},  {18, "0"},    {19, "True"},
-    {22, "10"},    {23, "2"},     {24, "0"},     {25, "500"},    {26, "512"}, {27, "340"},  {28, "780"},
-    {29, "False"}, {35, "True"},  {36, "100"},   {37, "1000"},   {38, "1"},   {39, "10"},   {40, "200"},
-    {41, "False"}, {42, "True"},  {43, "True"},  {44, "False"},  {45, "True"}, {46, "True"}, {47, "False"},
-    {48, "False"}};
+    {11, "1000"},  {12, "False"}, {13, "0"},     {16, "10"},    {17, "10"},   {18, "0"},
+    {19, "True"},  {22, "10"},    {23, "2"},     {24, "0"},     {25, "500"},  {26, "512"},
+    {27, "340"},   {28, "780"},   {29, "False"}, {35, "True"},  {36, "100"},  {37, "1000"},
+    {38, "1"},     {39, "10"},    {40, "200"},   {41, "False"}, {42, "True"}, {43, "True"},
+    {44, "False"}, {45, "True"},  {46, "True"},  {47, "False"}, {48, "False"}};
 
 class QuietDialogs final : public OperatorDialogs {
 public:
@@ -113,7 +113,8 @@ private:
         return s;
     }
     bool fail(const std::string& why) {
-        log_ << "demo station: " << why << "\nstation log:\n" << station_.txtDisp->toPlainText().toStdString() << '\n';
+        log_ << "demo station: " << why << "\nstation log:\n"
+             << station_.txtDisp->toPlainText().toStdString() << '\n';
         return false;
     }
     bool measureOnce() {
@@ -152,7 +153,8 @@ bool Recorder::run() {
     if (!recordReference(Target::White, 1, "white.csv")) return false;
     station_.txtWhiteFile1->setText(QString::fromStdString((folder_ / "white.csv").string()));
     station_.PbolWhiteFlg1 = station_.FileReadWhite();
-    if (!station_.PbolDarkFlg1 || !station_.PbolWhiteFlg1) return fail("the recorded references do not read back");
+    if (!station_.PbolDarkFlg1 || !station_.PbolWhiteFlg1)
+        return fail("the recorded references do not read back");
 
     if (!fitAndLoadFormula() || !checkEstimates()) return false;
     writeSettings();
@@ -170,7 +172,8 @@ bool Recorder::recordReference(Target target, int minute, const std::string& nam
     station_.chkFileSave->setChecked(false);
     if (!measured) return fail("no measurement for " + name);
     std::error_code ec;
-    fs::copy_file(folder_ / "recording" / ("S" + set), folder_ / name, fs::copy_options::overwrite_existing, ec);
+    fs::copy_file(folder_ / "recording" / ("S" + set), folder_ / name, fs::copy_options::overwrite_existing,
+                  ec);
     if (ec) return fail("cannot keep " + name + ": " + ec.message());
     return true;
 }
@@ -211,16 +214,18 @@ bool Recorder::fitAndLoadFormula() {
         << "R2," << formatGeneral(fit.r2) << "\r\n"
         << "SEC," << formatGeneral(fit.sec) << "\r\n"
         << "Terms," << fit.channels.size() << "\r\n"
-        << "Range," << formatGeneral(station_.PdblWaveLower) << ',' << formatGeneral(station_.PdblWaveUpper) << "\r\n"
+        << "Range," << formatGeneral(station_.PdblWaveLower) << ',' << formatGeneral(station_.PdblWaveUpper)
+        << "\r\n"
         << "Intercept," << formatGeneral(fit.intercept) << "\r\n";
     for (std::size_t t = 0; t < fit.channels.size(); ++t) {
         // Mid-channel, so that the wavelength names its channel beyond doubt.
         const int c = fit.channels[t];
         const std::string wl = formatFixed(station_.PdblWaveLower + station_.PdblWaveUnit * (c + 0.5), 1);
-        if (station_.getWLtoCH(*parseDouble(wl)) != c) return fail("wavelength " + wl + " misses its channel");
+        if (station_.getWLtoCH(*parseDouble(wl)) != c)
+            return fail("wavelength " + wl + " misses its channel");
         out << "Term" << t + 1 << ',' << formatGeneral(fit.coefficients[t]) << ',' << wl << "\r\n";
-        log_ << "  term " << t + 1 << ": " << formatGeneral(fit.coefficients[t]) << " x first difference at " << wl
-             << " nm\n";
+        log_ << "  term " << t + 1 << ": " << formatGeneral(fit.coefficients[t]) << " x first difference at "
+             << wl << " nm\n";
     }
     out.close();
 
@@ -276,7 +281,8 @@ bool makeDemoStation(const std::string& folder, std::ostream& log) {
     std::error_code ec;
     fs::create_directories(where / "recording", ec);
     if (ec) {
-        log << "demo station: cannot create " << (where / "recording").string() << ": " << ec.message() << '\n';
+        log << "demo station: cannot create " << (where / "recording").string() << ": " << ec.message()
+            << '\n';
         return false;
     }
     writeFirstSettings(where);

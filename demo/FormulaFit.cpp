@@ -58,8 +58,9 @@ bool farFromChosen(int c, const std::vector<int>& chosen, int minGap) {
 
 }  // namespace
 
-FittedFormula fitFormula(const std::vector<std::vector<double>>& derivatives, const std::vector<double>& property,
-                         int first, int last, int minGap, int minTerms, int maxTerms) {
+FittedFormula fitFormula(const std::vector<std::vector<double>>& derivatives,
+                         const std::vector<double>& property, int first, int last, int minGap, int minTerms,
+                         int maxTerms) {
     std::vector<int> chosen;
     LeastSquares best = solve(derivatives, property, chosen);  // the mean alone
     if (best.beta.empty()) return {};

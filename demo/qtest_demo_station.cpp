@@ -30,7 +30,8 @@ TEST(FormulaFit, FindsTheChannelsAndCoefficientsOfAnExactRelation) {
     std::set<int> chosen(fit.channels.begin(), fit.channels.end());
     EXPECT_EQ(chosen, (std::set<int>{5, 20}));
     EXPECT_NEAR(fit.intercept, 2.0, 1e-9);
-    for (std::size_t t = 0; t < 2; ++t) EXPECT_NEAR(fit.coefficients[t], fit.channels[t] == 5 ? 3.0 : -1.0, 1e-9);
+    for (std::size_t t = 0; t < 2; ++t)
+        EXPECT_NEAR(fit.coefficients[t], fit.channels[t] == 5 ? 3.0 : -1.0, 1e-9);
     EXPECT_NEAR(fit.r2, 1.0, 1e-12);
 }
 

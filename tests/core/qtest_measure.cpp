@@ -2,7 +2,6 @@
 // with a spectrometer whose result codes, frames and frame durations are scripted.
 
 #include <gtest/gtest.h>
-
 #include <unistd.h>
 
 #include <deque>
@@ -33,11 +32,13 @@ protected:
                 durations.pop_front();
             }
             std::vector<std::uint16_t> frame(kChannels);
-            for (int i = 0; i < kChannels; ++i) frame[i] = static_cast<std::uint16_t>(frameCount(given + 1, i));
+            for (int i = 0; i < kChannels; ++i)
+                frame[i] = static_cast<std::uint16_t>(frameCount(given + 1, i));
             return frame;
         };
         st.writeSettings("[DB_DATA]\nDATA026=" + std::to_string(kChannels) +
-                         "\nDATA027=600\nDATA028=840\n[DB_INFO]\nDB_SAVE_FOLDER=" + st.dir.file("data") + "\n");
+                         "\nDATA027=600\nDATA028=840\n[DB_INFO]\nDB_SAVE_FOLDER=" + st.dir.file("data") +
+                         "\n");
         st.load();
         f.CH_MAX = kChannels;
         f.PintDark.fill(kDark);
@@ -58,7 +59,8 @@ protected:
         return n;
     }
     bool idle() const {
-        return !f.PbolMeasureOne && !f.PbolMeasureFlg && !f.timer1->isActive() && f.btnMeasure->text() == "連続計測";
+        return !f.PbolMeasureOne && !f.PbolMeasureFlg && !f.timer1->isActive() &&
+               f.btnMeasure->text() == "連続計測";
     }
 
     int reads() const { return rc->count("RC_GetSensorData"); }
@@ -67,7 +69,7 @@ protected:
     ScriptedRcLibrary* rc;
     TestStation st;
     Form1& f;
-    std::deque<std::uint32_t> durations;   // ms the next delivered frames take
+    std::deque<std::uint32_t> durations;    // ms the next delivered frames take
     std::vector<std::uint32_t> frameTicks;  // clock at each delivered frame
 };
 
@@ -211,7 +213,7 @@ TEST_F(Measure, FramesStartAtLeast350msApartCountedFromThePreviousStart) {
     const std::uint32_t t0 = st.clock.tickCount();
     f.btnMeasureOne_Click();
     ASSERT_EQ(frameTicks.size(), 3u);
-    EXPECT_EQ(frameTicks[0] - t0, 40u + 350u);  // lighting delay, then the full spacing
+    EXPECT_EQ(frameTicks[0] - t0, 40u + 350u);       // lighting delay, then the full spacing
     EXPECT_EQ(frameTicks[1] - frameTicks[0], 500u);  // a slow frame is followed at once
     EXPECT_EQ(frameTicks[2] - frameTicks[1], 350u);  // 100 ms frame, then 250 ms pause
 }
@@ -230,7 +232,7 @@ TEST_F(Measure, PacingHoldsWhenTheTicksWrap) {
 TEST_F(Measure, FrameLoopRunsAllPassesAfterAFailure) {
     codes() = {0, 3, 0};
     f.btnMeasureOne_Click();
-    EXPECT_EQ(reads(), 3);  // the loop does not stop at the failed frame
+    EXPECT_EQ(reads(), 3);         // the loop does not stop at the failed frame
     EXPECT_EQ(f.PintSUMCount, 2);  // the measurement stays unfinished
     EXPECT_EQ(count("Measure:1"), 0);
     EXPECT_TRUE(idle());  // and the single state was left: the next start is accepted
@@ -364,8 +366,10 @@ TEST_P(MeasureLimits, StartsThatCouldNotFinishAreRefusedAndChangeNothing) {
     f.txtDisp->clear();
     f.btnMeasureOne_Click();
     EXPECT_TRUE(idle());
-    if (c.singleRefused) EXPECT_EQ(st.log().back(), c.line);
-    else EXPECT_EQ(st.log().back(), "Measure:1");
+    if (c.singleRefused)
+        EXPECT_EQ(st.log().back(), c.line);
+    else
+        EXPECT_EQ(st.log().back(), "Measure:1");
     if (c.singleRefused) {
         EXPECT_EQ(reads(), 0);
         EXPECT_EQ(f.PintSUM, 7);
@@ -376,15 +380,20 @@ TEST_P(MeasureLimits, StartsThatCouldNotFinishAreRefusedAndChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeasureLimits,
     ::testing::Values(
-        FieldCase{"11", "0", "1000", "1", kChannels, true, "積算数が1～10の範囲にないため計測が開始できません。"},
-        FieldCase{"0", "0", "1000", "1", kChannels, true, "積算数が1～10の範囲にないため計測が開始できません。"},
-        FieldCase{"", "0", "1000", "1", kChannels, true, "積算数が1～10の範囲にないため計測が開始できません。"},
+        FieldCase{"11", "0", "1000", "1", kChannels, true,
+                  "積算数が1～10の範囲にないため計測が開始できません。"},
+        FieldCase{"0", "0", "1000", "1", kChannels, true,
+                  "積算数が1～10の範囲にないため計測が開始できません。"},
+        FieldCase{"", "0", "1000", "1", kChannels, true,
+                  "積算数が1～10の範囲にないため計測が開始できません。"},
         FieldCase{"3", "3", "1000", "1", kChannels, true, "除外数が積算数以上のため計測が開始できません。"},
         FieldCase{"3", "", "1000", "1", kChannels, true, "除外数が正しくないため計測が開始できません。"},
-        FieldCase{"3", "0", "1000", "1", 0, true, "チャンネル数が2～2048の範囲にないため計測が開始できません。"},
+        FieldCase{"3", "0", "1000", "1", 0, true,
+                  "チャンネル数が2～2048の範囲にないため計測が開始できません。"},
         FieldCase{"3", "0", "0", "1", kChannels, false, "計測間隔が1ms未満のため連続計測が開始できません。"},
         FieldCase{"3", "0", "", "1", kChannels, false, "計測間隔が正しくないため連続計測が開始できません。"},
-        FieldCase{"3", "0", "1000", "", kChannels, false, "計測回数が正しくないため連続計測が開始できません。"}));
+        FieldCase{"3", "0", "1000", "", kChannels, false,
+                  "計測回数が正しくないため連続計測が開始できません。"}));
 
 // ------------------------------------------------------------- single save
 
