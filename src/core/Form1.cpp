@@ -35,15 +35,7 @@ Form1::Form1(const StationServices& s, QWidget* parent) : QWidget(parent), servi
     RelocationForm();
 }
 
-Form1::~Form1() {
-    // The serial thread's callbacks point at this window: silence them first,
-    // whichever way the window goes.
-    if (services.serial) {
-        std::string error;
-        if (services.serial->isOpen()) services.serial->closePort(error);
-        services.serial->setHandlers({});
-    }
-}
+Form1::~Form1() = default;
 
 QString Form1::programFolder() const {
     if (!services.programFolder.empty()) return QString::fromStdString(services.programFolder);
