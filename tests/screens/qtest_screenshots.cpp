@@ -39,10 +39,6 @@ TEST(ScreenShots, EveryScreenAndPage) {
             QFile::copy(file.filePath(), QString::fromStdString(st.dir.file(file.fileName().toStdString())));
     st.load();
     Form1& f = *st.form;
-    f.lblFileName->setText(QStringLiteral("20250101093000.csv"));
-    f.lblFileNum->setText(QStringLiteral("12"));
-    f.lblCalcFileName1->setText(QStringLiteral("/home/station/formula/sample.fcd"));
-    f.dispStatus(QStringLiteral("Measure:12"));
 
     // Whole screen, so that a window not covering it shows.
     auto shoot = [&](const QString& name) {
@@ -85,12 +81,13 @@ TEST(ScreenShots, EveryScreenAndPage) {
     steps.push_back([&] { f.btnBack->click(); });
     steps.push_back([&] {
         f.PbolBarcode = true;
-        f.frmEasyDisp->lblCalcAns->setText(QStringLiteral("12.34"));
-        f.frmEasyDisp->lblCalcMoji->setText(QStringLiteral("A"));
         f.btnEasyDisp->click();
     });
     steps.push_back([&] {
-        f.frmEasyDisp->txtBarcode->setText(QStringLiteral("AB12345"));
+        for (const char* code : {"LOT-0001", "LOT-0002", "LOT-0003"}) {
+            f.frmEasyDisp->txtBarcode->setText(QString::fromLatin1(code));
+            f.frmEasyDisp->btnMeasure->click();
+        }
         shoot("inspection");
     });
     steps.push_back([&] { f.frmEasyDisp->btnMenu->click(); });
