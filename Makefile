@@ -71,12 +71,12 @@ test: test-linux
 	@$(MAKE) --no-print-directory test-windows
 
 test-linux: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # Every Windows program runs under Wine through cmake/wine-run.sh (quiet, no
 # display, a private prefix and Japanese locale inside $(BUILD_WIN)).
 test-windows: build build-windows
-	cd $(BUILD_WIN) && ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD_WIN) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tavrilo-bench
