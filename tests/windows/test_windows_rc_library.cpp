@@ -7,7 +7,9 @@
 #include <functional>
 
 #include "device/RcCodes.h"
+#include "device/UnitRecords.h"
 #include "device/WindowsRcLibrary.h"
+#include "files/TextEncoding.h"
 #include "processing/NumberFormat.h"
 #include "support/TempDir.h"
 #include "windows/RcDoubleControl.h"
@@ -44,8 +46,6 @@ private:
     DoubleCallCountFn callCount_ = nullptr;
 };
 
-std::string field(const char* bytes, std::size_t width) { return std::string(bytes, strnlen(bytes, width)); }
-
 struct WindowsLoader : ::testing::Test {
     DoubleControl unit;
     WindowsRcLibrary rc{""};  // empty: the program's own folder, as the station passes it
@@ -72,10 +72,10 @@ TEST_F(WindowsLoader, OpensTheUnitAndReadsEveryRecordByOrdinal) {
 
     _tag_UnitInfo info{};
     ASSERT_EQ(rc.RC_ReadUnitInformation(device, &info), kRcSuccess);
-    EXPECT_EQ(field(info.UnitID, 8), "c0A12345");
+    EXPECT_EQ(recordText(info.UnitID, 8), "c0A12345");
     EXPECT_EQ(getSensorName(info.UnitID[0]), "C11007MA RC-VIS");
-    EXPECT_EQ(field(info.SensorName, 16), "LINEAR-CCD-512CH");  // fills its width, no terminator
-    EXPECT_EQ(field(info.SerialNumber, 8), "SN-00042");
+    EXPECT_EQ(recordText(info.SensorName, 16), "LINEAR-CCD-512CH");  // fills its width, no terminator
+    EXPECT_EQ(recordText(info.SerialNumber, 8), "SN-00042");
     EXPECT_EQ(info.Reserved[0], 0xA0);
     EXPECT_EQ(info.Reserved[7], 0xA7);
     EXPECT_EQ(info.WaveLower, 340);
@@ -127,8 +127,7 @@ TEST_F(WindowsLoader, WritesReachTheUnitOnlyWithTheWriteEnableByteAndKeepTheOthe
     _tag_UnitInfo before{};
     ASSERT_EQ(rc.RC_ReadUnitInformation(device, &before), kRcSuccess);
     _tag_UnitInfo changed = before;
-    std::memset(changed.SerialNumber, 0, 8);
-    std::memcpy(changed.SerialNumber, "AB12X", 5);
+    putSerialNumber(changed, "AB12X");
 
     EXPECT_EQ(rc.RC_WriteUnitInformation(device, &changed, 0x00), 3);  // USBDEV_INVALID_VALUE
     _tag_UnitInfo after{};
@@ -146,11 +145,35 @@ TEST_F(WindowsLoader, WritesReachTheUnitOnlyWithTheWriteEnableByteAndKeepTheOthe
     ASSERT_EQ(rc.RC_ReadCalibrationValue(device, &back), kRcSuccess);
     EXPECT_EQ(std::memcmp(&back, &calib, sizeof back), 0);
 
-    _tag_UnitParam param{250'000, 1, 0, 1, 0x77};
+    _tag_UnitParam param{*integrationTimeUs("250"), 1, 0, 1, 0x77};
     ASSERT_EQ(rc.RC_SetParameter(device, &param), kRcSuccess);
     _tag_UnitParam got{};
     ASSERT_EQ(rc.RC_GetParameter(device, &got), kRcSuccess);
     EXPECT_EQ(std::memcmp(&got, &param, sizeof got), 0);
+}
+
+TEST_F(WindowsLoader, JapaneseSerialNumbersTravelInTheAnsiCodePage) {
+    SKIP_UNLESS_JAPANESE_CODE_PAGE();
+    open();
+    struct Case {
+        const char* typed;
+        const char* readBack;
+    };
+    const Case cases[] = {
+        {"試料12", "試料12"},                  // 6 bytes, two zero bytes after
+        {"シリアル番号", "シリアル"},          // the first 8 bytes
+        {"Aシリアル", "Aシリア\xEF\xBF\xBD"},  // cut inside a character
+    };
+    for (const Case& c : cases) {
+        _tag_UnitInfo info{};
+        ASSERT_EQ(rc.RC_ReadUnitInformation(device, &info), kRcSuccess);
+        putSerialNumber(info, utf8ToSystem(c.typed));
+        ASSERT_EQ(rc.RC_WriteUnitInformation(device, &info, kRcWriteEnable), kRcSuccess);
+        _tag_UnitInfo back{};
+        ASSERT_EQ(rc.RC_ReadUnitInformation(device, &back), kRcSuccess);
+        EXPECT_EQ(systemToUtf8(recordText(back.SerialNumber, 8)), c.readBack) << c.typed;
+        EXPECT_EQ(recordText(back.UnitID, 8), "c0A12345");
+    }
 }
 
 TEST_F(WindowsLoader, FailureCodesComeBackAsTheUnitGivesThemAndTheNextCallSucceeds) {
