@@ -191,6 +191,8 @@ public:
     void btnMonitor_Click();
     void dispMonitorButton();
     void dispMarker(bool flg);
+    // Chart ranges last reported as unusable, so that a report is not repeated at every measurement.
+    QString graphRangeReport_;
 
     // --------------------------------------------------------------- io
     // Folder io: serial link, barcode entry, sounds.
@@ -215,6 +217,18 @@ public:
     void btnMonitorWaveOK_Click();
     void txtWaveError_Leave();
     void txtWaveOK_Leave();
+    // Enter in a sound path field takes the path; true when the key was acted on.
+    bool txtWaveError_KeyDown(int key);
+    bool txtWaveOK_KeyDown(int key);
+    // The receive handler, on the serial link's own thread.
+    void serialPort1_DataReceived(std::string_view bytes);
+    // A failure of the open line, on the link's own thread: logged.
+    void serialFault(const SerialFault& fault);
+    // Writes bytes with no line end added (the gate's reset commands).
+    void serialWrite(const std::string& bytes);
+    // Barcode mode (PbolBarcode) shown on both screens: toggle texts and the
+    // visibility of the barcode fields and their captions. Focus is left alone.
+    void showBarcodeMode();
 
     // ---------------------------------------------------------- screens
     // Folder screens: layout, tabs, screen switching.

@@ -14,7 +14,7 @@ inline constexpr RcHandle kRcInvalidHandle = ~RcHandle{0};
 // Unit information record, 44 bytes, little-endian. Text fields are 8-bit,
 // zero-padded and not always terminated.
 struct _tag_UnitInfo {
-    char UnitID[8];          // first character names the model
+    char UnitID[8];  // first character names the model
     char SensorName[16];
     char SerialNumber[8];
     std::uint8_t Reserved[8];  // carried through unread
@@ -43,7 +43,7 @@ static_assert(sizeof(RcCalibration) == 48);
 // Result codes the station names (the rest are listed by getError).
 inline constexpr std::uint16_t kRcSuccess = 0;
 inline constexpr std::uint16_t kRcInvalidHandleCode = 1;  // the call was given no open handle
-inline constexpr std::uint16_t kRcBulkNotUpdate = 22;  // no new frame yet: worth asking again
+inline constexpr std::uint16_t kRcBulkNotUpdate = 22;     // no new frame yet: worth asking again
 
 // The one value the unit requires before it stores unit information or
 // calibration coefficients in its memory; anything else leaves the memory as it is.

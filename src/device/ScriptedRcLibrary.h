@@ -46,16 +46,16 @@ public:
     int channelCount = 512;
 
     // Fills the text fields (zero-padded, cut to their widths) and the range.
-    void setUnitInfo(const std::string& unitId, const std::string& sensorName, const std::string& serialNumber,
-                     std::uint16_t waveLower, std::uint16_t waveUpper);
+    void setUnitInfo(const std::string& unitId, const std::string& sensorName,
+                     const std::string& serialNumber, std::uint16_t waveLower, std::uint16_t waveUpper);
 
     // --- what the test reads back
-    std::vector<std::string> calls;                  // every call, in order
-    std::vector<std::uint8_t> writeEnables;          // byte of each write attempt
-    std::vector<_tag_UnitInfo> unitInfoWrites;       // records of each write attempt
-    std::vector<RcCalibration> calibrationWrites;    // blocks of each write attempt
-    std::vector<_tag_UnitParam> parameterSets;       // records of each set attempt
-    std::vector<std::uint8_t> sensorDataBytes;       // 8-bit value passed to each RC_GetSensorData
+    std::vector<std::string> calls;                // every call, in order
+    std::vector<std::uint8_t> writeEnables;        // byte of each write attempt
+    std::vector<_tag_UnitInfo> unitInfoWrites;     // records of each write attempt
+    std::vector<RcCalibration> calibrationWrites;  // blocks of each write attempt
+    std::vector<_tag_UnitParam> parameterSets;     // records of each set attempt
+    std::vector<std::uint8_t> sensorDataBytes;     // 8-bit value passed to each RC_GetSensorData
     std::vector<RcHandle> closedPipes, closedDevices;
     int count(const std::string& call) const;
     bool isOpen() const { return deviceOpen_; }
@@ -73,8 +73,8 @@ public:
     std::uint16_t RC_GetParameter(RcHandle device, _tag_UnitParam* param) override;
     std::uint16_t RC_SetParameter(RcHandle device, const _tag_UnitParam* param) override;
     std::uint16_t RC_GetTemperature(RcHandle device, double* celsius) override;
-    std::uint16_t RC_GetSensorData(RcHandle device, RcHandle pipe, std::uint16_t* buffer,
-                                   std::uint16_t* word, std::uint8_t* byte) override;
+    std::uint16_t RC_GetSensorData(RcHandle device, RcHandle pipe, std::uint16_t* buffer, std::uint16_t* word,
+                                   std::uint8_t* byte) override;
     std::string lastLoadError() const override { return loadError; }
 
 private:

@@ -104,7 +104,8 @@ bool WindowsRcLibrary::load() {
     const std::wstring path = folderOf(programFolder_) + L"rcu1a.dll";
     HMODULE module = LoadLibraryExW(path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH);
     if (!module) {
-        loadError_ = "rcu1a.dll を読み込めません: " + narrow(path) + " (" + systemMessage(GetLastError()) + ")";
+        loadError_ =
+            "rcu1a.dll を読み込めません: " + narrow(path) + " (" + systemMessage(GetLastError()) + ")";
         return false;
     }
 

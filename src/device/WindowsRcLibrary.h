@@ -33,8 +33,8 @@ public:
     std::uint16_t RC_GetParameter(RcHandle device, _tag_UnitParam* param) override;
     std::uint16_t RC_SetParameter(RcHandle device, const _tag_UnitParam* param) override;
     std::uint16_t RC_GetTemperature(RcHandle device, double* celsius) override;
-    std::uint16_t RC_GetSensorData(RcHandle device, RcHandle pipe, std::uint16_t* buffer,
-                                   std::uint16_t* word, std::uint8_t* byte) override;
+    std::uint16_t RC_GetSensorData(RcHandle device, RcHandle pipe, std::uint16_t* buffer, std::uint16_t* word,
+                                   std::uint8_t* byte) override;
     std::string lastLoadError() const override { return loadError_; }
 
 private:

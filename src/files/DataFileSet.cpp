@@ -4,6 +4,7 @@
 
 #include "files/TextEncoding.h"
 #include "processing/NumberFormat.h"
+#include "processing/VectorState.h"
 
 namespace Lumedra {
 namespace {
@@ -17,16 +18,26 @@ std::string identificationLine(DataFile file, const FileSetHeader& h) {
     std::string line = "Tavrilo," + h.dateTime + ",";
     const char* kind = nullptr;
     switch (file) {
-        case DataFile::S: return line;
-        case DataFile::A: kind = "吸光度,"; break;
-        case DataFile::D1: kind = "一次微分,"; break;
-        case DataFile::D2: kind = "二次微分,"; break;
-        case DataFile::C: kind = h.firstDerivative ? "一次微分," : "二次微分,"; break;
+        case DataFile::S:
+            return line;
+        case DataFile::A:
+            kind = "吸光度,";
+            break;
+        case DataFile::D1:
+            kind = "一次微分,";
+            break;
+        case DataFile::D2:
+            kind = "二次微分,";
+            break;
+        case DataFile::C:
+            kind = h.firstDerivative ? "一次微分," : "二次微分,";
+            break;
     }
     return line + kind + "スムージング：," + h.smoothing + ",セグメント：," + h.segment + ",";
 }
 
 void appendLead(std::string& out, const RowLead& lead) {
+    settleVectorState();  // a row is thousands of library calls
     out += formatInt(lead.counter);
     out += ',';
     out += utf8ToCp932(safeCellText(lead.cell2));
@@ -41,11 +52,17 @@ void appendLead(std::string& out, const RowLead& lead) {
     }
 }
 
-template <typename T, typename Format>
-void appendValues(std::string& out, std::span<const T> values, Format format) {
+void appendValues(std::string& out, std::span<const int> values) {
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) out += ',';
-        out += format(values[i]);
+        out += formatInt(values[i]);
+    }
+}
+
+void appendValues(std::string& out, std::span<const double> values) {
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        if (i) out += ',';
+        appendGeneral(out, values[i]);
     }
 }
 
@@ -53,11 +70,16 @@ void appendValues(std::string& out, std::span<const T> values, Format format) {
 
 const char* dataFilePrefix(DataFile file) {
     switch (file) {
-        case DataFile::S: return "S";
-        case DataFile::A: return "A";
-        case DataFile::D1: return "D1_";
-        case DataFile::D2: return "D2_";
-        case DataFile::C: return "C";
+        case DataFile::S:
+            return "S";
+        case DataFile::A:
+            return "A";
+        case DataFile::D1:
+            return "D1_";
+        case DataFile::D2:
+            return "D2_";
+        case DataFile::C:
+            return "C";
     }
     return "";
 }
@@ -78,7 +100,7 @@ std::string headerDateTime(const LocalDateTime& t) {
 
 std::string wavelengthLine(std::span<const double> axis) {
     std::string line(kWavelengthLineEmptyCells, ',');
-    appendValues(line, axis, [](double v) { return formatGeneral(v); });
+    appendValues(line, axis);
     return line;
 }
 
@@ -95,7 +117,8 @@ std::string headerBytes(DataFile file, const FileSetHeader& header, std::span<co
     text += kLineEnd;
     for (std::size_t k = 0; k < 6; ++k) {
         const std::string n = std::to_string(k + 1);
-        text += "係数(" + n + ")：," + header.coefficients[k] + ",波長(" + n + ")：," + header.wavelengths[k] + ",";
+        text += "係数(" + n + ")：," + header.coefficients[k] + ",波長(" + n + ")：," +
+                header.wavelengths[k] + ",";
         text += kLineEnd;
     }
     text += kLineEnd;
@@ -119,13 +142,13 @@ std::string safeCellText(const std::string& text) {
 
 void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const int> counts) {
     appendLead(out, lead);
-    appendValues(out, counts, [](int v) { return formatInt(v); });
+    appendValues(out, counts);
     out += kLineEnd;
 }
 
 void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const double> values) {
     appendLead(out, lead);
-    appendValues(out, values, [](double v) { return formatGeneral(v); });
+    appendValues(out, values);
     out += kLineEnd;
 }
 
@@ -137,28 +160,41 @@ std::string resultRowBytes(const RowLead& lead) {
     return out;
 }
 
-std::string FileSetWriter::path(DataFile file) const { return joinFolder(folder_, dataFilePrefix(file) + name_); }
+std::string FileSetWriter::path(DataFile file) const {
+    return joinFolder(folder_, dataFilePrefix(file) + name_);
+}
 
 void FileSetWriter::append(DataFile file, std::string_view bytes, std::vector<std::string>& failures) {
     if (auto error = sink_.append(path(file), bytes)) failures.push_back(*error);
 }
 
-std::vector<std::string> FileSetWriter::writeHeaders(const FileSetHeader& header, std::span<const double> axis) {
+std::vector<std::string> FileSetWriter::writeHeaders(const FileSetHeader& header,
+                                                     std::span<const double> axis) {
     std::vector<std::string> failures;
     for (DataFile file : kAllDataFiles) append(file, headerBytes(file, header, axis), failures);
     return failures;
 }
 
-std::vector<std::string> FileSetWriter::appendMeasurement(const RowLead& lead, const MeasurementSpectra& spectra) {
+std::vector<std::string> FileSetWriter::appendMeasurement(const RowLead& lead,
+                                                          const MeasurementSpectra& spectra) {
     std::vector<std::string> failures;
     for (DataFile file : kSpectrumFiles) {
         row_.clear();
         switch (file) {
-            case DataFile::S: appendMeasurementRow(row_, lead, spectra.counts); break;
-            case DataFile::A: appendMeasurementRow(row_, lead, spectra.absorbance); break;
-            case DataFile::D1: appendMeasurementRow(row_, lead, spectra.first); break;
-            case DataFile::D2: appendMeasurementRow(row_, lead, spectra.second); break;
-            case DataFile::C: break;
+            case DataFile::S:
+                appendMeasurementRow(row_, lead, spectra.counts);
+                break;
+            case DataFile::A:
+                appendMeasurementRow(row_, lead, spectra.absorbance);
+                break;
+            case DataFile::D1:
+                appendMeasurementRow(row_, lead, spectra.first);
+                break;
+            case DataFile::D2:
+                appendMeasurementRow(row_, lead, spectra.second);
+                break;
+            case DataFile::C:
+                break;
         }
         append(file, row_, failures);
     }

@@ -67,10 +67,10 @@ std::string resultRowBytes(const RowLead& lead);
 
 // The spectra of one measurement, CH_MAX values each.
 struct MeasurementSpectra {
-    std::span<const int> counts;       // PintDispVal
+    std::span<const int> counts;         // PintDispVal
     std::span<const double> absorbance;  // ParAbs
-    std::span<const double> first;     // ParAbs1st
-    std::span<const double> second;    // ParAbs2nd
+    std::span<const double> first;       // ParAbs1st
+    std::span<const double> second;      // ParAbs2nd
 };
 
 // One file set on disk. Every write opens, appends and closes; a failed file

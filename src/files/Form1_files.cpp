@@ -5,9 +5,9 @@
 #include <algorithm>
 
 #include "core/Form1.h"
+#include "files/CalibrationFile.h"
 #include "files/DataFileSet.h"
 #include "files/FileAccess.h"
-#include "files/FormulaFile.h"
 #include "files/SavedData.h"
 #include "files/SpectrumReaders.h"
 #include "screens/FormEasyDisp.h"
@@ -139,8 +139,8 @@ void Form1::chkFileSave_CheckedChanged() {
 void Form1::SpecFileSave(double dblCalc) {
     if (!PbolFileSave) return;
     const std::size_t n = channels(*this);
-    const MeasurementSpectra spectra{{PintDispVal.data(), n}, {ParAbs.data(), n}, {ParAbs1st.data(), n},
-                                     {ParAbs2nd.data(), n}};
+    const MeasurementSpectra spectra{
+        {PintDispVal.data(), n}, {ParAbs.data(), n}, {ParAbs1st.data(), n}, {ParAbs2nd.data(), n}};
     reportWriteFailures(*this, writerOf(*this).appendMeasurement(rowLead(*this, dblCalc), spectra));
 }
 
@@ -152,9 +152,11 @@ void Form1::appendResultRow(double dblCalc) {
 void Form1::createSaveFolder() {
     const QString folder = txtSaveFolder->text();
     switch (ensureFolder(str(folder))) {
-        case FolderCheck::Exists: break;
+        case FolderCheck::Exists:
+            break;
         case FolderCheck::Created:
-            dispStatus(QStringLiteral("保存フォルダ '") + folder + QStringLiteral("' を新規に作成しました。"));
+            dispStatus(QStringLiteral("保存フォルダ '") + folder +
+                       QStringLiteral("' を新規に作成しました。"));
             break;
         case FolderCheck::Failed:
             dispStatus(QStringLiteral("保存フォルダ '") + folder + QStringLiteral("' が作成できません。"));

@@ -41,10 +41,12 @@ std::optional<std::string> SavedDataFile::readWavelengthLine() {
     for (; cell < kFirstWavelengthCell + 2 && pos <= line.size(); ++cell) {
         const std::size_t comma = line.find(',', pos);
         const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-        if (cell >= kFirstWavelengthCell) cells[static_cast<std::size_t>(cell - kFirstWavelengthCell)] = line.substr(pos, end - pos);
+        if (cell >= kFirstWavelengthCell)
+            cells[static_cast<std::size_t>(cell - kFirstWavelengthCell)] = line.substr(pos, end - pos);
         pos = end + 1;
     }
-    const std::string where = "'" + path + "' " + std::to_string(file_.fileLineNumber(kWavelengthLine)) + " 行目";
+    const std::string where =
+        "'" + path + "' " + std::to_string(file_.fileLineNumber(kWavelengthLine)) + " 行目";
     if (cell < kFirstWavelengthCell + 2)
         return where + ": 波長のセルが足りません (" + std::to_string(cell) + " 個, 16 個必要)";
     const auto lower = parseDouble(cells[0]);
@@ -57,6 +59,18 @@ std::optional<std::string> SavedDataFile::readWavelengthLine() {
 
 ReadOutcome SavedDataFile::readRow(int index, int channels, std::span<int> values) const {
     return readSpectrumRow(file_, kFirstSavedRowLine + index, channels, values);
+}
+
+std::string_view SavedDataFile::rowCell(int index, int cell) const {
+    const auto line = static_cast<std::size_t>(kFirstSavedRowLine + index);
+    if (index < 0 || cell < 0 || line >= file_.lines.size()) return {};
+    std::string_view rest = file_.lines[line];
+    for (int c = 0; c < cell; ++c) {
+        const std::size_t comma = rest.find(',');
+        if (comma == std::string_view::npos) return {};
+        rest.remove_prefix(comma + 1);
+    }
+    return rest.substr(0, rest.find(','));
 }
 
 }  // namespace Lumedra

@@ -32,6 +32,8 @@ public:
     // Row `index` (0 the first measurement row) into values; the outcome is
     // TooFewLines past the last row and Failed at a malformed row.
     ReadOutcome readRow(int index, int channels, std::span<int> values) const;
+    // Cell `cell` (0 the first) of row `index` as text; empty when missing.
+    std::string_view rowCell(int index, int cell) const;
 
 private:
     std::optional<std::string> readWavelengthLine();

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "processing/NumberFormat.h"
+#include "processing/VectorState.h"
 
 namespace Lumedra {
 namespace {
@@ -18,7 +19,8 @@ bool looksLikeWholeNumber(std::string_view cell) {
     if (first == std::string_view::npos) return false;
     cell = cell.substr(first, last - first + 1);
     if (cell.front() == '+' || cell.front() == '-') cell.remove_prefix(1);
-    return !cell.empty() && std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
+    return !cell.empty() &&
+           std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
 ReadOutcome failed(std::string message) { return {ReadStatus::Failed, std::move(message)}; }
@@ -34,7 +36,9 @@ std::optional<ReadOutcome> checkChannels(int channels, std::size_t capacity) {
 
 ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, std::span<int> values) {
     if (auto bad = checkChannels(channels, values.size())) return *bad;
-    if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= file.lines.size()) return {ReadStatus::TooFewLines, {}};
+    if (lineIndex < 0 || static_cast<std::size_t>(lineIndex) >= file.lines.size())
+        return {ReadStatus::TooFewLines, {}};
+    settleVectorState();  // thousands of cells searched and parsed
     const std::string_view line = file.lines[static_cast<std::size_t>(lineIndex)];
     const int needed = kLeadingCells + channels;
     std::size_t pos = 0;
@@ -43,8 +47,8 @@ ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, 
     for (; cell < kLeadingCells; ++cell) {
         const std::size_t comma = line.find(',', pos);
         if (comma == std::string_view::npos) {
-            return failed(where(file, lineIndex) + ": セルが足りません (" + std::to_string(cell + 1) + " 個, " +
-                          std::to_string(needed) + " 個必要)");
+            return failed(where(file, lineIndex) + ": セルが足りません (" + std::to_string(cell + 1) +
+                          " 個, " + std::to_string(needed) + " 個必要)");
         }
         pos = comma + 1;
     }
@@ -58,9 +62,10 @@ ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, 
         const std::string_view text = line.substr(pos, end - pos);
         const auto value = parseInt32(text);
         if (!value) {
-            const char* what = looksLikeWholeNumber(text) ? " は 32 ビット整数の範囲外です" : " は整数ではありません";
-            return failed(where(file, lineIndex) + ", " + std::to_string(cell + 1) + " 列目: " + quoteForMessage(text) +
-                          what);
+            const char* what =
+                looksLikeWholeNumber(text) ? " は 32 ビット整数の範囲外です" : " は整数ではありません";
+            return failed(where(file, lineIndex) + ", " + std::to_string(cell + 1) +
+                          " 列目: " + quoteForMessage(text) + what);
         }
         values[static_cast<std::size_t>(ch)] = *value;
         pos = end + 1;
@@ -68,7 +73,8 @@ ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, 
     return {};
 }
 
-ReadOutcome readSpectrumRowFromFile(const std::string& path, int lineIndex, int channels, std::span<int> values) {
+ReadOutcome readSpectrumRowFromFile(const std::string& path, int lineIndex, int channels,
+                                    std::span<int> values) {
     TextLines file;
     if (auto error = loadTextLines(path, file)) return failed(*error);
     return readSpectrumRow(file, lineIndex, channels, values);

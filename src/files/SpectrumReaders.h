@@ -34,7 +34,8 @@ ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, 
 
 // The whole reading of one row from a path, as the station's row reader does
 // it (the file read, then the row).
-ReadOutcome readSpectrumRowFromFile(const std::string& path, int lineIndex, int channels, std::span<int> values);
+ReadOutcome readSpectrumRowFromFile(const std::string& path, int lineIndex, int channels,
+                                    std::span<int> values);
 
 // The wavelength-axis file into axis[0 .. channels-1]: those slots are zeroed
 // first; with fewer than `channels` lines the result is TooFewLines and the

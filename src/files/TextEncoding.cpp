@@ -10,8 +10,9 @@
 #endif
 #include <windows.h>
 #else
-#include <cerrno>
 #include <iconv.h>
+
+#include <cerrno>
 #endif
 
 namespace Lumedra {
@@ -142,7 +143,8 @@ std::string utf32ToUtf8(std::string_view bytes, bool bigEndian) {
 
 std::wstring toWide(const std::string& text, UINT codePage, DWORD flags) {
     if (text.empty()) return {};
-    const int n = MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
+    const int n =
+        MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), nullptr, 0);
     std::wstring wide(static_cast<std::size_t>(n), L'\0');
     MultiByteToWideChar(codePage, flags, text.data(), static_cast<int>(text.size()), wide.data(), n);
     return wide;
@@ -206,9 +208,15 @@ std::string convert(const std::string& text, const char* from, const char* to, s
 
 #endif
 
+// Plain ASCII reads the same in UTF-8 and CP932: most cells of a row are.
+bool isAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 }  // namespace
 
 std::string utf8ToCp932(const std::string& utf8) {
+    if (isAscii(utf8)) return utf8;
 #ifdef _WIN32
     return convert(utf8, CP_UTF8, 932);
 #else
@@ -217,6 +225,7 @@ std::string utf8ToCp932(const std::string& utf8) {
 }
 
 std::string cp932ToUtf8(const std::string& cp932) {
+    if (isAscii(cp932)) return cp932;
 #ifdef _WIN32
     return convert(cp932, 932, CP_UTF8);
 #else
@@ -253,8 +262,8 @@ std::string decodeFileText(const std::string& bytes) {
 
 std::string decodeFileText(std::string&& bytes) {
     const std::string_view s(bytes);
-    const bool hasMark = s.starts_with("\xEF\xBB\xBF") || s.starts_with("\xFF\xFE") || s.starts_with("\xFE\xFF") ||
-                         s.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
+    const bool hasMark = s.starts_with("\xEF\xBB\xBF") || s.starts_with("\xFF\xFE") ||
+                         s.starts_with("\xFE\xFF") || s.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
     if (!hasMark && isValidUtf8(s)) return std::move(bytes);
     return decodeFileText(static_cast<const std::string&>(bytes));
 }

@@ -1,11 +1,19 @@
 #include "files/TextLines.h"
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 #include "files/FileAccess.h"
 #include "files/TextEncoding.h"
 
 namespace Lumedra {
+
+void TextLines::assign(std::string filePath, std::string utf8) {
+    path = std::move(filePath);
+    text = std::move(utf8);
+    lines = splitNonEmptyLineViews(text);
+}
 
 int TextLines::fileLineNumber(std::size_t i) const {
     if (i >= lines.size()) return 0;
@@ -35,16 +43,18 @@ std::vector<std::string_view> splitNonEmptyLineViews(std::string_view text) {
 }
 
 std::optional<std::string> loadTextLines(const std::string& path, TextLines& out) {
-    out.path = path;
-    out.lines.clear();
-    std::string bytes;
-    if (auto error = readWholeFile(path, bytes)) {
-        out.text.clear();
+    try {
+        std::string bytes;
+        auto error = readWholeFile(path, bytes);
+        out.assign(path, error ? std::string() : decodeFileText(std::move(bytes)));
         return error;
+    } catch (const std::bad_alloc&) {
+        out.assign(path, std::string());
+        return "'" + path + "' は大きすぎて読めません。";
+    } catch (const std::length_error&) {
+        out.assign(path, std::string());
+        return "'" + path + "' は大きすぎて読めません。";
     }
-    out.text = decodeFileText(std::move(bytes));
-    out.lines = splitNonEmptyLineViews(out.text);
-    return std::nullopt;
 }
 
 std::string quoteForMessage(std::string_view text) {

@@ -10,7 +10,15 @@
 
 namespace Lumedra {
 
+// The lines are views into the text, so a TextLines stays where it was made.
 struct TextLines {
+    TextLines() = default;
+    TextLines(const TextLines&) = delete;
+    TextLines& operator=(const TextLines&) = delete;
+
+    // Takes a text already decoded (UTF-8) and cuts it into lines.
+    void assign(std::string path, std::string utf8);
+
     std::string path;
     std::string text;                     // the whole file as UTF-8
     std::vector<std::string_view> lines;  // views into text

@@ -1,24 +1,263 @@
+#include <cmath>
+#include <limits>
+#include <vector>
+
 #include "core/Form1.h"
+#include "graphs/SpectrumChart.h"
+#include "processing/NumberFormat.h"
 
 namespace Lumedra {
 
-void Form1::SetGraph() { }
-void Form1::DrawGraph(int kind) { }
-void Form1::ClearGraph(int kind) { }
-void Form1::graphClearExe() { }
-void Form1::btnClear_Click() { }
-void Form1::btnGraphClear_Click() { }
-void Form1::btnDiff1_Click() { }
-void Form1::btnDiff2_Click() { }
-void Form1::chkDispGraph_CheckedChanged() { }
-void Form1::btnMarker_Click() { }
-void Form1::dispMarkerButton() { }
-void Form1::btnGrid_Click() { }
-void Form1::dispGridButton() { }
-void Form1::btnLatest_Click() { }
-void Form1::dispLatestButton() { }
-void Form1::btnMonitor_Click() { }
-void Form1::dispMonitorButton() { }
-void Form1::dispMarker(bool flg) { }
+namespace {
+// Series of both charts.
+constexpr int kHistory = 0, kLatest = 1, kMonitor = 2;
+// Series of chart1 only: the reference spectra.
+constexpr int kWhite = 3, kDark = 4;
+// Series of chart2 only: its zero line.
+constexpr int kZeroLine = 3;
+
+const QColor kLightGreen(144, 238, 144);
+const QColor kCyan(0, 255, 255);
+const QColor kYellow(255, 255, 0);
+const QColor kLightYellow(255, 255, 224);
+const QColor kBlue(0, 0, 255);
+const QColor kLime(0, 255, 0);
+
+constexpr double kDefaultXInterval = 50.0;
+constexpr double kDefaultY1Interval = 10000.0;
+constexpr int kMarkerSlots = 8;
+constexpr int kNoMarker = -1;
+const QString kIdeographicSpace(QChar(0x3000));
+
+// A chart toggle shows pale yellow while on and lets its background through while off.
+void showToggle(QPushButton* button, const QString& text, bool on) {
+    button->setText(text);
+    button->setStyleSheet(on ? QStringLiteral("background-color: rgb(255, 255, 192);")
+                             : QStringLiteral("background-color: transparent;"));
+}
+
+std::optional<double> fieldDouble(const QLineEdit* field) { return parseDouble(field->text().toStdString()); }
+
+// Channels in use, kept within the arrays whatever the settings say.
+int channelsInUse(int chMax) { return std::clamp(chMax, 0, kSlots); }
+
+QString shown(double value) { return QString::fromStdString(formatGeneral(value)); }
+
+QFont markerFont() {
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"), 14, QFont::Bold);
+    f.setFamilies({QStringLiteral("ＭＳ Ｐゴシック"), QStringLiteral("MS PGothic"),
+                   QStringLiteral("Noto Sans CJK JP")});
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+}  // namespace
+
+void Form1::SetGraph() {
+    const std::optional<std::int32_t> zeroOrderUpper = parseInt32(textBox3->text().toStdString());
+
+    for (SpectrumChart* chart : {chart1, chart2}) {
+        chart->setSeriesCount(chart == chart1 ? 5 : 4);
+        chart->setSeriesHistory(kHistory, true);
+        chart->setSeriesColour(kLatest, kCyan);
+    }
+    chart1->setSeriesColour(kHistory, kLightGreen);
+    chart1->setSeriesColour(kWhite, kLightYellow);
+    chart1->setSeriesColour(kDark, kBlue);
+    chart2->setSeriesColour(kHistory, kYellow);
+    chart2->setSeriesColour(kZeroLine, kLightYellow);
+
+    // A range that cannot be drawn leaves the axis as it was and is reported.
+    QStringList problems;
+    auto applyRange = [&](SpectrumChart* chart, ChartAxisId id, std::optional<double> low,
+                          std::optional<double> high, const QString& what) {
+        if (low && high && chart->setAxisRange(id, *low, *high)) return;
+        if (!problems.contains(what)) problems << what;
+    };
+
+    // chart1, vertical: counts.
+    if (PdblGraph1YLower == 0 && PdblGraph1YUpper == 0) {
+        applyRange(chart1, ChartAxisId::Vertical, 0.0,
+                   zeroOrderUpper ? std::optional<double>(*zeroOrderUpper) : std::nullopt,
+                   QStringLiteral("０次Y軸上限 \"%1\"").arg(textBox3->text()));
+    } else {
+        applyRange(chart1, ChartAxisId::Vertical, PdblGraph1YLower, PdblGraph1YUpper,
+                   QStringLiteral("０次Y軸 %1～%2").arg(shown(PdblGraph1YLower), shown(PdblGraph1YUpper)));
+    }
+    chart1->setAxisInterval(ChartAxisId::Vertical,
+                            PdblGraph1YInterval == 0 ? kDefaultY1Interval : PdblGraph1YInterval);
+
+    // Both charts, horizontal: wavelength.
+    const bool graphWaveGiven = !(PdblGraphWaveLower == 0 && PdblGraphWaveUpper == 0);
+    const double waveLower = graphWaveGiven ? PdblGraphWaveLower : PdblWaveLower;
+    const double waveUpper = graphWaveGiven ? PdblGraphWaveUpper : PdblWaveUpper;
+    for (SpectrumChart* chart : {chart1, chart2}) {
+        applyRange(chart, ChartAxisId::Horizontal, waveLower, waveUpper,
+                   QStringLiteral("波長軸 %1～%2").arg(shown(waveLower), shown(waveUpper)));
+        chart->setAxisInterval(ChartAxisId::Horizontal,
+                               PdblGraphXInterval == 0 ? kDefaultXInterval : PdblGraphXInterval);
+    }
+
+    // chart2, vertical: the derivative, its interval automatic when none is given.
+    applyRange(chart2, ChartAxisId::Vertical, fieldDouble(txtYLower), fieldDouble(txtYUpper),
+               QStringLiteral("微分Y軸 \"%1\"～\"%2\"").arg(txtYLower->text(), txtYUpper->text()));
+    chart2->setAxisInterval(ChartAxisId::Vertical, PdblGraph2YInterval);
+
+    for (SpectrumChart* chart : {chart1, chart2}) {
+        chart->setMajorGrid(ChartAxisId::Horizontal, false);
+        chart->setMajorGrid(ChartAxisId::Vertical, false);
+    }
+
+    // The zero line: one more in chart1's history at every call, the only curve of chart2's.
+    const std::vector<double> zero{0.0, 0.0};
+    const CurveAxisPtr zeroAxis = chart1->shareAxis(std::nullopt, {PdblWaveLower, PdblWaveUpper});
+    chart1->addCurve(kHistory, zeroAxis, zero);
+    chart2->clearSeries(kZeroLine);
+    chart2->addCurve(kZeroLine, zeroAxis, zero);
+
+    // Said once, not again at every measurement while the limits stay as they are.
+    const QString report = problems.isEmpty()
+                               ? QString()
+                               : QStringLiteral("[ERROR] SetGraph : グラフ軸の範囲が正しくありません（%1）")
+                                     .arg(problems.join(QStringLiteral("、")));
+    if (!report.isEmpty() && report != graphRangeReport_) dispStatus(report);
+    graphRangeReport_ = report;
+
+    dispGridButton();
+    dispLatestButton();
+    dispMonitorButton();
+}
+
+void Form1::DrawGraph(int kind) {
+    if (kind == 2) ClearGraph(PbolGraphClear ? 2 : 1);
+
+    const int channels = channelsInUse(CH_MAX);
+    std::vector<double> x(PdblWLAxis.begin(), PdblWLAxis.begin() + channels);
+    x.push_back(PdblWaveUpper + PdblWaveUnit);
+    const CurveAxisPtr axis = chart1->shareAxis(PdblWaveLower, std::move(x));
+    std::vector<double> values(channels + 1, 0.0);  // the end point stays at 0
+    auto curveOf = [&](const auto& source) -> std::span<const double> {
+        std::copy(source.begin(), source.begin() + channels, values.begin());
+        return values;
+    };
+
+    for (int s : {kWhite, kDark}) chart1->clearSeries(s);
+    chart1->addCurve(kWhite, axis, curveOf(PintWhite));
+    chart1->addCurve(kDark, axis, curveOf(PintDark));
+
+    curveOf(PintDispVal);
+    chart1->addCurve(kHistory, axis, values);
+    if (kind == 2) chart1->addCurve(kLatest, axis, values);
+
+    curveOf(PbolDiff1 ? ParAbs1st : ParAbs2nd);
+    chart2->addCurve(kHistory, axis, values);
+    if (kind == 2) chart2->addCurve(kLatest, axis, values);
+}
+
+void Form1::ClearGraph(int kind) {
+    if (kind != 1 && kind != 2) return;
+    for (SpectrumChart* chart : {chart1, chart2}) {
+        if (kind == 2) chart->clearSeries(kHistory);
+        chart->clearSeries(kLatest);
+    }
+    for (SpectrumChart* chart : {chart1, chart2}) chart->clearSeries(kMonitor);
+}
+
+void Form1::graphClearExe() {
+    ClearGraph(2);
+    SetGraph();
+}
+
+void Form1::btnClear_Click() { graphClearExe(); }
+
+void Form1::btnGraphClear_Click() {
+    PbolGraphClear = !PbolGraphClear;
+    btnGraphClear->setText(PbolGraphClear ? QStringLiteral("レ") : kIdeographicSpace);
+}
+
+void Form1::btnDiff1_Click() {
+    PbolDiff1 = true;
+    PbolDiff2 = false;
+    btnDiff1->setText(QStringLiteral("■"));
+    btnDiff2->setText(kIdeographicSpace);
+}
+
+void Form1::btnDiff2_Click() {
+    PbolDiff1 = false;
+    PbolDiff2 = true;
+    btnDiff1->setText(kIdeographicSpace);
+    btnDiff2->setText(QStringLiteral("■"));
+}
+
+// The box's state is only kept in the settings; the charts do not follow it.
+void Form1::chkDispGraph_CheckedChanged() {}
+
+void Form1::btnMarker_Click() {
+    PbolMarkerFlg = !PbolMarkerFlg;
+    dispMarkerButton();
+}
+
+void Form1::dispMarkerButton() {
+    showToggle(btnMarker, QStringLiteral("CALﾏｰｶｰ"), PbolMarkerFlg);
+    dispMarker(PbolMarkerFlg);
+}
+
+void Form1::btnGrid_Click() {
+    PbolGridFlg = !PbolGridFlg;
+    dispGridButton();
+}
+
+void Form1::dispGridButton() {
+    showToggle(btnGrid, QStringLiteral("グリッド"), PbolGridFlg);
+    for (SpectrumChart* chart : {chart1, chart2}) {
+        chart->setMajorGrid(ChartAxisId::Horizontal, PbolGridFlg);
+        chart->setMajorGrid(ChartAxisId::Vertical, PbolGridFlg);
+    }
+}
+
+void Form1::btnLatest_Click() {
+    PbolLatestFlg = !PbolLatestFlg;
+    dispLatestButton();
+}
+
+void Form1::dispLatestButton() {
+    showToggle(btnLatest, QStringLiteral("最新のみ"), PbolLatestFlg);
+    for (SpectrumChart* chart : {chart1, chart2})
+        chart->setSeriesColour(kHistory, PbolLatestFlg ? QColor(Qt::transparent) : kLightGreen);
+}
+
+void Form1::btnMonitor_Click() {
+    PbolMonitorFlg = !PbolMonitorFlg;
+    dispMonitorButton();
+}
+
+void Form1::dispMonitorButton() {
+    showToggle(btnMonitor, QStringLiteral("モニタ"), PbolMonitorFlg);
+    for (SpectrumChart* chart : {chart1, chart2})
+        chart->setSeriesColour(kMonitor, PbolMonitorFlg ? kYellow : QColor(Qt::transparent));
+}
+
+void Form1::dispMarker(bool flg) {
+    const int present = static_cast<int>(chart1->markers().size());
+    for (int i = 0; i < present; ++i) {
+        chart1->removeFirstMarker();
+        chart2->removeFirstMarker();
+    }
+    if (!flg) return;
+
+    std::array<int, kMarkerSlots> markerAt;
+    markerAt.fill(kNoMarker);
+    for (int k = 0; k < static_cast<int>(txtR1Wave.size()); ++k) {
+        const std::optional<double> wave = fieldDouble(txtR1Wave[k]);
+        // A wavelength beyond any integer cannot stand on the axis; it is left out like an empty field.
+        if (!wave || !(std::fabs(*wave) < double(std::numeric_limits<int>::max()))) continue;
+        markerAt[k] = static_cast<int>(std::trunc(*wave));
+    }
+    for (int w : markerAt) {
+        if (w == kNoMarker) continue;
+        const ChartMarker marker{double(w), 0.01, QString::fromStdString(formatInt(w)), kLime, markerFont()};
+        chart1->addMarker(marker);
+        chart2->addMarker(marker);
+    }
+}
 
 }  // namespace Lumedra

@@ -1,7 +1,390 @@
 #include "graphs/SpectrumChart.h"
 
+#include <QPainter>
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_set>
+
+#include "graphs/AxisScale.h"
+#include "processing/NumberFormat.h"
+
 namespace Lumedra {
 
-SpectrumChart::SpectrumChart(QWidget* parent) : QWidget(parent) {}
+namespace {
+// Where the plotting area sits in the chart, as fractions of the chart's size.
+constexpr double kPlotX = 0.06, kPlotY = 0.02, kPlotWidth = 1.00, kPlotHeight = 0.85;
+constexpr int kTickLength = 4;  // logical pixels, outside the plot
+const QColor kBackground(0, 0, 0);
+const QColor kBorder(255, 255, 255);
+const QColor kLabel(255, 255, 255);
+const QColor kAxisLine(128, 128, 128);
+const QColor kGrid(128, 128, 128);
+// Rows far outside the plot keep the slope of a line that leaves it.
+constexpr double kRowLimit = 1e5;
+
+QFont labelFont() {
+    QFont f(QStringLiteral("Sans Serif"), 10);
+    f.setStyleHint(QFont::SansSerif);
+    return f;
+}
+
+QString tickLabel(double value) { return QString::fromStdString(formatGeneral(value)); }
+}  // namespace
+
+SpectrumChart::SpectrumChart(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
+
+SpectrumChart::Series* SpectrumChart::find(int series) {
+    return series >= 0 && series < seriesCount() ? &series_[series] : nullptr;
+}
+
+const SpectrumChart::Series* SpectrumChart::find(int series) const {
+    return series >= 0 && series < seriesCount() ? &series_[series] : nullptr;
+}
+
+void SpectrumChart::setSeriesCount(int count) {
+    if (count < 0 || count == seriesCount()) return;
+    series_.resize(count);
+    update();
+}
+
+void SpectrumChart::setSeriesColour(int series, const QColor& colour) {
+    Series* s = find(series);
+    if (!s || s->colour == colour) return;
+    s->colour = colour;
+    update();
+}
+
+QColor SpectrumChart::seriesColour(int series) const {
+    const Series* s = find(series);
+    return s ? s->colour : QColor(Qt::transparent);
+}
+
+void SpectrumChart::setSeriesHistory(int series, bool history) {
+    Series* s = find(series);
+    if (!s || s->history == history) return;
+    s->history = history;
+    s->layer = QImage();
+    s->layout = -1;
+    update();
+}
+
+void SpectrumChart::addCurve(int series, CurveAxisPtr axis, std::span<const double> values) {
+    Series* s = find(series);
+    if (!s || !axis) return;
+    s->curves.emplace_back(axis, values);
+    update();
+}
+
+void SpectrumChart::clearSeries(int series) {
+    Series* s = find(series);
+    if (!s || (s->curves.empty() && s->layout == -1)) return;
+    s->curves.clear();
+    s->curves.shrink_to_fit();  // a day's history gives its memory back
+    s->layout = -1;
+    update();
+}
+
+int SpectrumChart::curveCount(int series) const {
+    const Series* s = find(series);
+    return s ? static_cast<int>(s->curves.size()) : 0;
+}
+
+std::vector<ChartPoint> SpectrumChart::curvePoints(int series, int curve) const {
+    std::vector<ChartPoint> points;
+    const Series* s = find(series);
+    if (!s || curve < 0 || curve >= curveCount(series)) return points;
+    const PackedCurve& c = s->curves[curve];
+    if (auto gap = c.axis().gapX()) points.push_back({*gap, std::nullopt});
+    for (std::size_t i = 0; i < c.size(); ++i) points.push_back({c.axis().x()[i], c.value(i)});
+    return points;
+}
+
+std::size_t SpectrumChart::storedBytes(int series) const {
+    const Series* s = find(series);
+    if (!s) return 0;
+    std::size_t bytes = 0;
+    std::unordered_set<const CurveAxis*> axes;
+    for (const PackedCurve& c : s->curves) {
+        bytes += c.bytes();
+        if (axes.insert(&c.axis()).second) bytes += c.axis().bytes();
+    }
+    return bytes;
+}
+
+std::size_t SpectrumChart::storedPoints(int series) const {
+    const Series* s = find(series);
+    if (!s) return 0;
+    std::size_t points = 0;
+    for (const PackedCurve& c : s->curves) points += c.size() + (c.axis().gapX() ? 1 : 0);
+    return points;
+}
+
+CurveAxisPtr SpectrumChart::shareAxis(std::optional<double> gapX, std::vector<double> x) {
+    std::erase_if(knownAxes_, [](const auto& known) { return known.expired(); });
+    for (const auto& known : knownAxes_)
+        if (CurveAxisPtr axis = known.lock(); axis && axis->sameAs(gapX, x)) return axis;
+    auto axis = std::make_shared<const CurveAxis>(gapX, std::move(x));
+    knownAxes_.push_back(axis);
+    return axis;
+}
+
+bool SpectrumChart::setAxisRange(ChartAxisId id, double minimum, double maximum) {
+    if (!std::isfinite(minimum) || !std::isfinite(maximum) || !(minimum < maximum) ||
+        !std::isfinite(maximum - minimum))
+        return false;
+    ChartAxis& a = axisRef(id);
+    if (a.minimum == minimum && a.maximum == maximum) return true;
+    a.minimum = minimum;
+    a.maximum = maximum;
+    layoutChanged();
+    return true;
+}
+
+void SpectrumChart::setAxisInterval(ChartAxisId id, double interval) {
+    ChartAxis& a = axisRef(id);
+    if (a.interval == interval) return;
+    a.interval = interval;
+    baseStale_ = true;
+    update();
+}
+
+void SpectrumChart::setMajorGrid(ChartAxisId id, bool shown) {
+    ChartAxis& a = axisRef(id);
+    if (a.majorGrid == shown) return;
+    a.majorGrid = shown;
+    baseStale_ = true;
+    update();
+}
+
+const ChartAxis& SpectrumChart::axis(ChartAxisId id) const {
+    return id == ChartAxisId::Horizontal ? xAxis_ : yAxis_;
+}
+
+std::vector<double> SpectrumChart::axisTicks(ChartAxisId id) const {
+    const ChartAxis& a = axis(id);
+    return Lumedra::axisTicks(a.minimum, a.maximum, a.interval);
+}
+
+void SpectrumChart::addMarker(const ChartMarker& marker) {
+    markers_.push_back(marker);
+    baseStale_ = true;
+    update();
+}
+
+void SpectrumChart::removeFirstMarker() {
+    if (markers_.empty()) return;
+    markers_.erase(markers_.begin());
+    baseStale_ = true;
+    update();
+}
+
+QRectF SpectrumChart::plotRect() const {
+    return QRectF(kPlotX * width(), kPlotY * height(), kPlotWidth * width(), kPlotHeight * height());
+}
+
+void SpectrumChart::layoutChanged() {
+    ++layout_;
+    baseStale_ = true;
+    update();
+}
+
+SpectrumChart::Mapping SpectrumChart::mapping(qreal dpr) const {
+    const QRectF plot = plotRect();
+    const int left = static_cast<int>(std::lround(plot.left() * dpr));
+    const int top = static_cast<int>(std::lround(plot.top() * dpr));
+    const double plotWidth = plot.width() * dpr, plotHeight = std::round(plot.height() * dpr);
+    const int deviceWidth = static_cast<int>(std::lround(width() * dpr));
+    const int deviceHeight = static_cast<int>(std::lround(height() * dpr));
+    // The plot's bottom row is where the horizontal axis runs: the axis minimum.
+    const int right = std::min<int>(deviceWidth, left + static_cast<int>(plotWidth));
+    const int bottom = std::min<int>(deviceHeight - 1, top + static_cast<int>(plotHeight));
+    Mapping m;
+    m.visible = QRect(QPoint(left, top), QPoint(right - 1, bottom));
+    m.xOrigin = xAxis_.minimum;
+    m.xScale = plotWidth / (xAxis_.maximum - xAxis_.minimum);
+    m.yTop = yAxis_.maximum;
+    m.yScale = plotHeight / (yAxis_.maximum - yAxis_.minimum);
+    return m;
+}
+
+void SpectrumChart::renderBase(qreal dpr) {
+    const QSize deviceSize(static_cast<int>(std::lround(width() * dpr)),
+                           static_cast<int>(std::lround(height() * dpr)));
+    if (base_.size() != deviceSize) base_ = QImage(deviceSize, QImage::Format_RGB32);
+    base_.setDevicePixelRatio(dpr);
+    base_.fill(kBackground);
+    baseStale_ = false;
+    const Mapping m = mapping(dpr);
+    if (m.visible.isEmpty()) return;
+
+    QPainter p(&base_);
+    // Work in device pixels so lines fall on whole pixels at any scale.
+    p.scale(1 / dpr, 1 / dpr);
+    const QRect plot = m.visible;
+    const int plotBottom = plot.bottom();
+    const int tick = static_cast<int>(std::lround(kTickLength * dpr));
+    auto column = [&](double x) {
+        return plot.left() + static_cast<int>(std::floor((x - m.xOrigin) * m.xScale));
+    };
+    auto row = [&](double y) { return plot.top() + static_cast<int>(std::floor((m.yTop - y) * m.yScale)); };
+    const std::vector<double> xTicks = axisTicks(ChartAxisId::Horizontal);
+    const std::vector<double> yTicks = axisTicks(ChartAxisId::Vertical);
+
+    // Grid, then markers, inside the plot; the series come over both.
+    p.save();
+    p.setClipRect(plot);
+    QPen gridPen(kGrid, 0, Qt::DotLine);
+    p.setPen(gridPen);
+    if (xAxis_.majorGrid)
+        for (double t : xTicks) p.drawLine(column(t), plot.top(), column(t), plotBottom);
+    if (yAxis_.majorGrid)
+        for (double t : yTicks) p.drawLine(plot.left(), row(t), plot.right(), row(t));
+    for (const ChartMarker& mk : markers_) {
+        const int from = column(mk.position);
+        const int to = std::max(from + 1, column(mk.position + mk.width));
+        p.fillRect(QRect(from, plot.top(), to - from, plot.height()), mk.colour);
+        QFont f = mk.font;
+        f.setPointSizeF(f.pointSizeF() * dpr);
+        p.setFont(f);
+        p.setPen(mk.colour);
+        const QFontMetrics fm(f);
+        p.drawText(QPoint(to + 1, plot.top() + fm.ascent()), mk.label);
+    }
+    p.restore();
+
+    // Tick marks and labels outside the plot.
+    QFont font = labelFont();
+    font.setPointSizeF(font.pointSizeF() * dpr);
+    p.setFont(font);
+    const QFontMetrics fm(font);
+    p.setPen(kAxisLine);
+    for (double t : xTicks) p.drawLine(column(t), plotBottom + 1, column(t), plotBottom + tick);
+    for (double t : yTicks) p.drawLine(plot.left() - tick, row(t), plot.left() - 1, row(t));
+    p.setPen(kLabel);
+    for (double t : xTicks) {
+        const QString text = tickLabel(t);
+        const int w = fm.horizontalAdvance(text);
+        p.drawText(QPoint(column(t) - w / 2, plotBottom + tick + 2 + fm.ascent()), text);
+    }
+    for (double t : yTicks) {
+        const QString text = tickLabel(t);
+        const int w = fm.horizontalAdvance(text);
+        p.drawText(QPoint(plot.left() - tick - 3 - w, row(t) + (fm.ascent() - fm.descent()) / 2), text);
+    }
+}
+
+void SpectrumChart::renderFrame(QPainter& p) const {
+    const qreal dpr = devicePixelRatioF();
+    const Mapping m = mapping(dpr);
+    if (m.visible.isEmpty()) return;
+    p.save();
+    p.resetTransform();
+    p.scale(1 / dpr, 1 / dpr);
+    p.setRenderHint(QPainter::Antialiasing, false);
+    const QRect plot = m.visible;
+    // The border runs round the whole plotting area; its right side may lie past the chart.
+    const int right = plot.left() + static_cast<int>(std::round(plotRect().width() * dpr));
+    p.setPen(kBorder);
+    p.drawLine(plot.left() - 1, plot.top() - 1, right, plot.top() - 1);
+    p.drawLine(right, plot.top() - 1, right, plot.bottom());
+    p.setPen(kAxisLine);
+    p.drawLine(plot.left() - 1, plot.top() - 1, plot.left() - 1, plot.bottom());
+    p.drawLine(plot.left() - 1, plot.bottom(), right, plot.bottom());
+    p.restore();
+}
+
+void SpectrumChart::drawCurves(QImage& image, const QPoint& origin, const Series& s, std::size_t from,
+                               const QColor& colour, const Mapping& m) {
+    if (from >= s.curves.size()) return;
+    const QRect area = QRect(origin, m.visible.size()).intersected(image.rect());
+    if (area.isEmpty()) return;
+    const PixelCanvas canvas{reinterpret_cast<std::uint32_t*>(image.bits()) +
+                                 area.top() * (image.bytesPerLine() / 4) + area.left(),
+                             area.width(), area.height(), image.bytesPerLine() / 4};
+    const std::uint32_t ink = colour.rgb();  // opaque, so the same in every 32-bit format
+    for (std::size_t c = from; c < s.curves.size(); ++c) {
+        const PackedCurve& curve = s.curves[c];
+        reduced_.clear();
+        reduceToColumns(curve.axis().columns(m.xOrigin, m.xScale), curve.codes(), reduced_);
+        // row = (top - (base + step * code)) * yScale
+        const double rowAtZero = (m.yTop - curve.base()) * m.yScale;
+        const double rowPerCode = -curve.step() * m.yScale;
+        polyline_.clear();
+        for (const ColumnVertex& v : reduced_) {
+            if (v.code == PackedCurve::kNoValue) {
+                drawPolyline(canvas, polyline_, ink);
+                polyline_.clear();
+                continue;
+            }
+            const double r = std::clamp(std::floor(rowAtZero + rowPerCode * v.code), -kRowLimit, kRowLimit);
+            polyline_.push_back({v.column, static_cast<std::int32_t>(r)});
+        }
+        drawPolyline(canvas, polyline_, ink);
+    }
+}
+
+void SpectrumChart::compose(const Mapping& m) {
+    // Bring every shown history's drawing up to date; new curves go into the
+    // composition directly when nothing lies above them there.
+    std::vector<int> shown;
+    for (int i = 0; i < seriesCount(); ++i)
+        if (series_[i].history && series_[i].colour.alpha() > 0) shown.push_back(i);
+    if (shown != composedOf_) composedStale_ = true;
+    for (int i : shown) {
+        Series& s = series_[i];
+        if (s.layout != layout_ || s.ink != s.colour || s.layer.size() != m.visible.size()) {
+            if (s.layer.size() != m.visible.size())
+                s.layer = QImage(m.visible.size(), QImage::Format_ARGB32_Premultiplied);
+            s.layer.fill(Qt::transparent);
+            s.drawn = 0;
+            s.layout = layout_;
+            s.ink = s.colour;
+            composedStale_ = true;
+        }
+        if (s.drawn == s.curves.size()) continue;
+        drawCurves(s.layer, QPoint(0, 0), s, s.drawn, s.ink, m);
+        if (i == shown.back() && !composedStale_)
+            drawCurves(composed_, m.visible.topLeft(), s, s.drawn, s.ink, m);
+        else
+            composedStale_ = true;
+        s.drawn = s.curves.size();
+    }
+    if (!composedStale_) return;
+    composed_ = base_.copy();
+    composed_.setDevicePixelRatio(1);
+    QPainter p(&composed_);
+    for (int i : shown) p.drawImage(m.visible.topLeft(), series_[i].layer);
+    composedOf_ = shown;
+    composedStale_ = false;
+}
+
+void SpectrumChart::paintEvent(QPaintEvent*) {
+    const qreal dpr = devicePixelRatioF();
+    if (size() != layoutSize_ || dpr != layoutDpr_) {
+        layoutSize_ = size();
+        layoutDpr_ = dpr;
+        ++layout_;
+        baseStale_ = true;
+    }
+    if (baseStale_) {
+        renderBase(dpr);
+        composedStale_ = true;
+    }
+    const Mapping m = mapping(dpr);
+    compose(m);
+
+    if (frame_.size() != composed_.size()) frame_ = QImage(composed_.size(), composed_.format());
+    std::memcpy(frame_.bits(), composed_.constBits(), static_cast<std::size_t>(composed_.sizeInBytes()));
+    if (!m.visible.isEmpty())
+        for (const Series& s : series_)
+            if (!s.history && s.colour.alpha() > 0)
+                drawCurves(frame_, m.visible.topLeft(), s, 0, s.colour, m);
+    frame_.setDevicePixelRatio(dpr);
+
+    QPainter p(this);
+    p.drawImage(QPointF(0, 0), frame_);
+    renderFrame(p);
+}
 
 }  // namespace Lumedra

@@ -1,14 +1,146 @@
 #pragma once
+// The station's spectrum chart: one plotting area over the wavelength axis
+// with a fixed list of series addressed by index, drawn in index order as
+// plain polylines, and vertical markers on the wavelength axis. Black
+// background, white plot border and labels, grey axis lines, grey dotted
+// major grid on request, no legend.
+//
+// Drawing cost stays flat however long a history grows: the axes, labels,
+// grid and markers are kept in one image, each history series in an image of
+// its own to which a new curve is added alone, and the two are kept composed;
+// a paint copies the composition and draws only the other series on top.
+// Curves longer than the plot is wide are reduced to what each pixel column
+// shows, and drawn one pixel wide straight into the image.
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QString>
 #include <QWidget>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "graphs/PackedCurve.h"
+#include "graphs/PixelLine.h"
 
 namespace Lumedra {
 
-// The station's spectrum chart: a plotting area over the wavelength axis with
-// a fixed list of series addressed by index.
+enum class ChartAxisId { Horizontal, Vertical };
+
+struct ChartAxis {
+    double minimum = 0.0, maximum = 1.0;
+    double interval = 0.0;  // 0: automatic
+    bool majorGrid = false;
+};
+
+// A vertical strip on the horizontal axis with a label at its top.
+struct ChartMarker {
+    double position = 0.0;
+    double width = 0.0;  // axis units; drawn at least one pixel wide
+    QString label;
+    QColor colour;
+    QFont font;
+};
+
+// A point as a series holds it; a point without value parts the line.
+struct ChartPoint {
+    double x;
+    std::optional<double> y;
+};
+
 class SpectrumChart : public QWidget {
     Q_OBJECT
 public:
     explicit SpectrumChart(QWidget* parent = nullptr);
+
+    // Series. Indexes outside the list are ignored.
+    void setSeriesCount(int count);
+    int seriesCount() const { return static_cast<int>(series_.size()); }
+    // A transparent colour hides the series; its curves stay.
+    void setSeriesColour(int series, const QColor& colour);
+    QColor seriesColour(int series) const;
+    bool seriesVisible(int series) const { return seriesColour(series).alpha() > 0; }
+    // A history series keeps its drawing between paints: adding a curve draws
+    // only that curve. Histories lie beneath the other series.
+    void setSeriesHistory(int series, bool history);
+
+    void addCurve(int series, CurveAxisPtr axis, std::span<const double> values);
+    void clearSeries(int series);
+    int curveCount(int series) const;
+    std::vector<ChartPoint> curvePoints(int series, int curve) const;
+    // Memory held by the curves of a series (each axis they share counted
+    // once), and the points they hold.
+    std::size_t storedBytes(int series) const;
+    std::size_t storedPoints(int series) const;
+    // An axis with these positions already held by a curve of this chart, else
+    // a new one, so that a history of curves over one wavelength axis shares it.
+    CurveAxisPtr shareAxis(std::optional<double> gapX, std::vector<double> x);
+
+    // Axes. A range is taken only when both limits are finite and minimum < maximum.
+    bool setAxisRange(ChartAxisId axis, double minimum, double maximum);
+    void setAxisInterval(ChartAxisId axis, double interval);
+    void setMajorGrid(ChartAxisId axis, bool shown);
+    const ChartAxis& axis(ChartAxisId axis) const;
+    std::vector<double> axisTicks(ChartAxisId axis) const;
+
+    // Markers, in the order added.
+    void addMarker(const ChartMarker& marker);
+    void removeFirstMarker();
+    const std::vector<ChartMarker>& markers() const { return markers_; }
+
+    // The plotting area: 6 % from the left and 2 % from the top of the chart,
+    // as wide as the chart and 85 % of its height; what falls outside the
+    // chart is cut off.
+    QRectF plotRect() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    struct Series {
+        QColor colour = Qt::transparent;
+        bool history = false;
+        std::vector<PackedCurve> curves;
+        // The history's kept drawing: valid for one layout, in one colour, up to `drawn` curves.
+        QImage layer;
+        QColor ink;
+        std::size_t drawn = 0;
+        int layout = -1;
+    };
+    // Pixel mapping of the visible plot, in device pixels from its top-left corner.
+    struct Mapping {
+        QRect visible;  // device pixels of the widget
+        double xOrigin, xScale, yTop, yScale;
+    };
+
+    Series* find(int series);
+    const Series* find(int series) const;
+    ChartAxis& axisRef(ChartAxisId id) { return id == ChartAxisId::Horizontal ? xAxis_ : yAxis_; }
+    void layoutChanged();
+    Mapping mapping(qreal dpr) const;
+    void renderBase(qreal dpr);
+    void renderFrame(QPainter& p) const;
+    void compose(const Mapping& m);
+    void drawCurves(QImage& image, const QPoint& origin, const Series& s, std::size_t from,
+                    const QColor& colour, const Mapping& m);
+
+    std::vector<Series> series_;
+    ChartAxis xAxis_, yAxis_;
+    std::vector<ChartMarker> markers_;
+    std::vector<std::weak_ptr<const CurveAxis>> knownAxes_;  // axes of curves still held
+
+    QImage base_;      // background, grid, markers and labels
+    QImage composed_;  // the base with the visible histories over it
+    QImage frame_;     // what a paint shows: the composition and the other series
+    bool baseStale_ = true;
+    bool composedStale_ = true;
+    std::vector<int> composedOf_;  // the history series in the composition
+    int layout_ = 0;               // advances whenever the mapping of values to pixels changes
+    QSize layoutSize_;
+    qreal layoutDpr_ = 0;
+    std::vector<ColumnVertex> reduced_;  // work buffers, kept to spare allocations
+    std::vector<PixelPoint> polyline_;
 };
 
 }  // namespace Lumedra

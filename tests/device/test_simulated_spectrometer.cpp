@@ -42,9 +42,9 @@ struct OpenSimulator : ::testing::Test {
         ASSERT_EQ(sim.RC_SetParameter(device, &p), 0);
     }
     int channelAt(double nm) const {
-        return static_cast<int>((nm - SimulatedSpectrometer::kLowerNm) /
-                                ((SimulatedSpectrometer::kUpperNm - SimulatedSpectrometer::kLowerNm) /
-                                 sim.channelCount()));
+        return static_cast<int>(
+            (nm - SimulatedSpectrometer::kLowerNm) /
+            ((SimulatedSpectrometer::kUpperNm - SimulatedSpectrometer::kLowerNm) / sim.channelCount()));
     }
 
     SimulatedSpectrometer sim{7};
@@ -115,7 +115,7 @@ TEST_F(OpenSimulator, SignalAboveDarkFollowsIntegrationTime) {
     EXPECT_NEAR(at100 / at50, 2.0, 0.02);
     EXPECT_GT(*std::max_element(white.begin(), white.end()), 20000.0);  // well lit, not saturated
     EXPECT_LT(*std::max_element(white.begin(), white.end()), 60000.0);
-    EXPECT_GT(*std::min_element(dark.begin(), dark.end()), 500.0);       // an offset, never zero
+    EXPECT_GT(*std::min_element(dark.begin(), dark.end()), 500.0);  // an offset, never zero
     EXPECT_LT(*std::max_element(dark.begin(), dark.end()), 1500.0);
 }
 
@@ -138,10 +138,13 @@ TEST_F(OpenSimulator, ParameterWritesPersistAndOutOfRangeValuesAreRefused) {
     EXPECT_EQ(back.TriggerMode, 255);
     EXPECT_EQ(back.Reserved, 9);
 
-    struct Case { _tag_UnitParam p; std::uint16_t code; };
-    for (const Case& c : {Case{{999, 0, 0, 0, 0}, 102}, Case{{10'000'001, 0, 0, 0, 0}, 101},
-                          Case{{100'000, 2, 0, 0, 0}, 106}, Case{{100'000, 0, 2, 0, 0}, 108},
-                          Case{{100'000, 0, 0, 7, 0}, 108}}) {
+    struct Case {
+        _tag_UnitParam p;
+        std::uint16_t code;
+    };
+    for (const Case& c :
+         {Case{{999, 0, 0, 0, 0}, 102}, Case{{10'000'001, 0, 0, 0, 0}, 101}, Case{{100'000, 2, 0, 0, 0}, 106},
+          Case{{100'000, 0, 2, 0, 0}, 108}, Case{{100'000, 0, 0, 7, 0}, 108}}) {
         EXPECT_EQ(sim.RC_SetParameter(device, &c.p), c.code);
         EXPECT_EQ(sim.parameters().IntegrationTime, 250'000u);
     }

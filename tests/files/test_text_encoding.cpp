@@ -14,8 +14,8 @@ struct Cp932Case {
 const Cp932Case kJapaneseTexts[] = {
     {"吸光度,", "\x8B\x7A\x8C\xF5\x93\x78,"},
     {"ｿﾌﾄｳｪｱ", "\xBF\xCC\xC4\xB3\xAA\xB1"},  // half-width katakana: one byte each
-    {"～", "\x81\x60"},                       // full-width tilde
-    {"①", "\x87\x40"},                        // circled digit (a CP932 extension)
+    {"～", "\x81\x60"},                      // full-width tilde
+    {"①", "\x87\x40"},                       // circled digit (a CP932 extension)
     {"Tavrilo,2024/05/01 9:03:07,", "Tavrilo,2024/05/01 9:03:07,"},
 };
 
@@ -29,9 +29,14 @@ TEST(TextEncoding, Cp932RoundTripsJapaneseTexts) {
 }
 
 TEST(TextEncoding, UnmappableAndInvalidInputIsReplacedNotDropped) {
-    EXPECT_EQ(utf8ToCp932("a€b"), "a?b");          // no CP932 form
-    EXPECT_EQ(utf8ToCp932("a\xFF" "b"), "a?b");      // not UTF-8 at all
-    EXPECT_EQ(cp932ToUtf8("a\xA0" "b"), "a\xEF\xBF\xBD" "b");
+    EXPECT_EQ(utf8ToCp932("a€b"), "a?b");  // no CP932 form
+    EXPECT_EQ(utf8ToCp932("a\xFF"
+                          "b"),
+              "a?b");  // not UTF-8 at all
+    EXPECT_EQ(cp932ToUtf8("a\xA0"
+                          "b"),
+              "a\xEF\xBF\xBD"
+              "b");
     EXPECT_EQ(cp932ToUtf8("a\x8B"), "a\xEF\xBF\xBD");  // lead byte cut off at the end
 }
 

@@ -24,6 +24,44 @@ std::optional<std::string> ScriptedDialogs::chooseOpenFile(const std::string& fi
     return f;
 }
 
+std::vector<std::string> RecordingSound::playedSoFar() const {
+    std::lock_guard lock(mutex_);
+    return played;
+}
+
+void RecordingSound::record(const std::string& what) {
+    std::lock_guard lock(mutex_);
+    played.push_back(what);
+}
+
+bool RecordingSerial::openPort(const std::string& portName, std::string& error) {
+    ports.push_back(portName);
+    if (!openError.empty()) {
+        error = openError;
+        return false;
+    }
+    open = true;
+    return true;
+}
+
+bool RecordingSerial::closePort(std::string& error) {
+    ++closes;
+    open = false;
+    if (closeError.empty()) return true;
+    error = closeError;
+    return false;
+}
+
+void RecordingSerial::receive(std::string_view bytes) {
+    if (open && handlers.received) handlers.received(bytes);
+}
+
+void RecordingSerial::lose(const std::string& text) {
+    if (!open) return;
+    open = false;
+    if (handlers.failed) handlers.failed({ports.empty() ? std::string() : ports.back(), true, text});
+}
+
 TestStation::TestStation(std::unique_ptr<RcLibrary> library) : rc(std::move(library)) {
     // Defaults that point into the home folder (save folder) land in the temporary folder.
     savedHome = qgetenv("HOME");

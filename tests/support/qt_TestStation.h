@@ -4,8 +4,10 @@
 
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <QByteArray>
@@ -32,19 +34,40 @@ public:
 
 class RecordingSound final : public SoundOutput {
 public:
-    void playFile(const std::string& path) override { played.push_back("file:" + path); }
-    void playSystem(SystemSound s) override {
-        played.push_back(s == SystemSound::Asterisk ? "asterisk" : "exclamation");
-    }
+    void playFile(const std::string& path, SystemSound fallback) override { record("file:" + path); }
+    void playSystem(SystemSound s) override { record(s == SystemSound::Asterisk ? "asterisk" : "exclamation"); }
+    // What was played so far; safe while the serial thread plays.
+    std::vector<std::string> playedSoFar() const;
     std::vector<std::string> played;
+
+private:
+    void record(const std::string& what);
+    mutable std::mutex mutex_;
 };
 
+// A serial line driven by the test: openPort succeeds unless openError is
+// set, writes are recorded, and receive() delivers bytes as one receive event.
 class RecordingSerial final : public SerialLink {
 public:
+    bool openPort(const std::string& portName, std::string& error) override;
+    bool closePort(std::string& error) override;
     bool isOpen() const override { return open; }
     void writeLine(const std::string& text) override { lines.push_back(text); }
+    void write(const std::string& bytes) override { raw.push_back(bytes); }
+    void setHandlers(SerialHandlers h) override { handlers = std::move(h); }
+    // One receive event on the calling thread, as the link would deliver it.
+    void receive(std::string_view bytes);
+    // The device goes away while open.
+    void lose(const std::string& text);
+
     bool open = false;
-    std::vector<std::string> lines;
+    std::vector<std::string> lines;  // writeLine texts, without the LF
+    std::vector<std::string> raw;    // write bytes
+    std::vector<std::string> ports;  // names opened, in order
+    int closes = 0;
+    std::string openError;           // non-empty: the next opens fail with it
+    std::string closeError;          // non-empty: closes fail with it
+    SerialHandlers handlers;
 };
 
 struct TestStation {

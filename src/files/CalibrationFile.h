@@ -24,7 +24,7 @@ struct FormulaLoad {
         Unreadable,   // message; nothing to change
         TooFewLines,  // 12 lines or fewer: nothing to change, no message
         Loaded,
-        Failed,       // a used line with too few tokens: message; what came before it stands
+        Failed,  // a used line with too few tokens: message; what came before it stands
     };
     Status status = Status::Unreadable;
     std::string message;

@@ -1,4 +1,4 @@
-#include "files/FormulaFile.h"
+#include "files/CalibrationFile.h"
 
 namespace Lumedra {
 namespace {
@@ -31,8 +31,8 @@ FormulaLoad loadFormula(const TextLines& file) {
     }
     const auto tooFewTokens = [&](std::size_t line) {
         load.status = FormulaLoad::Status::Failed;
-        load.message = "'" + file.path + "' " + std::to_string(file.fileLineNumber(line)) +
-                       " 行目: 項目が足りません";
+        load.message =
+            "'" + file.path + "' " + std::to_string(file.fileLineNumber(line)) + " 行目: 項目が足りません";
         return load;
     };
     const auto derivative = formulaTokens(file.lines[kDerivativeLine]);

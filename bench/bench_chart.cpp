@@ -1,0 +1,121 @@
+// The spectrum charts under a long history: adding one measurement's curves
+// and repainting must not grow with the history, a repaint must fit in a
+// frame, and the history must stay within 4 bytes per point.
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <cmath>
+
+#include "graphs/SpectrumChart.h"
+#include "support/qt_TestStation.h"
+
+namespace {
+
+using namespace Lumedra;
+
+constexpr int kChannels = 2048;
+constexpr int kVariants = 32;
+
+// A station with both charts as large as on a 1920 x 1080 screen, holding a
+// history of the given number of measurements.
+class ChartBench {
+public:
+    explicit ChartBench(int history) : f(*st.form) {
+        f.CH_MAX = kChannels;
+        f.PdblWaveLower = 600;
+        f.PdblWaveUpper = 840;
+        f.PdblWaveUnit = 240.0 / (kChannels - 1);
+        for (int i = 0; i < kChannels; ++i) f.PdblWLAxis[i] = 600 + i * f.PdblWaveUnit;
+        f.textBox3->setText("60000");
+        f.txtYLower->setText("-0.02");
+        f.txtYUpper->setText("0.02");
+        f.PbolGraphClear = false;
+        f.PbolGridFlg = true;
+        for (SpectrumChart* chart : {f.chart1, f.chart2}) chart->resize(1772, 496);
+        for (QImage* target : {&target1, &target2}) *target = QImage(1772, 496, QImage::Format_RGB32);
+        for (int v = 0; v < kVariants; ++v) {
+            auto& counts = spectra[v];
+            auto& slope = differences[v];
+            for (int i = 0; i < kChannels; ++i) {
+                const double wl = f.PdblWLAxis[i];
+                counts[i] = int((28000 + 400 * v) * std::exp(-std::pow((wl - 720) / 80, 2)) + 2000 +
+                                (i * 7 + v * 13) % 97);
+                slope[i] = 0.01 * std::sin((wl - 600) / 20 + v * 0.2) + 1e-4 * ((i * 31 + v) % 17);
+            }
+        }
+        for (int i = 0; i < kChannels; ++i) {
+            f.PintWhite[i] = 55000;
+            f.PintDark[i] = 2000;
+        }
+        f.SetGraph();
+        for (int n = 0; n < history; ++n) measure(n);
+        paint();  // the kept drawing of the whole history, made once
+    }
+
+    void measure(int n) {
+        const int v = n % kVariants;
+        std::copy(spectra[v].begin(), spectra[v].end(), f.PintDispVal.begin());
+        std::copy(differences[v].begin(), differences[v].end(), f.ParAbs1st.begin());
+        f.DrawGraph(2);
+    }
+
+    void paint() {
+        f.chart1->render(&target1, QPoint(), QRegion(), QWidget::DrawChildren);
+        f.chart2->render(&target2, QPoint(), QRegion(), QWidget::DrawChildren);
+    }
+
+    void report(benchmark::State& state) const {
+        std::size_t bytes = 0, points = 0;
+        for (SpectrumChart* chart : {f.chart1, f.chart2}) {
+            bytes += chart->storedBytes(0);
+            points += chart->storedPoints(0);
+        }
+        const double perPoint = double(bytes) / double(points);
+        state.counters["history_curves"] = double(f.chart1->curveCount(0) + f.chart2->curveCount(0));
+        state.counters["bytes_per_point"] = perPoint;
+        // A day of continuous measurement: 19,000 measurements, one curve in each chart's history.
+        state.counters["day_MiB"] = 19000.0 * 2 * (kChannels + 2) * perPoint / (1 << 20);
+    }
+
+    test::TestStation st;
+    Form1& f;
+    QImage target1, target2;
+    std::array<std::array<int, kChannels>, kVariants> spectra{};
+    std::array<std::array<double, kChannels>, kVariants> differences{};
+};
+
+void BM_ChartAddCurve(benchmark::State& state) {
+    ChartBench bench(static_cast<int>(state.range(0)));
+    int n = 0;
+    for (auto _ : state) {
+        bench.measure(n++);
+        bench.paint();
+    }
+    bench.report(state);
+}
+BENCHMARK(BM_ChartAddCurve)->Arg(10)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+void BM_ChartRepaint(benchmark::State& state) {
+    ChartBench bench(static_cast<int>(state.range(0)));
+    for (auto _ : state) bench.paint();
+    bench.report(state);
+}
+BENCHMARK(BM_ChartRepaint)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
+
+// Not a budget: what a change of axis range costs, when the whole kept
+// history is drawn anew.
+void BM_ChartRedrawHistory(benchmark::State& state) {
+    ChartBench bench(static_cast<int>(state.range(0)));
+    bool wide = false;
+    for (auto _ : state) {
+        wide = !wide;
+        bench.f.chart2->setAxisRange(ChartAxisId::Vertical, wide ? -0.03 : -0.02, wide ? 0.03 : 0.02);
+        bench.f.chart1->setAxisRange(ChartAxisId::Vertical, 0, wide ? 65000 : 60000);
+        bench.paint();
+    }
+    bench.report(state);
+}
+BENCHMARK(BM_ChartRedrawHistory)->Arg(10000)->Iterations(4)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,103 @@
+// The serial line to the lighting controller: opening and closing, the send
+// buttons, and the receive handler that runs on the link's own thread.
+
+#include "core/Form1.h"
+#include "io/SerialCommandParser.h"
+
+namespace Lumedra {
+
+void Form1::RS232CReset() {
+    const QString port = cboRS232->currentText();
+    // Entry 0 ("n/a"), or no name at all: nothing to open, and an open link stays open.
+    if (port.isEmpty() || (cboRS232->currentIndex() == 0 && port == cboRS232->itemText(0))) return;
+
+    std::string error;
+    if (serialOpen()) services.serial->closePort(error);
+    PintCommandBufIndex = 0;
+    PintRS232CTime = 0;
+    services.serial->setHandlers({[this](std::string_view bytes) { serialPort1_DataReceived(bytes); },
+                                  [this](const SerialFault& fault) { serialFault(fault); }});
+    if (services.serial->openPort(port.toStdString(), error))
+        dispStatus(port + QStringLiteral(" Port OK"));
+    else
+        dispStatus(QStringLiteral("[ERROR] ") + port + QStringLiteral(" Port\r\n") +
+                   QString::fromStdString(error));
+    pause(100);
+}
+
+void Form1::RS232CClose() {
+    if (serialOpen()) {
+        std::string error;
+        if (!services.serial->closePort(error))
+            services.dialogs->showMessage("Port Close Error : " + error + "\r\n", "", MessageIcon::None);
+    }
+    // The window goes after this: nothing may call back into it.
+    services.serial->setHandlers({});
+}
+
+void Form1::btnRS232C_Click() { RS232CReset(); }
+
+namespace {
+void notConnected(OperatorDialogs& dialogs) {
+    dialogs.showMessage("RS-232Cが接続されていません", "確認", MessageIcon::Warning);
+}
+}  // namespace
+
+void Form1::btnRSSendSL_Click() {
+    if (!serialOpen()) return notConnected(*services.dialogs);
+    serialWriteLine("SL," + txtRSSendSL->text().toStdString() + "\r\n");
+}
+
+void Form1::btnRSSendST_Click() {
+    if (!serialOpen()) return notConnected(*services.dialogs);
+    serialWriteLine("ST," + txtRSSendST->text().toStdString() + "\r\n");
+}
+
+bool Form1::serialOpen() const { return services.serial && services.serial->isOpen(); }
+
+void Form1::serialWriteLine(const std::string& text) {
+    if (serialOpen()) services.serial->writeLine(text);
+}
+
+void Form1::serialWrite(const std::string& bytes) {
+    if (serialOpen()) services.serial->write(bytes);
+}
+
+void Form1::serialPort1_DataReceived(std::string_view bytes) {
+    if (!serialOpen()) return;
+    SerialCommandParser parser(PcCommandBuf, PintCommandBufIndex, PintRS232CTime);
+    const auto steps =
+        parser.receive(bytes, services.clock->tickCount(), {PintScreen == 1, PlngMeasureNum, PlngRSNum});
+    for (const SerialStep& step : steps) {
+        switch (step.kind) {
+            case SerialStepKind::Log:
+                AppendText(QString::fromStdString(step.text));
+                break;
+            case SerialStepKind::Reply:
+                serialWriteLine(step.text);
+                break;
+            case SerialStepKind::PlayAsterisk:
+                services.sound->playSystem(SystemSound::Asterisk);
+                break;
+            case SerialStepKind::Trigger:
+                PbolPushFlag = true;
+                DelShowGraph();
+                ++PlngRSNum;
+                break;
+        }
+    }
+}
+
+void Form1::serialFault(const SerialFault& fault) {
+    const QString port = QString::fromStdString(fault.port);
+    const QString what =
+        fault.lineLost ? QStringLiteral(" Port Closed : ") : QStringLiteral(" Port Write : ");
+    AppendText(QStringLiteral("[ERROR] ") + port + what + QString::fromStdString(fault.text));
+}
+
+void Form1::DelShowGraph() {
+    QMetaObject::invokeMethod(
+        this, [this] { subMeasureOneStart(); }, Qt::QueuedConnection);
+}
+
+}  // namespace Lumedra

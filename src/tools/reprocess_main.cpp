@@ -1,0 +1,46 @@
+// tavrilo-reprocess: re-evaluates saved S files with a settings file's
+// references, widths, formula and limits, into one new file set.
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "core/StationClock.h"
+#include "files/TextEncoding.h"
+#include "tools/Reprocessing.h"
+
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+#include <windows.h>
+#endif
+
+namespace {
+
+// The folder of this program, where its default settings file lies.
+std::string toolFolder(const char* argv0) {
+    std::filesystem::path exe;
+#ifdef _WIN32
+    wchar_t buffer[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, buffer, 32768);
+    if (n > 0 && n < 32768) exe = std::filesystem::path(std::wstring(buffer, n));
+#else
+    std::error_code ec;
+    exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec) exe = std::filesystem::absolute(argv0, ec);
+#endif
+    const std::u8string folder = exe.parent_path().u8string();
+    return std::string(folder.begin(), folder.end());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // Arguments arrive in the system's code page; the core takes UTF-8.
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i) args.push_back(Lumedra::systemToUtf8(argv[i]));
+    Lumedra::SystemClock clock;
+    return Lumedra::runReprocess(args, toolFolder(argv[0]), clock.localNow(), std::cout, std::cerr);
+}

@@ -1,0 +1,358 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "device/ScriptedRcLibrary.h"
+#include "device/SimulatedSpectrometer.h"
+#include "screens/FormMenu.h"
+#include "support/qt_TestStation.h"
+
+using namespace Lumedra;
+using namespace Lumedra::test;
+
+namespace {
+
+struct DeviceOps : ::testing::Test {
+    DeviceOps() : rc(*new ScriptedRcLibrary), st(std::unique_ptr<RcLibrary>(&rc)) {
+        f.frmMenu = new FormMenu(&f);
+    }
+    // The connection sequence of start-up and of the menu screen's check.
+    void connect() {
+        f.iResult = f.open_device_productid();
+        f.iResult = f.read_UnitInformation(f.DeviceHandle);
+        f.iResult = f.read_CalibrationValue(f.DeviceHandle);
+        f.iResult = f.get_Parameter(f.DeviceHandle);
+        f.txtParaTime->setText(f.txtParaTimeDefault->text());
+        f.iResult = f.set_Parameter(f.DeviceHandle);
+    }
+    void open() { ASSERT_EQ(f.open_device_productid(), 0); }
+    int linesWith(const std::string& text) const {
+        int n = 0;
+        for (const auto& l : st.log()) n += l.find(text) != std::string::npos;
+        return n;
+    }
+
+    ScriptedRcLibrary& rc;  // owned by the station
+    TestStation st;
+    Form1& f = *st.form;
+};
+
+}  // namespace
+
+TEST_F(DeviceOps, NoDeviceReportsEveryStepAndSendsNothing) {
+    rc.noDevice = true;
+    f.txtParaTimeDefault->setText("");  // would be refused if it were ever parsed
+    connect();
+    EXPECT_EQ(f.DeviceHandle, kRcNullHandle);
+    EXPECT_EQ(f.PipeHandle, kRcNullHandle);
+    EXPECT_EQ(st.log(), (std::vector<std::string>{
+                            "[ERROR] RC_OpenDevice",
+                            "[ERROR] RC_ReadUnitInformation : code = 1 (USBDEV_INVALID_HANDLE)",
+                            "[ERROR] RC_ReadCalibrationValue : code = 1 (USBDEV_INVALID_HANDLE)",
+                            "[ERROR] RC_GetParameter : code = 1 (USBDEV_INVALID_HANDLE)",
+                            "[ERROR] RC_GetParameter : code = 1 (USBDEV_INVALID_HANDLE)",
+                        }));
+    EXPECT_EQ(rc.count("RC_SetParameter"), 0);
+    EXPECT_EQ(rc.count("RC_OpenPipe"), 0);
+    EXPECT_EQ(f.iResult, 1);
+}
+
+TEST_F(DeviceOps, AMissingLibraryIsExplainedAfterTheFailedOpen) {
+    rc.noDevice = true;
+    rc.loadError = "rcu1a.dll を読み込めません: C:\\Tavrilo\\rcu1a.dll";
+    EXPECT_EQ(f.open_device_productid(), 1);
+    EXPECT_EQ(st.log(), (std::vector<std::string>{"[ERROR] RC_OpenDevice", rc.loadError}));
+}
+
+TEST_F(DeviceOps, OpenClosesFirstAndAFailedPipeLeavesNothingOpen) {
+    open();
+    EXPECT_EQ(st.log(), (std::vector<std::string>{"DeviceHandle OK", "PipeHandle OK"}));
+    EXPECT_EQ(f.DeviceHandle, rc.deviceHandle);
+    EXPECT_EQ(f.PipeHandle, rc.pipeHandle);
+    EXPECT_EQ(rc.calls,
+              (std::vector<std::string>{"RC_ClosePipe", "RC_CloseDevice", "RC_OpenDevice", "RC_OpenPipe"}));
+
+    rc.noPipe = true;
+    EXPECT_EQ(f.open_device_productid(), 1);
+    EXPECT_TRUE(st.logContains("[ERROR] RC_OpenPipe"));
+    EXPECT_EQ(f.DeviceHandle, kRcNullHandle);
+    EXPECT_EQ(f.PipeHandle, kRcNullHandle);
+    EXPECT_EQ(rc.closedPipes, (std::vector<RcHandle>{kRcNullHandle, rc.pipeHandle}));
+    EXPECT_EQ(rc.closedDevices, (std::vector<RcHandle>{kRcNullHandle, rc.deviceHandle, rc.deviceHandle}));
+    EXPECT_FALSE(rc.isOpen());
+
+    EXPECT_EQ(f.close_device(), 0);  // closing twice is harmless
+    EXPECT_EQ(rc.closedDevices.back(), kRcNullHandle);
+}
+
+TEST_F(DeviceOps, UnitInformationFillsTheFieldsAndNamesTheModel) {
+    rc.setUnitInfo("b1234567", "ABCDEFGHIJKLMNOP", "SN123456", 900, 1700);  // no terminators
+    open();
+    ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
+    EXPECT_EQ(f.txtID->text(), "b1234567");
+    EXPECT_EQ(f.frmMenu->lblDeviceName->text(), "C11008MA RC-SWNIR");
+    EXPECT_EQ(f.txtSensorName->text(), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(f.txtSerialNumber->text(), "SN123456");
+    EXPECT_EQ(f.txtWaveLower->text(), "900");
+    EXPECT_EQ(f.txtWaveUpper->text(), "1700");
+
+    for (const char* id : {"B0000001", "x0000001"}) {
+        rc.setUnitInfo(id, "S", "1", 340, 780);
+        ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
+        EXPECT_EQ(f.frmMenu->lblDeviceName->text(), "") << id;
+    }
+    rc.setUnitInfo("c1", "VIS", "77", 340, 780);
+    ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
+    EXPECT_EQ(f.txtID->text(), "c1");
+    EXPECT_EQ(f.frmMenu->lblDeviceName->text(), "C11007MA RC-VIS");
+
+    rc.codes["RC_ReadUnitInformation"] = {21};
+    rc.setUnitInfo("b9", "OTHER", "99", 1, 2);
+    EXPECT_EQ(f.read_UnitInformation(f.DeviceHandle), 1);
+    EXPECT_EQ(f.txtID->text(), "c1");  // a failed read changes no field
+    EXPECT_EQ(f.txtWaveUpper->text(), "780");
+    EXPECT_TRUE(st.logContains("[ERROR] RC_ReadUnitInformation : code = 21 (USBDEV_BULK_READ_ERROR)"));
+}
+
+TEST_F(DeviceOps, SerialNumberIsWrittenAsEightBytesAfterYes) {
+    rc.setUnitInfo("c0700412", "SENSOR", "OLD", 340, 780);
+    rc.unitInfo.Reserved[3] = 0x42;
+    open();
+    struct Case {
+        const char* typed;
+        const char bytes[8];
+    };
+    for (const Case& c : {Case{"ABCDE", {'A', 'B', 'C', 'D', 'E', 0, 0, 0}},
+                          Case{"123456789AB", {'1', '2', '3', '4', '5', '6', '7', '8'}},
+                          Case{"", {0, 0, 0, 0, 0, 0, 0, 0}}}) {
+        f.txtSerialNumber->setText(c.typed);
+        st.dialogs.answers = {true};
+        f.btnUnitWrite_Click();
+        ASSERT_FALSE(rc.unitInfoWrites.empty());
+        const _tag_UnitInfo& sent = rc.unitInfoWrites.back();
+        EXPECT_EQ(std::memcmp(sent.SerialNumber, c.bytes, 8), 0) << c.typed;
+        EXPECT_EQ(std::string(sent.UnitID, 8), "c0700412");
+        EXPECT_EQ(sent.Reserved[3], 0x42);
+        EXPECT_EQ(sent.WaveUpper, 780);
+    }
+    EXPECT_EQ(rc.writeEnables, (std::vector<std::uint8_t>(3, kRcWriteEnable)));
+    EXPECT_EQ(st.dialogs.questions.back(), "確認:ユニット情報を更新しますか？");
+
+    f.btnUnitWrite_Click();  // No: nothing is read or sent
+    EXPECT_EQ(rc.unitInfoWrites.size(), 3u);
+}
+
+TEST_F(DeviceOps, ParametersShowWholeMillisecondsAndAreSentInMicroseconds) {
+    rc.param = {1500, 1, 0, 255, 0x77};
+    open();
+    ASSERT_EQ(f.get_Parameter(f.DeviceHandle), 0);
+    EXPECT_EQ(f.txtParaTime->text(), "1");
+    EXPECT_EQ(f.txtParaGain->text(), "1");
+    EXPECT_EQ(f.txtParaEdge->text(), "0");
+    EXPECT_EQ(f.txtParaMode->text(), "255");
+    EXPECT_EQ(f.txtParaTime2->text(), "1");
+    EXPECT_EQ(f.txtParaGain2->text(), "1");
+
+    f.txtParaTime->setText("100");
+    f.txtParaGain->setText("0");
+    f.txtParaEdge->setText("1");
+    ASSERT_EQ(f.set_Parameter(f.DeviceHandle), 0);
+    ASSERT_EQ(rc.parameterSets.size(), 1u);
+    const _tag_UnitParam& sent = rc.parameterSets[0];
+    EXPECT_EQ(sent.IntegrationTime, 100000u);
+    EXPECT_EQ(sent.Gain, 0);
+    EXPECT_EQ(sent.TriggerEdge, 1);
+    EXPECT_EQ(sent.TriggerMode, 255);
+    EXPECT_EQ(sent.Reserved, 0x77);  // carried through as read
+
+    f.txtParaTime->setText("4294967");  // the longest time the record holds
+    ASSERT_EQ(f.set_Parameter(f.DeviceHandle), 0);
+    EXPECT_EQ(rc.parameterSets.back().IntegrationTime, 4294967000u);
+
+    rc.codes["RC_SetParameter"] = {102};
+    EXPECT_EQ(f.set_Parameter(f.DeviceHandle), 1);
+    EXPECT_TRUE(st.logContains("[ERROR] RC_SetParameter : code = 102 (USBDEV_TIME_UNDER_ERROR)"));
+    rc.codes["RC_GetParameter"] = {4};
+    EXPECT_EQ(f.get_Parameter(f.DeviceHandle), 1);
+    EXPECT_TRUE(st.logContains("[ERROR] RC_GetParameter : code = 4 (unknown)"));
+}
+
+TEST_F(DeviceOps, ParameterFieldsThatDoNotFitAreRefusedAndNothingIsSent) {
+    open();
+    struct Case {
+        const char *time, *gain, *edge, *mode, *line;
+    };
+    for (const Case& c : {Case{"4294968", "0", "0", "0", "積算時間"}, Case{"", "0", "0", "0", "積算時間"},
+                          Case{"-1", "0", "0", "0", "積算時間"}, Case{"100", "256", "0", "0", "ゲイン"},
+                          Case{"100", "", "0", "0", "ゲイン"}, Case{"100", "0", "-1", "0", "トリガエッジ"},
+                          Case{"100", "0", "0", "x", "トリガモード"}}) {
+        f.txtParaTime->setText(c.time);
+        f.txtParaGain->setText(c.gain);
+        f.txtParaEdge->setText(c.edge);
+        f.txtParaMode->setText(c.mode);
+        const int before = linesWith(c.line);
+        EXPECT_EQ(f.set_Parameter(f.DeviceHandle), 1)
+            << c.line << " " << c.time << c.gain << c.edge << c.mode;
+        EXPECT_EQ(linesWith(c.line), before + 1) << c.line;
+    }
+    EXPECT_EQ(rc.count("RC_SetParameter"), 0);
+}
+
+TEST_F(DeviceOps, ParaSet2CopiesIntoTheParameterTabEvenWhenTheAnswerIsNo) {
+    open();
+    f.txtParaTime->setText("100");
+    f.txtParaGain->setText("0");
+    f.txtParaTime2->setText("250");
+    f.txtParaGain2->setText("1");
+    f.btnParaSet2_Click();
+    EXPECT_EQ(f.txtParaTime->text(), "250");
+    EXPECT_EQ(f.txtParaGain->text(), "1");
+    EXPECT_EQ(st.dialogs.questions, std::vector<std::string>{"確認:パラメータ設定を更新しますか？"});
+    EXPECT_EQ(rc.count("RC_GetParameter"), 0);
+
+    f.txtParaEdge->setText("0");
+    f.txtParaMode->setText("0");
+    st.dialogs.answers = {true};
+    f.btnParaSet2_Click();
+    ASSERT_EQ(rc.parameterSets.size(), 1u);
+    EXPECT_EQ(rc.parameterSets[0].IntegrationTime, 250000u);
+    EXPECT_EQ(rc.parameterSets[0].Gain, 1);
+}
+
+TEST_F(DeviceOps, ParaSetKeepsTheTimeAsDefaultWhetherOrNotTheUnitTookIt) {
+    f.txtParaTime->setText("300");
+    st.dialogs.answers = {true};
+    f.btnParaSet_Click();  // the device is closed
+    EXPECT_EQ(f.txtParaTimeDefault->text(), "300");
+    EXPECT_EQ(f.iResult, 1);
+    EXPECT_TRUE(st.logContains("[ERROR] RC_GetParameter : code = 1 (USBDEV_INVALID_HANDLE)"));
+
+    f.txtParaTime->setText("400");
+    f.btnParaSet_Click();  // No
+    EXPECT_EQ(f.txtParaTimeDefault->text(), "300");
+}
+
+TEST_F(DeviceOps, CalibrationBlockIsShownInTheGeneralFormAndWrittenBack) {
+    rc.calibration = {{340.5, 0.859375, -1.5e-8, 0.0, 2.0e-5, 123456.0}};
+    open();
+    ASSERT_EQ(f.read_CalibrationValue(f.DeviceHandle), 0);
+    EXPECT_EQ(f.txtCalibA->text(), "340.5");
+    EXPECT_EQ(f.txtCalibB[0]->text(), "0.859375");
+    EXPECT_EQ(f.txtCalibB[1]->text(), "-1.5E-08");
+    EXPECT_EQ(f.txtCalibB[2]->text(), "0");
+    EXPECT_EQ(f.txtCalibB[3]->text(), "2E-05");
+    EXPECT_EQ(f.txtCalibB[4]->text(), "123456");
+
+    f.txtCalibA->setText("341.25");
+    f.txtCalibB[4]->setText("-7e-3");
+    st.dialogs.answers = {true};
+    f.btnCalibWrite_Click();
+    EXPECT_EQ(st.dialogs.questions.back(), "確認:補正係数を更新しますか？");
+    ASSERT_EQ(rc.calibrationWrites.size(), 1u);
+    EXPECT_EQ(rc.calibrationWrites[0].value[0], 341.25);
+    EXPECT_EQ(rc.calibrationWrites[0].value[2], -1.5e-8);
+    EXPECT_EQ(rc.calibrationWrites[0].value[5], -7e-3);
+    EXPECT_EQ(rc.writeEnables, std::vector<std::uint8_t>{kRcWriteEnable});
+}
+
+TEST_F(DeviceOps, CalibrationFieldsWithoutANumberAreRefused) {
+    open();
+    ASSERT_EQ(f.read_CalibrationValue(f.DeviceHandle), 0);
+    for (const char* bad : {"", "-", ".", "abc", "1e999"}) {
+        f.txtCalibB[2]->setText(bad);
+        const int before = linesWith("補正係数B3");
+        EXPECT_EQ(f.write_CalibrationValue(f.DeviceHandle), 1) << bad;
+        EXPECT_EQ(linesWith("補正係数B3"), before + 1) << bad;
+    }
+    EXPECT_TRUE(rc.calibrationWrites.empty());
+}
+
+TEST_F(DeviceOps, TemperatureShowsTheReadingOrStaysAtThePlaceholder) {
+    rc.temperature = 24.8125;
+    open();
+    f.btnTemp_Click();
+    EXPECT_EQ(f.txtTemp->text(), "24.8125");
+    rc.codes["RC_GetTemperature"] = {107};
+    f.btnTemp_Click();
+    EXPECT_EQ(f.txtTemp->text(), "---");
+    EXPECT_EQ(f.iResult, 1);
+    EXPECT_EQ(st.log().back(), "[ERROR] RC_GetTemperature : code = 107 (USBDEV_GET_TEMP_ERROR)");
+}
+
+TEST_F(DeviceOps, PmaCheckRefusesMissingChoicesAndOutOfRangeNumbers) {
+    for (QComboBox* box : {f.cboPMAAmpGain, f.cboPMA2Power, f.cboPMA2Gain}) {
+        box->addItems({"0", "1"});
+        box->setCurrentIndex(-1);
+    }
+    f.txtPMAExposureTime->setText("100");
+    f.txtPMAPixelClock->setText("10");
+    EXPECT_EQ(f.checkPMAParameter(), -1);  // nothing chosen yet
+    for (QComboBox* box : {f.cboPMAAmpGain, f.cboPMA2Power, f.cboPMA2Gain}) box->setCurrentIndex(0);
+    EXPECT_EQ(f.checkPMAParameter(), 0);
+
+    struct Case {
+        const char *exposure, *clock;
+        int result;
+    };
+    for (const Case& c : {Case{"19", "1", 0}, Case{"32767", "128", 0}, Case{"18", "1", -1},
+                          Case{"32768", "1", -1}, Case{"19", "0", -1}, Case{"19", "129", -1}}) {
+        f.txtPMAExposureTime->setText(c.exposure);
+        f.txtPMAPixelClock->setText(c.clock);
+        EXPECT_EQ(f.checkPMAParameter(), c.result) << c.exposure << " " << c.clock;
+    }
+    EXPECT_TRUE(st.log().empty());
+
+    f.txtPMAExposureTime->setText("");
+    EXPECT_EQ(f.checkPMAParameter(), -1);
+    EXPECT_EQ(st.log().at(0), "分光器パラメータの露光時間に数値以外が入力されました。");
+    f.txtPMAExposureTime->setText("100");
+    f.txtPMAPixelClock->setText("");
+    EXPECT_EQ(f.checkPMAParameter(), -1);
+    EXPECT_TRUE(st.logContains("分光器パラメータのピクセルクロック時間に数値以外が入力されました。"));
+
+    f.txtPMAPixelClock->setText("10");
+    f.btnPMASet_Click();
+    EXPECT_EQ(st.dialogs.questions, std::vector<std::string>{"確認:パラメータ設定を更新しますか？"});
+}
+
+TEST_F(DeviceOps, GateLongEndIsKeptWithinTheGateRange) {
+    f.PintGateBaseSwl = 300;
+    f.PintGateBaseLwl = 500;
+    for (auto [typed, kept] : {std::pair{"700", "500"}, {"100", "300"}, {"420", "420"}}) {
+        f.txtGateLwl->setText(typed);
+        f.btnGateLwl_Click();
+        EXPECT_EQ(f.txtGateLwl->text(), kept);
+    }
+    f.txtGateLwl->setText("");
+    f.btnGateLwl_Click();
+    EXPECT_EQ(st.log().size(), 1u);
+    EXPECT_TRUE(f.gateMeasureInit());
+}
+
+TEST_F(DeviceOps, PicResetNeedsTheSerialLink) {
+    f.btnGatePicReset_Click();
+    EXPECT_EQ(st.dialogs.messages, std::vector<std::string>{"確認:RS-232Cが接続されていません"});
+    EXPECT_TRUE(st.serial.lines.empty());
+}
+
+TEST(StationLibrary, OffWindowsTheStationTalksToTheSimulatorFacingASample) {
+    TestStation st;
+    Form1& f = *st.form;
+    f.frmMenu = new FormMenu(&f);
+    auto* sim = dynamic_cast<SimulatedSpectrometer*>(f.services.rc);
+    ASSERT_NE(sim, nullptr);
+    EXPECT_EQ(sim->facing(), SimulatedSpectrometer::Target::Sample);
+
+    ASSERT_EQ(f.open_device_productid(), 0);
+    ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
+    EXPECT_EQ(f.frmMenu->lblDeviceName->text(), "C11007MA RC-VIS");
+    EXPECT_EQ(f.txtWaveLower->text(), "340");
+    ASSERT_EQ(f.get_Parameter(f.DeviceHandle), 0);
+    f.txtParaTime->setText("150");
+    ASSERT_EQ(f.set_Parameter(f.DeviceHandle), 0);
+    EXPECT_EQ(sim->parameters().IntegrationTime, 150000u);
+    ASSERT_EQ(f.measure_temperature(f.DeviceHandle), 0);
+    EXPECT_NE(f.txtTemp->text(), "---");
+    f.close_device();
+    EXPECT_FALSE(sim->isOpen());
+}

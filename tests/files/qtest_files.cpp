@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <QSignalBlocker>
+#include <filesystem>
+#include <set>
+
+#include "files/FileAccess.h"
+#include "files/TextEncoding.h"
+#include "support/qt_TestStation.h"
+
+using namespace Lumedra;
+using namespace Lumedra::test;
+
+namespace {
+
+const std::string kLead = "1, ,A,0.0000,0,0,0,0,0,0,0,0,0,0,";
+const std::string kHeader = "Tavrilo,2013/05/21 9:05:07,\r\n,,,,,,,,,,,,,,600,600.5,601\r\n";
+const std::string kSetName = "20130521090507.csv";
+
+struct FilesStation : ::testing::Test {
+    TestStation st;
+    std::filesystem::path data = st.dir.path() / "data";
+
+    void SetUp() override {
+        Form1& f = *st.form;
+        f.CH_MAX = 3;
+        f.txtSaveFolder->setText(QString::fromStdString(data.string()));
+        std::filesystem::create_directories(data);
+        f.PdblWLAxis[0] = 600;
+        f.PdblWLAxis[1] = 600.5;
+        f.PdblWLAxis[2] = 601;
+    }
+    // The switch as the operator flips it, whether or not its signal is wired.
+    void setSaving(bool on) {
+        {
+            QSignalBlocker block(st.form->chkFileSave);
+            st.form->chkFileSave->setChecked(on);
+        }
+        st.form->chkFileSave_CheckedChanged();
+    }
+    std::string dataFile(const std::string& prefix) const {
+        return TempDir::read((data / (prefix + kSetName)).string());
+    }
+    int logCount(const std::string& part) const {
+        int n = 0;
+        for (const auto& l : st.log()) n += l.find(part) != std::string::npos;
+        return n;
+    }
+    QString path(const std::string& name, const std::string& bytes) {
+        return QString::fromStdString(st.dir.write(name, bytes));
+    }
+};
+
+// Fails every append to a path holding `part`.
+class RefusingSink final : public DataFileSink {
+public:
+    explicit RefusingSink(std::string p) : part(std::move(p)) {}
+    std::optional<std::string> append(const std::string& path, std::string_view bytes) override {
+        if (path.find(part) != std::string::npos)
+            return "ファイルに書き込めません: '" + path + "' (No space left on device)";
+        return diskFileSink().append(path, bytes);
+    }
+    std::string part;
+};
+
+}  // namespace
+
+TEST_F(FilesStation, SwitchingSavingOnStartsASetAndOffEndsIt) {
+    Form1& f = *st.form;
+    setSaving(true);
+    EXPECT_TRUE(f.PbolFileSave);
+    EXPECT_EQ(f.chkFileSave->text(), "保存中");
+    EXPECT_TRUE(f.chkFileSave->styleSheet().contains("224, 255, 255"));
+    EXPECT_EQ(f.PstrFileName.toStdString(), kSetName);
+    EXPECT_EQ(f.lblFileName->text().toStdString(), kSetName);
+    EXPECT_EQ(f.lblFileNum->text(), "0");
+    for (const char* prefix : {"S", "A", "D1_", "D2_", "C"}) EXPECT_FALSE(dataFile(prefix).empty()) << prefix;
+    EXPECT_EQ(dataFile("S"), kHeader);
+
+    f.PlngFileNum = 4;
+    f.lblFileNum->setText("4");
+    f.txtR1Ans->setPlainText("1 : 2.00");
+    setSaving(false);
+    EXPECT_FALSE(f.PbolFileSave);
+    EXPECT_EQ(f.chkFileSave->text(), "ファイル保存");
+    EXPECT_TRUE(f.chkFileSave->styleSheet().contains("transparent"));
+    EXPECT_TRUE(f.PstrFileName.isEmpty());
+    EXPECT_TRUE(f.lblFileName->text().isEmpty());
+    EXPECT_TRUE(f.txtR1Ans->toPlainText().isEmpty());
+    EXPECT_EQ(f.lblFileNum->text(), "4");
+    EXPECT_EQ(f.PlngFileNum, 4);
+}
+
+TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
+    Form1& f = *st.form;
+    f.PintDispVal[0] = 10;
+    f.PintDispVal[1] = 20;
+    f.PintDispVal[2] = 30;
+    f.SpecFileSave(1.0);  // saving off
+    EXPECT_TRUE(std::filesystem::is_empty(data));
+
+    setSaving(true);
+    f.PlngFileNum = 1;  // as the result display counts it
+    f.lblCalcMoji1->setText("B");
+    f.PbolBarcode = true;
+    f.txtBarcode->setText("AB,1");
+    f.appendResultRow(12.3);
+    f.SpecFileSave(12.3);
+    const std::string zeros4 = "0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,";
+    EXPECT_EQ(dataFile("S"), kHeader + utf8ToCp932("1,AB，1,B,12.3000," + zeros4 + "10,20,30\r\n"));
+    const std::string c = dataFile("C");
+    EXPECT_NE(
+        c.find(utf8ToCp932("\r\n\r\n1,AB，1,B,12.30,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,\r\n")),
+        std::string::npos);
+
+    f.PbolBarcode = false;
+    f.SpecFileSave(2.0);
+    EXPECT_NE(dataFile("A").find("\r\n1, ,B,2.0000,"), std::string::npos);
+}
+
+TEST_F(FilesStation, AVanishedSaveFolderIsReportedAndTheStationGoesOn) {
+    Form1& f = *st.form;
+    setSaving(true);
+    std::filesystem::remove_all(data);
+    f.PlngFileNum = 1;
+    f.appendResultRow(1.0);
+    f.SpecFileSave(1.0);
+    EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);  // one line per write, not per file
+    EXPECT_EQ(logCount("ほか 3 件"), 1);
+    EXPECT_TRUE(f.PbolFileSave);
+
+    std::filesystem::create_directories(data);  // the folder is back
+    f.PlngFileNum = 2;
+    f.SpecFileSave(1.0);
+    EXPECT_EQ(dataFile("S").substr(0, 2), "2,");
+    EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);
+}
+
+TEST_F(FilesStation, AFullDiskOnOneFileLeavesTheOtherFilesComplete) {
+    Form1& f = *st.form;
+    RefusingSink refusing("C" + kSetName);
+    f.dataFileSink = &refusing;
+    setSaving(true);
+    f.PlngFileNum = 1;
+    f.appendResultRow(1.0);
+    f.SpecFileSave(1.0);
+    EXPECT_EQ(logCount("No space left on device"), 2);  // header and result row
+    EXPECT_FALSE(std::filesystem::exists(data / ("C" + kSetName)));
+    for (const char* prefix : {"S", "A", "D1_", "D2_"})
+        EXPECT_NE(dataFile(prefix).find("\r\n1, ,"), std::string::npos);
+}
+
+TEST_F(FilesStation, DarkFileMissingAtStartGetsTheWhiteValues) {
+    Form1& f = *st.form;
+    f.txtWhiteFile1->setText(path("white.csv", kHeader + kLead + "100,200,300\r\n"));
+    f.txtDarkFile1->setText(QString::fromStdString(st.dir.file("missing.csv")));
+    f.PbolWhiteFlg1 = f.FileReadWhite();
+    f.PbolDarkFlg1 = f.FileReadDark();
+    EXPECT_TRUE(f.PbolWhiteFlg1);
+    EXPECT_FALSE(f.PbolDarkFlg1);
+    EXPECT_EQ(f.PintDark[2], 300);
+    EXPECT_TRUE(f.lblFileWhite1->styleSheet().contains("144, 238, 144"));
+    EXPECT_TRUE(f.lblFileDark1->styleSheet().contains("255, 0, 0"));
+    EXPECT_EQ(logCount("missing.csv"), 1);
+
+    // A reference of a set without measurements: refused without a message.
+    f.txtWhiteFile1->setText(path("empty.csv", kHeader));
+    EXPECT_FALSE(f.FileReadWhite());
+    EXPECT_EQ(st.log().size(), 1u);
+}
+
+TEST_F(FilesStation, EnterInAPathFieldReadsOnceAndLeavingAgainWaits200ms) {
+    Form1& f = *st.form;
+    st.clock.advance(5000);
+    f.txtWhiteFile1->setText(path("bad.csv", kHeader + kLead + "1,x,3\r\n"));  // every reading logs once
+    f.txtWhiteFile1_Enter();
+    EXPECT_FALSE(f.txtWhiteFile1_KeyDown(Qt::Key_A));
+    EXPECT_TRUE(f.txtWhiteFile1_KeyDown(Qt::Key_Return));
+    EXPECT_EQ(logCount("bad.csv"), 1);
+    st.clock.advance(199);
+    f.txtWhiteFile1_Leave();
+    EXPECT_EQ(logCount("bad.csv"), 1);
+    st.clock.advance(1);
+    f.txtWhiteFile1_Leave();
+    EXPECT_EQ(logCount("bad.csv"), 2);
+    EXPECT_EQ(f.PintWhite[0], 1);  // what was read before the bad cell
+}
+
+TEST_F(FilesStation, BrowseButtonsUseTheirFiltersAndCancelChangesNothing) {
+    Form1& f = *st.form;
+    f.txtWLAxisFile1->setText("keep");
+    f.btnOpenWLAxis1_Click();
+    f.btnOpenWhite1_Click();
+    f.btnCalLoad1_Click();
+    EXPECT_EQ(st.dialogs.filters,
+              (std::vector<std::string>{"波長軸ファイル(*.wc)|*.wc", "CSVファイル(*.csv)|*.csv",
+                                        "FCDファイル(*.fcd)|*.fcd"}));
+    EXPECT_EQ(f.txtWLAxisFile1->text(), "keep");
+
+    st.dialogs.files = {st.dir.write("axis.wc", "900\r\n900.8\r\n901.6\r\n")};
+    f.btnOpenWLAxis1_Click();
+    EXPECT_TRUE(f.PbolWLAxisFlg1);
+    EXPECT_EQ(f.PdblWLAxis[1], 900.8);
+    EXPECT_TRUE(f.lblFileWLAxis1->styleSheet().contains("144, 238, 144"));
+
+    st.dialogs.files = {st.dir.write("short.wc", "900\r\n900.8\r\n")};
+    f.btnOpenWLAxis1_Click();
+    EXPECT_FALSE(f.PbolWLAxisFlg1);
+    EXPECT_EQ(f.PdblWLAxis[0], 0);
+    EXPECT_TRUE(f.lblFileWLAxis1->styleSheet().contains("255, 0, 0"));
+    EXPECT_TRUE(st.log().empty());
+}
+
+TEST_F(FilesStation, FormulaFileFillsTheFieldsAndSelectsItsDerivative) {
+    Form1& f = *st.form;
+    std::string text =
+        "a\r\nb\r\nc\r\nd\r\ne\r\nDiff,22\r\ng\r\nh\r\ni\r\nj\r\nBase,1.5\r\nC1,2,700\r\nC2,3,710\r\n";
+    f.txtR1Coef[5]->setText("old");
+    f.subCalLoad(path("f.fcd", text));
+    EXPECT_FALSE(f.PbolDiff1);
+    EXPECT_TRUE(f.PbolDiff2);
+    EXPECT_EQ(f.btnDiff1->text(), QStringLiteral("\u3000"));
+    EXPECT_EQ(f.btnDiff2->text(), "■");
+    EXPECT_EQ(f.txtR1Base->text(), "1.5");
+    EXPECT_EQ(f.txtR1Wave[1]->text(), "710");
+    EXPECT_TRUE(f.txtR1Coef[5]->text().isEmpty());
+    EXPECT_TRUE(f.lblCalcFileName1->text().endsWith("f.fcd"));
+
+    f.subCalLoad(path("g.fcd", "only\r\ntwo\r\n"));  // too short: nothing changes
+    EXPECT_TRUE(f.lblCalcFileName1->text().endsWith("f.fcd"));
+    EXPECT_TRUE(st.log().empty());
+}
+
+TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
+    Form1& f = *st.form;
+    setSaving(true);
+    f.PlngFileNum = 7;
+    f.PbolLatestFlg = true;
+    st.dialogs.files = {st.dir.write("Sback.csv", ",,,\r\n,,,,,,,,,,,,,,900,900.8,999\r\n" + kLead +
+                                                      "1,2,3\r\n" + kLead + "4,5,6\r\n" + kLead +
+                                                      "7,8.5,9\r\n" + kLead + "10,11,12\r\n")};
+    f.btnFileRead_Click();
+    EXPECT_EQ(st.dialogs.filters.back(), "CSV Sファイル(S*.csv)|S*.csv");
+    EXPECT_EQ(f.lblFileNum->text(), "2");
+    EXPECT_EQ(logCount("Sback.csv"), 1);
+    EXPECT_EQ(f.PintDispVal[2], 6);
+    EXPECT_EQ(f.PintReadVal[0], 7);  // the row reader got that far
+    EXPECT_FALSE(f.PbolLatestFlg);
+    EXPECT_DOUBLE_EQ(f.PdblWaveLower, 900);
+    EXPECT_NEAR(f.PdblWaveUnit, 0.8, 1e-12);
+    const std::string s = dataFile("S");
+    EXPECT_NE(s.find("\r\n7, ,-,0.0000,"), std::string::npos);
+    EXPECT_NE(s.find(",4,5,6\r\n"), std::string::npos);
+    EXPECT_EQ(f.PlngFileNum, 7);
+
+    // The current set's own S file: its rows are read as they stood when
+    // chosen, not again and again as they are appended.
+    st.dialogs.files = {(data / ("S" + kSetName)).string()};
+    f.btnFileRead_Click();
+    EXPECT_EQ(f.lblFileNum->text(), "2");
+    const std::string after = dataFile("S");
+    EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), std::count(s.begin(), s.end(), '\n') + 2);
+
+    // An unreadable wavelength line ends it before any row.
+    f.lblFileNum->setText("x");
+    st.dialogs.files = {st.dir.write("Sbad.csv", "Tavrilo\r\n,,,\r\n")};
+    f.btnFileRead_Click();
+    EXPECT_EQ(f.lblFileNum->text(), "x");
+    EXPECT_EQ(logCount("Sbad.csv"), 1);
+}
+
+TEST_F(FilesStation, SaveFolderCheckCreatesNestedFoldersAndReportsOnlyChanges) {
+    Form1& f = *st.form;
+    const auto nested = st.dir.path() / "x" / "y";
+    f.txtSaveFolder->setText(QString::fromStdString(nested.string()));
+    f.createSaveFolder();
+    EXPECT_TRUE(std::filesystem::is_directory(nested));
+    EXPECT_EQ(st.log(),
+              (std::vector<std::string>{"保存フォルダ '" + nested.string() + "' を新規に作成しました。"}));
+    f.createSaveFolder();
+    EXPECT_EQ(st.log().size(), 1u);
+    st.dir.write("plain", "x");
+    const auto blocked = (st.dir.path() / "plain" / "sub").string();
+    f.txtSaveFolder->setText(QString::fromStdString(blocked));
+    f.createSaveFolder();
+    EXPECT_EQ(st.log().back(), "保存フォルダ '" + blocked + "' が作成できません。");
+}

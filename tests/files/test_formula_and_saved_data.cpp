@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "files/CalibrationFile.h"
+#include "files/SavedData.h"
+#include "support/TempDir.h"
+
+using namespace Lumedra;
+using Lumedra::test::TempDir;
+
+namespace {
+
+// A formula file of `pairs` coefficient lines (at least 2), line 5 as given.
+std::string formulaText(const std::string& line5, int pairs) {
+    std::string t = "FCD\r\nname,x\r\n\r\n2\r\n3\r\n4\r\n" + line5 + "\r\n6\r\n7\r\n8\r\n9\r\nBase,1.5\r\n";
+    for (int k = 1; k <= pairs; ++k)
+        t += "C" + std::to_string(k) + ", " + std::to_string(k) + "  ,  " + std::to_string(700 + k) + "\r\n";
+    return t;
+}
+
+FormulaLoad load(const std::string& text) {
+    TextLines file;
+    file.assign("f.fcd", text);
+    return loadFormula(file);
+}
+
+}  // namespace
+
+TEST(FormulaFile, ThirteenLinesFillInterceptAndTwoPairs) {
+    const auto l = load(formulaText("Diff,11", 2));
+    EXPECT_EQ(l.status, FormulaLoad::Status::Loaded);
+    EXPECT_EQ(l.firstDerivative, true);
+    EXPECT_EQ(l.fields[0], "1.5");
+    EXPECT_EQ(l.fields[1], "1");
+    EXPECT_EQ(l.fields[2], "701");
+    EXPECT_EQ(l.fields[4], "702");
+    EXPECT_EQ(l.fields[5], "");
+    EXPECT_EQ(load(formulaText("Diff,11", 6)).fields[12], "706");
+    EXPECT_EQ(load(formulaText("Diff,11", 8)).status, FormulaLoad::Status::Loaded);  // lines after 16 unused
+}
+
+TEST(FormulaFile, DerivativeTokenIsExactlyEleven) {
+    EXPECT_EQ(load(formulaText("  Diff ,  11  ", 2)).firstDerivative, true);
+    EXPECT_EQ(load(formulaText("Diff,11.0", 2)).firstDerivative, false);
+    EXPECT_EQ(load(formulaText("Diff,011", 2)).firstDerivative, false);
+    EXPECT_EQ(load(formulaText("Diff,22", 2)).firstDerivative, false);
+}
+
+TEST(FormulaFile, LineCountsAndFailures) {
+    EXPECT_EQ(load(formulaText("Diff,11", 1)).status, FormulaLoad::Status::TooFewLines);  // 12 lines
+    // A line of blanks counts as a line; an empty one does not.
+    const auto blanks = load("   \r\n" + formulaText("Diff,11", 1));
+    EXPECT_EQ(blanks.status, FormulaLoad::Status::Failed);  // everything moved down one line
+    EXPECT_EQ(load("\r\n\r\n" + formulaText("Diff,11", 1)).status, FormulaLoad::Status::TooFewLines);
+
+    std::string text = formulaText("Diff,11", 2);
+    text.replace(text.find("C1, 1  ,  701"), 13, "C1,1");
+    const auto partial = load(text);
+    EXPECT_EQ(partial.status, FormulaLoad::Status::Failed);
+    EXPECT_TRUE(partial.showsPath());
+    EXPECT_EQ(partial.fields[0], "1.5");
+    EXPECT_EQ(partial.fields[1], "1");
+    EXPECT_EQ(partial.fields[2], "");
+    EXPECT_EQ(partial.fields[3], "");
+    EXPECT_NE(partial.message.find("13 行目"), std::string::npos) << partial.message;
+
+    const auto noDerivative = load(formulaText("Diff", 2));
+    EXPECT_EQ(noDerivative.status, FormulaLoad::Status::Failed);
+    EXPECT_FALSE(noDerivative.firstDerivative);
+    EXPECT_FALSE(noDerivative.fieldsTouched);
+
+    TempDir dir;
+    const auto missing = loadFormulaFile(dir.file("none.fcd"));
+    EXPECT_EQ(missing.status, FormulaLoad::Status::Unreadable);
+    EXPECT_FALSE(missing.showsPath());
+    EXPECT_NE(missing.message.find("none.fcd"), std::string::npos);
+}
+
+TEST(SavedData, AxisFromTheWavelengthLineAndRowsUntilTheFirstBadOne) {
+    TempDir dir;
+    const std::string lead = "1, ,A,0.0000,0,0,0,0,0,0,0,0,0,0,";
+    const std::string header = "Tavrilo,2013/05/21 9:05:07,\r\n,,,,,,,,,,,,,,600,600.5,620\r\n";
+    // A second header pair (two sets started within one second) stops the rows.
+    const auto path =
+        dir.write("S1.csv", header + lead + "1,2,3\r\n" + lead + "4,5,6\r\n" + header + lead + "7,8,9\r\n");
+    SavedDataFile file;
+    ASSERT_FALSE(file.open(path));
+    EXPECT_EQ(file.axis().lower, 600);
+    EXPECT_EQ(file.axis().unit, 0.5);  // from the first two values, whatever follows
+    std::array<int, 3> values{};
+    EXPECT_TRUE(file.readRow(0, 3, values).ok());
+    EXPECT_TRUE(file.readRow(1, 3, values).ok());
+    EXPECT_EQ(values, (std::array<int, 3>{4, 5, 6}));
+    const auto stop = file.readRow(2, 3, values);
+    EXPECT_EQ(stop.status, ReadStatus::Failed);
+    EXPECT_NE(stop.message.find("5 行目"), std::string::npos) << stop.message;
+    EXPECT_EQ(file.readRow(5, 3, values).status, ReadStatus::TooFewLines);
+    // More channels than the file holds: the first row stops with a message.
+    std::array<int, 4> wide{};
+    EXPECT_EQ(file.readRow(0, 4, wide).status, ReadStatus::Failed);
+}
+
+TEST(SavedData, WavelengthLineFailures) {
+    TempDir dir;
+    const std::pair<std::string, const char*> cases[] = {
+        {"Tavrilo,x,\r\n", "波長の行がありません"},
+        {"Tavrilo,x,\r\n,,,,,,,,,,,,,,600\r\n", "(15 個, 16 個必要)"},
+        {"Tavrilo,x,\r\n,,,,,,,,,,,,,,600,abc\r\n", "16 列目: 'abc'"},
+    };
+    for (const auto& [text, part] : cases) {
+        SavedDataFile file;
+        const auto error = file.open(dir.write("S.csv", text));
+        ASSERT_TRUE(error) << text;
+        EXPECT_NE(error->find(part), std::string::npos) << *error;
+    }
+    SavedDataFile file;
+    EXPECT_TRUE(file.open(dir.file("none.csv")));
+}
+
+TEST(SavedData, UpperEndRoundsUpToWholeTens) {
+    EXPECT_EQ(waveUpperFromLastAxisValue(1000), 1000);
+    EXPECT_EQ(waveUpperFromLastAxisValue(1000.5), 1010);
+    EXPECT_EQ(waveUpperFromLastAxisValue(839.53125), 840);
+    EXPECT_EQ(waveUpperFromLastAxisValue(1000.0000001), 1000);  // within the 9.999999 margin
+}

@@ -1,0 +1,416 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "graphs/SpectrumChart.h"
+#include "support/qt_TestStation.h"
+
+using namespace Lumedra;
+using namespace Lumedra::test;
+
+namespace {
+
+constexpr int kChannels = 8;
+
+// A station with an eight-channel axis from 600 nm in 30 nm steps and the
+// charts prepared the way start-up leaves them.
+class Charts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        f.CH_MAX = kChannels;
+        f.PdblWaveLower = 600;
+        f.PdblWaveUpper = 840;
+        f.PdblWaveUnit = 30;
+        for (int i = 0; i < kChannels; ++i) f.PdblWLAxis[i] = 600 + 30 * i;
+        f.textBox3->setText("60000");
+        f.txtYLower->setText("-0.5");
+        f.txtYUpper->setText("0.5");
+        f.PbolGraphClear = false;
+        f.SetGraph();
+    }
+
+    // A finished measurement: spectra that tell the measurements apart, then drawing.
+    void measure(int n, int mode = 2) {
+        for (int i = 0; i < kChannels; ++i) {
+            f.PintDispVal[i] = 1000 * n + i;
+            f.ParAbs1st[i] = 0.01 * n + 0.001 * i;
+            f.ParAbs2nd[i] = -0.01 * n - 0.001 * i;
+            f.PintWhite[i] = 50000 + i;
+            f.PintDark[i] = 500 + i;
+        }
+        f.DrawGraph(mode);
+    }
+
+    // The values of a drawn curve's channels (gap and end point left out).
+    static std::vector<double> channels(const SpectrumChart* chart, int series, int curve) {
+        const auto points = chart->curvePoints(series, curve);
+        std::vector<double> out;
+        for (std::size_t i = 1; i + 1 < points.size(); ++i) out.push_back(points[i].y.value_or(NAN));
+        return out;
+    }
+    static void expectCurve(const std::vector<double>& got, const std::vector<double>& want) {
+        ASSERT_EQ(got.size(), want.size());
+        double span = 0;
+        for (double w : want) span = std::max(span, std::fabs(w));
+        for (std::size_t i = 0; i < want.size(); ++i) EXPECT_NEAR(got[i], want[i], span * 1e-4 + 1e-12) << i;
+    }
+    static std::vector<double> sample(int n) {
+        std::vector<double> v;
+        for (int i = 0; i < kChannels; ++i) v.push_back(1000 * n + i);
+        return v;
+    }
+    static std::vector<double> firstDifference(int n) {
+        std::vector<double> v;
+        for (int i = 0; i < kChannels; ++i) v.push_back(0.01 * n + 0.001 * i);
+        return v;
+    }
+    static bool isZeroLine(const SpectrumChart* chart, int series, int curve) {
+        const auto p = chart->curvePoints(series, curve);
+        return p.size() == 2 && p[0].x == 600 && p[1].x == 840 && p[0].y == 0.0 && p[1].y == 0.0;
+    }
+
+    TestStation st;
+    Form1& f = *st.form;
+};
+
+TEST_F(Charts, CurveRunsFromAGapThroughEveryChannelToAnEndPointAtZero) {
+    measure(3);
+    const auto points = f.chart1->curvePoints(1, 0);
+    ASSERT_EQ(points.size(), kChannels + 2u);
+    EXPECT_EQ(points.front().x, 600);
+    EXPECT_FALSE(points.front().y.has_value());
+    for (int i = 0; i < kChannels; ++i) EXPECT_EQ(points[i + 1].x, 600 + 30 * i);
+    EXPECT_EQ(points.back().x, 870);  // upper end plus one step
+    EXPECT_EQ(points.back().y, 0.0);
+    expectCurve(channels(f.chart1, 1, 0), sample(3));
+    expectCurve(channels(f.chart2, 1, 0), firstDifference(3));
+}
+
+TEST_F(Charts, WithoutClearingTheHistoriesGrowAndTheLatestHoldsTheLastMeasurement) {
+    for (int n = 1; n <= 3; ++n) measure(n);
+    // chart1's history starts with the zero line of the SetGraph call.
+    ASSERT_EQ(f.chart1->curveCount(0), 4);
+    EXPECT_TRUE(isZeroLine(f.chart1, 0, 0));
+    ASSERT_EQ(f.chart2->curveCount(0), 3);
+    for (int n = 1; n <= 3; ++n) {
+        expectCurve(channels(f.chart1, 0, n), sample(n));
+        expectCurve(channels(f.chart2, 0, n - 1), firstDifference(n));
+    }
+    for (SpectrumChart* chart : {f.chart1, f.chart2}) ASSERT_EQ(chart->curveCount(1), 1);
+    expectCurve(channels(f.chart1, 1, 0), sample(3));
+    expectCurve(channels(f.chart2, 1, 0), firstDifference(3));
+    // The references and chart2's zero line hold one curve each.
+    EXPECT_EQ(f.chart1->curveCount(3), 1);
+    EXPECT_EQ(f.chart1->curveCount(4), 1);
+    ASSERT_EQ(f.chart2->curveCount(3), 1);
+    EXPECT_TRUE(isZeroLine(f.chart2, 3, 0));
+}
+
+TEST_F(Charts, ClearingEveryTimeKeepsOnlyTheLastMeasurement) {
+    f.btnGraphClear_Click();
+    ASSERT_TRUE(f.PbolGraphClear);
+    for (int n = 1; n <= 2; ++n) {
+        f.SetGraph();  // as at every single start: one more zero line, cleared by the drawing
+        measure(n);
+        for (SpectrumChart* chart : {f.chart1, f.chart2}) {
+            ASSERT_EQ(chart->curveCount(0), 1);
+            ASSERT_EQ(chart->curveCount(1), 1);
+        }
+        expectCurve(channels(f.chart1, 0, 0), sample(n));
+        expectCurve(channels(f.chart1, 1, 0), sample(n));
+        expectCurve(channels(f.chart2, 0, 0), firstDifference(n));
+    }
+}
+
+TEST_F(Charts, ReadingBackDrawsIntoTheHistoriesOnly) {
+    measure(1);
+    measure(7, 0);
+    measure(8, 0);
+    EXPECT_EQ(f.chart1->curveCount(0), 4);
+    EXPECT_EQ(f.chart2->curveCount(0), 3);
+    expectCurve(channels(f.chart1, 0, 3), sample(8));
+    expectCurve(channels(f.chart1, 1, 0), sample(1));
+    expectCurve(channels(f.chart2, 1, 0), firstDifference(1));
+}
+
+TEST_F(Charts, ClearingEmptiesHistoriesAndLatestButKeepsReferencesAndZeroLines) {
+    for (int n = 1; n <= 3; ++n) measure(n);
+    f.btnClear_Click();
+    ASSERT_EQ(f.chart1->curveCount(0), 1);  // the zero line of the SetGraph that follows
+    EXPECT_TRUE(isZeroLine(f.chart1, 0, 0));
+    EXPECT_EQ(f.chart2->curveCount(0), 0);
+    for (SpectrumChart* chart : {f.chart1, f.chart2}) {
+        EXPECT_EQ(chart->curveCount(1), 0);
+        EXPECT_EQ(chart->curveCount(2), 0);
+    }
+    EXPECT_EQ(f.chart1->curveCount(3), 1);
+    EXPECT_EQ(f.chart1->curveCount(4), 1);
+    EXPECT_EQ(f.chart2->curveCount(3), 1);
+}
+
+TEST_F(Charts, DerivativeChoiceAppliesToLaterDrawingsOnly) {
+    measure(1);
+    f.btnDiff2_Click();
+    EXPECT_FALSE(f.PbolDiff1);
+    EXPECT_TRUE(f.PbolDiff2);
+    EXPECT_EQ(f.btnDiff2->text(), "■");
+    EXPECT_EQ(f.btnDiff1->text(), QString(QChar(0x3000)));
+    EXPECT_EQ(f.chart2->curveCount(0), 1);  // nothing redrawn
+    expectCurve(channels(f.chart2, 0, 0), firstDifference(1));
+    measure(2);
+    std::vector<double> second;
+    for (int i = 0; i < kChannels; ++i) second.push_back(-0.02 - 0.001 * i);
+    expectCurve(channels(f.chart2, 0, 1), second);
+    expectCurve(channels(f.chart2, 0, 0), firstDifference(1));
+    f.btnDiff1_Click();
+    EXPECT_TRUE(f.PbolDiff1);
+    EXPECT_EQ(f.btnDiff1->text(), "■");
+}
+
+TEST_F(Charts, AllZeroGraphSettingsGiveTheDefaultAxes) {
+    for (SpectrumChart* chart : {f.chart1, f.chart2}) {
+        const ChartAxis& x = chart->axis(ChartAxisId::Horizontal);
+        EXPECT_EQ(x.minimum, 600);
+        EXPECT_EQ(x.maximum, 840);
+        EXPECT_EQ(x.interval, 50);
+        EXPECT_EQ(chart->axisTicks(ChartAxisId::Horizontal), (std::vector<double>{600, 650, 700, 750, 800}));
+    }
+    const ChartAxis& y1 = f.chart1->axis(ChartAxisId::Vertical);
+    EXPECT_EQ(y1.minimum, 0);
+    EXPECT_EQ(y1.maximum, 60000);
+    EXPECT_EQ(y1.interval, 10000);
+    const ChartAxis& y2 = f.chart2->axis(ChartAxisId::Vertical);
+    EXPECT_EQ(y2.minimum, -0.5);
+    EXPECT_EQ(y2.maximum, 0.5);
+    EXPECT_EQ(y2.interval, 0);  // automatic
+    EXPECT_FALSE(f.chart2->axisTicks(ChartAxisId::Vertical).empty());
+}
+
+TEST_F(Charts, GraphSettingsTakePrecedenceOverTheDefaults) {
+    f.PdblGraphWaveLower = 650;
+    f.PdblGraphWaveUpper = 800;
+    f.PdblGraphXInterval = 25;
+    f.PdblGraph1YLower = 1000;
+    f.PdblGraph1YUpper = 40000;
+    f.PdblGraph1YInterval = 5000;
+    f.PdblGraph2YInterval = 0.1;
+    f.SetGraph();
+    const ChartAxis& x = f.chart2->axis(ChartAxisId::Horizontal);
+    EXPECT_EQ(x.minimum, 650);
+    EXPECT_EQ(x.maximum, 800);
+    EXPECT_EQ(x.interval, 25);
+    const ChartAxis& y1 = f.chart1->axis(ChartAxisId::Vertical);
+    EXPECT_EQ(y1.minimum, 1000);
+    EXPECT_EQ(y1.maximum, 40000);
+    EXPECT_EQ(y1.interval, 5000);
+    EXPECT_EQ(f.chart2->axis(ChartAxisId::Vertical).interval, 0.1);
+}
+
+TEST_F(Charts, UnusableLimitsKeepTheAxisAndAreReportedOnce) {
+    const auto before = st.log().size();
+    f.txtYLower->setText("0");
+    f.txtYUpper->setText("0");
+    f.textBox3->setText("abc");
+    f.SetGraph();
+    f.SetGraph();
+    const ChartAxis& y2 = f.chart2->axis(ChartAxisId::Vertical);
+    EXPECT_EQ(y2.minimum, -0.5);
+    EXPECT_EQ(y2.maximum, 0.5);
+    EXPECT_EQ(f.chart1->axis(ChartAxisId::Vertical).maximum, 60000);
+    const auto log = st.log();
+    ASSERT_EQ(log.size(), before + 1);
+    EXPECT_NE(log.back().find("微分Y軸"), std::string::npos);
+    EXPECT_NE(log.back().find("abc"), std::string::npos);
+    // Still drawing, and the zero line still joins the history.
+    measure(1);
+    EXPECT_EQ(f.chart1->curveCount(1), 1);
+    EXPECT_EQ(f.chart1->curveCount(0), 4);
+}
+
+TEST_F(Charts, HistoryOfSingleMeasurementsKeepsAtMostFourBytesPerPoint) {
+    f.CH_MAX = 2048;
+    for (int i = 0; i < 2048; ++i) f.PdblWLAxis[i] = 600 + i * (240.0 / 2048);
+    for (int n = 0; n < 20; ++n) {
+        f.SetGraph();  // every single start adds a zero line between the spectra
+        for (int i = 0; i < 2048; ++i) f.PintDispVal[i] = 20000 + 37 * ((i * (n + 3)) % 500);
+        f.DrawGraph(2);
+    }
+    for (SpectrumChart* chart : {f.chart1, f.chart2})
+        EXPECT_LE(double(chart->storedBytes(0)) / chart->storedPoints(0), 4.0);
+}
+
+TEST_F(Charts, ClearEveryTimeButtonShowsItsState) {
+    f.btnGraphClear_Click();
+    EXPECT_EQ(f.btnGraphClear->text(), "レ");
+    f.btnGraphClear_Click();
+    EXPECT_FALSE(f.PbolGraphClear);
+    EXPECT_EQ(f.btnGraphClear->text(), QString(QChar(0x3000)));
+}
+
+// ------------------------------------------------------------ markers and toggles
+
+class Markers : public Charts {
+protected:
+    void setWaves(const std::array<const char*, 6>& waves) {
+        for (int k = 0; k < 6; ++k) f.txtR1Wave[k]->setText(QString::fromUtf8(waves[k]));
+    }
+    static std::vector<double> positions(const SpectrumChart* chart) {
+        std::vector<double> out;
+        for (const auto& m : chart->markers()) out.push_back(m.position);
+        return out;
+    }
+};
+
+TEST_F(Markers, OneMarkerPerWavelengthFieldThatHoldsANumber) {
+    struct Case {
+        std::array<const char*, 6> waves;
+        std::vector<double> positions;
+    };
+    const Case cases[] = {
+        {{"700.9", "", "812", "", "", ""}, {700, 812}},
+        {{"-1.5", "", "", "", "", ""}, {}},
+        {{"", "", "", "", "", ""}, {}},
+        {{"650", "x", "700", "710", "720", "730.5"}, {650, 700, 710, 720, 730}},
+    };
+    f.PbolMarkerFlg = false;
+    for (const Case& c : cases) {
+        setWaves(c.waves);
+        f.btnMarker_Click();
+        ASSERT_TRUE(f.PbolMarkerFlg);
+        EXPECT_EQ(f.btnMarker->styleSheet(), "background-color: rgb(255, 255, 192);");
+        for (SpectrumChart* chart : {f.chart1, f.chart2})
+            EXPECT_EQ(positions(chart), c.positions) << c.waves[0];
+        f.btnMarker_Click();  // off again: no marker on either chart
+        EXPECT_EQ(f.btnMarker->styleSheet(), "background-color: transparent;");
+        for (SpectrumChart* chart : {f.chart1, f.chart2}) EXPECT_TRUE(chart->markers().empty());
+    }
+}
+
+TEST_F(Markers, MarkersAreNarrowLimeStripsLabelledWithTheirWavelength) {
+    setWaves({"700.9", "", "812", "", "", ""});
+    f.dispMarker(true);
+    f.dispMarker(true);  // redrawing replaces, never adds
+    ASSERT_EQ(f.chart2->markers().size(), 2u);
+    const ChartMarker& m = f.chart2->markers()[0];
+    EXPECT_EQ(m.label, "700");
+    EXPECT_EQ(f.chart2->markers()[1].label, "812");
+    EXPECT_DOUBLE_EQ(m.width, 0.01);
+    EXPECT_EQ(m.colour, QColor(0, 255, 0));
+    EXPECT_EQ(m.font.pointSize(), 14);
+    EXPECT_TRUE(m.font.bold());
+    EXPECT_EQ(m.font.families().value(0), "ＭＳ Ｐゴシック");
+}
+
+TEST_F(Markers, GridToggleSurvivesSetGraph) {
+    f.btnGrid_Click();
+    ASSERT_TRUE(f.PbolGridFlg);
+    f.SetGraph();
+    for (SpectrumChart* chart : {f.chart1, f.chart2}) {
+        EXPECT_TRUE(chart->axis(ChartAxisId::Horizontal).majorGrid);
+        EXPECT_TRUE(chart->axis(ChartAxisId::Vertical).majorGrid);
+    }
+    EXPECT_EQ(f.btnGrid->styleSheet(), "background-color: rgb(255, 255, 192);");
+    f.btnGrid_Click();
+    for (SpectrumChart* chart : {f.chart1, f.chart2})
+        EXPECT_FALSE(chart->axis(ChartAxisId::Vertical).majorGrid);
+}
+
+TEST_F(Markers, LatestOnlyHidesTheHistoryWhichKeepsGrowing) {
+    measure(1);
+    measure(2);
+    f.btnLatest_Click();
+    for (SpectrumChart* chart : {f.chart1, f.chart2}) {
+        EXPECT_FALSE(chart->seriesVisible(0));
+        EXPECT_TRUE(chart->seriesVisible(1));
+    }
+    measure(3);
+    f.SetGraph();  // the toggle survives the preparation of the charts
+    EXPECT_FALSE(f.chart2->seriesVisible(0));
+    f.btnLatest_Click();
+    for (SpectrumChart* chart : {f.chart1, f.chart2})
+        EXPECT_EQ(chart->seriesColour(0), QColor(144, 238, 144));
+    EXPECT_EQ(f.chart2->curveCount(0), 3);
+    expectCurve(channels(f.chart2, 0, 2), firstDifference(3));
+}
+
+TEST_F(Markers, MonitorColoursItsEmptySeries) {
+    EXPECT_FALSE(f.chart1->seriesVisible(2));
+    f.btnMonitor_Click();
+    for (SpectrumChart* chart : {f.chart1, f.chart2}) EXPECT_EQ(chart->seriesColour(2), QColor(255, 255, 0));
+    EXPECT_EQ(f.btnMonitor->styleSheet(), "background-color: rgb(255, 255, 192);");
+    EXPECT_EQ(f.btnMonitor->text(), "モニタ");
+}
+
+// ------------------------------------------------------------ what the chart shows
+
+class Rendering : public Charts {
+protected:
+    // The colour at a value of chart1, searched one pixel round its place.
+    static bool colourNear(const QImage& image, const SpectrumChart* chart, double x, double y,
+                           QColor colour) {
+        const QRectF plot = chart->plotRect();
+        const ChartAxis& ax = chart->axis(ChartAxisId::Horizontal);
+        const ChartAxis& ay = chart->axis(ChartAxisId::Vertical);
+        const int px = int(std::lround(plot.left()) +
+                           std::floor((x - ax.minimum) * plot.width() / (ax.maximum - ax.minimum)));
+        const int py = int(std::lround(plot.top()) + std::floor((ay.maximum - y) * std::round(plot.height()) /
+                                                                (ay.maximum - ay.minimum)));
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dy = -1; dy <= 1; ++dy)
+                if (image.pixelColor(px + dx, py + dy) == colour) return true;
+        return false;
+    }
+    void flat(int counts) {
+        for (int i = 0; i < kChannels; ++i) {
+            f.PintDispVal[i] = counts;
+            f.PintWhite[i] = 50000;
+            f.PintDark[i] = 10000;
+            f.ParAbs1st[i] = 0;
+        }
+        f.DrawGraph(2);
+    }
+};
+
+TEST_F(Rendering, CurvesAppearInTheirColoursOnBlack) {
+    f.chart1->resize(600, 300);
+    flat(20000);
+    flat(30000);
+    QImage image = f.chart1->grab().toImage();
+    const QColor cyan(0, 255, 255), lightGreen(144, 238, 144), lightYellow(255, 255, 224), blue(0, 0, 255);
+    EXPECT_TRUE(colourNear(image, f.chart1, 700, 30000, cyan));
+    EXPECT_TRUE(colourNear(image, f.chart1, 700, 20000, lightGreen));
+    EXPECT_TRUE(colourNear(image, f.chart1, 700, 50000, lightYellow));
+    EXPECT_TRUE(colourNear(image, f.chart1, 700, 10000, blue));
+    EXPECT_EQ(image.pixelColor(image.width() / 2, int(f.chart1->plotRect().top() + 10)), QColor(0, 0, 0));
+    EXPECT_TRUE(colourNear(image, f.chart1, 700, 40000, Qt::black));
+
+    // Latest only: the older spectrum leaves the picture, and comes back.
+    f.btnLatest_Click();
+    image = f.chart1->grab().toImage();
+    EXPECT_FALSE(colourNear(image, f.chart1, 700, 20000, lightGreen));
+    EXPECT_TRUE(colourNear(image, f.chart1, 700, 30000, cyan));
+    flat(40000);
+    f.btnLatest_Click();
+    image = f.chart1->grab().toImage();
+    EXPECT_TRUE(colourNear(image, f.chart1, 700, 20000, lightGreen));
+    EXPECT_TRUE(colourNear(image, f.chart1, 700, 30000, lightGreen));
+    EXPECT_TRUE(colourNear(image, f.chart1, 700, 40000, cyan));
+}
+
+TEST_F(Rendering, MarkersAndGridShowInsideThePlot) {
+    f.chart2->resize(600, 300);
+    f.txtR1Wave[0]->setText("700");
+    f.btnMarker_Click();
+    f.btnGrid_Click();
+    const QImage image = f.chart2->grab().toImage();
+    EXPECT_TRUE(colourNear(image, f.chart2, 700, 0.3, QColor(0, 255, 0)));
+    // A dotted grid line: grey on some pixels of the row of 750 nm's column.
+    const QRectF plot = f.chart2->plotRect();
+    const int column = int(std::lround(plot.left()) + std::floor(150 * plot.width() / 240));
+    int grey = 0;
+    for (int y = int(plot.top()) + 40; y < int(plot.top()) + 60; ++y)
+        grey += image.pixelColor(column, y) == QColor(128, 128, 128);
+    EXPECT_GT(grey, 3);
+}
+
+}  // namespace

@@ -1,0 +1,102 @@
+// Barcode mode and the barcode field, as a keyboard-type reader drives them.
+
+#include <gtest/gtest.h>
+
+#include "screens/FormEasyDisp.h"
+#include "support/qt_TestStation.h"
+
+using namespace Lumedra;
+using namespace Lumedra::test;
+
+namespace {
+
+const std::string kRefusedStart = "前回の単発計測が終了していないため新たな単発計測はできません。";
+
+class Barcode : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!st.form->frmEasyDisp) st.form->frmEasyDisp = new FormEasyDisp(st.form.get());
+    }
+    // Types text as the reader does: each key goes to the handler first, and
+    // a key it does not consume then enters the field. '\r' is Enter.
+    void type(const std::string& keys) {
+        for (char k : keys) {
+            const int key = k == '\r' ? int(Qt::Key_Return) : int(QChar(k).toUpper().unicode());
+            if (!st.form->txtBarcode_KeyDown(key)) st.form->txtBarcode->insert(QString(QChar(k)));
+        }
+    }
+    int starts() const {
+        int n = 0;
+        for (const auto& l : st.log()) n += l == kRefusedStart;
+        return n;
+    }
+    int errorSounds() const {
+        return static_cast<int>(std::count(st.sound.played.begin(), st.sound.played.end(), "exclamation"));
+    }
+
+    TestStation st;
+};
+
+TEST_F(Barcode, ToggleFollowsOnBothScreens) {
+    Form1& f = *st.form;
+    FormEasyDisp& e = *f.frmEasyDisp;
+    f.btnBarcode_Click();
+    EXPECT_TRUE(f.PbolBarcode);
+    for (QPushButton* b : {f.btnBarcode, e.btnBarcode}) EXPECT_EQ(b->text(), QStringLiteral("レ"));
+    for (QWidget* w : std::initializer_list<QWidget*>{f.txtBarcode, f.lblBarcode, e.txtBarcode, e.lblBarcode})
+        EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
+
+    f.btnBarcode_Click();
+    EXPECT_FALSE(f.PbolBarcode);
+    for (QPushButton* b : {f.btnBarcode, e.btnBarcode}) EXPECT_EQ(b->text(), QString(QChar(0x3000)));
+    for (QWidget* w : std::initializer_list<QWidget*>{f.txtBarcode, f.lblBarcode, e.txtBarcode, e.lblBarcode})
+        EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
+}
+
+TEST_F(Barcode, ToggleWithoutInspectionScreen) {
+    delete st.form->frmEasyDisp;
+    st.form->frmEasyDisp = nullptr;
+    st.form->btnBarcode_Click();
+    EXPECT_EQ(st.form->btnBarcode->text(), QStringLiteral("レ"));
+}
+
+struct ScanCase {
+    const char* name;
+    std::string keys;
+    int starts;
+    int errorSounds;
+    const char* fieldAfter;
+    bool enterPending;
+};
+
+class Scans : public Barcode, public ::testing::WithParamInterface<ScanCase> {};
+
+TEST_P(Scans, FiveCharactersStartShorterOnesSoundTheError) {
+    const ScanCase& c = GetParam();
+    st.form->PbolMeasureOne = true;  // every start is refused by the measurement control, without sound
+    type(c.keys);
+    EXPECT_EQ(starts(), c.starts);
+    EXPECT_EQ(errorSounds(), c.errorSounds);
+    EXPECT_EQ(st.form->txtBarcode->text().toStdString(), c.fieldAfter);
+    EXPECT_EQ(st.form->PbolBarcodeEnter, c.enterPending);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Scans,
+                         ::testing::Values(ScanCase{"FiveCharacters", "A1234\r", 1, 0, "A1234", true},
+                                           ScanCase{"FourCharacters", "A123\r", 0, 1, "A123", true},
+                                           ScanCase{"EmptyField", "\r", 0, 1, "", true},
+                                           ScanCase{"TwoEntersInARow", "A1234\r\r", 1, 1, "", true},
+                                           ScanCase{"NextScanStartsAfresh", "A1234\rB", 1, 0, "B", false},
+                                           ScanCase{"ShortScanThenGoodOne", "A12\rB9876\r", 1, 1, "B9876",
+                                                    true},
+                                           ScanCase{"TwoGoodScans", "A1234\rB5678\r", 2, 0, "B5678", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(Barcode, FieldShowsWhenItHasTheFocus) {
+    st.form->txtBarcode_Enter();
+    EXPECT_EQ(st.form->txtBarcode->palette().color(QPalette::Base), QColor(173, 216, 230));
+    st.form->txtBarcode_Leave();
+    EXPECT_EQ(st.form->txtBarcode->palette().color(QPalette::Base), QColor(Qt::white));
+}
+
+}  // namespace

@@ -1,0 +1,121 @@
+// The OK and error sounds: the operator's WAVE files, and the system's tones
+// in their place when a file cannot be played.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include "io/QtSoundOutput.h"
+#include "support/qt_TestStation.h"
+
+using namespace Lumedra;
+using namespace Lumedra::test;
+
+namespace {
+
+std::string aWave() {
+    std::string w = "RIFF";
+    auto le = [&w](std::uint32_t v, int n) {
+        for (int i = 0; i < n; ++i) w += static_cast<char>((v >> (8 * i)) & 0xFF);
+    };
+    le(36 + 4, 4);
+    w += "WAVEfmt ";
+    le(16, 4), le(1, 2), le(1, 2), le(8000, 4), le(16000, 4), le(2, 2), le(16, 2);
+    w += "data";
+    le(4, 4);
+    w += std::string(4, '\0');
+    return w;
+}
+
+enum class PathKind { Wave, Missing, Folder, NotWave, Empty };
+
+struct SoundCase {
+    const char* name;
+    PathKind kind;
+    bool playsFile;
+};
+
+class SoundPaths : public ::testing::TestWithParam<SoundCase> {
+protected:
+    QString path(PathKind kind) {
+        switch (kind) {
+            case PathKind::Wave:
+                return QString::fromStdString(st.dir.write("ok.wav", aWave()));
+            case PathKind::Missing:
+                return QString::fromStdString(st.dir.file("gone.wav"));
+            case PathKind::Folder:
+                return QString::fromStdString(st.dir.path().string());
+            case PathKind::NotWave:
+                return QString::fromStdString(st.dir.write("text.wav", "not a sound"));
+            case PathKind::Empty:
+                break;
+        }
+        return {};
+    }
+    TestStation st;
+};
+
+TEST_P(SoundPaths, FileOrSystemSound) {
+    const SoundCase& c = GetParam();
+    const QString p = path(c.kind);
+    st.form->txtWaveError->setText(p);
+    st.form->txtWaveError_Leave();
+    st.form->txtWaveOK->setText(p);
+    st.form->txtWaveOK_Leave();
+    st.form->btnMonitorWaveError_Click();
+    st.form->btnMonitorWaveOK_Click();
+    const std::string file = "file:" + p.toStdString();
+    EXPECT_EQ(st.sound.played, c.playsFile ? (std::vector<std::string>{file, file})
+                                           : (std::vector<std::string>{"exclamation", "asterisk"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SoundPaths,
+                         ::testing::Values(SoundCase{"Wave", PathKind::Wave, true},
+                                           SoundCase{"MissingFile", PathKind::Missing, false},
+                                           SoundCase{"Folder", PathKind::Folder, false},
+                                           SoundCase{"NotAWave", PathKind::NotWave, false},
+                                           SoundCase{"NoPath", PathKind::Empty, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SoundFields, BrowseSetsPathAndFieldCancelKeepsThem) {
+    TestStation st;
+    st.dialogs.files = {std::string("/sounds/error.wav"), std::nullopt};
+    st.form->btnWaveError_Click();
+    EXPECT_EQ(st.form->PstrWaveError, QStringLiteral("/sounds/error.wav"));
+    EXPECT_EQ(st.form->txtWaveError->text(), QStringLiteral("/sounds/error.wav"));
+    st.form->btnWaveOK_Click();
+    EXPECT_TRUE(st.form->PstrWaveOK.isEmpty());
+    EXPECT_EQ(st.dialogs.filters, (std::vector<std::string>(2, "WAVE files(*.wav)|*.wav")));
+}
+
+TEST(SoundFields, TypedPathCountsOnEnterOrLeaveOnly) {
+    TestStation st;
+    st.form->txtWaveError->setText("/a.wav");
+    EXPECT_TRUE(st.form->PstrWaveError.isEmpty());
+    EXPECT_FALSE(st.form->txtWaveError_KeyDown(Qt::Key_A));
+    EXPECT_TRUE(st.form->PstrWaveError.isEmpty());
+    EXPECT_TRUE(st.form->txtWaveError_KeyDown(Qt::Key_Return));
+    EXPECT_EQ(st.form->PstrWaveError, QStringLiteral("/a.wav"));
+    st.form->txtWaveOK->setText("/b.wav");
+    EXPECT_TRUE(st.form->txtWaveOK_KeyDown(Qt::Key_Enter));
+    EXPECT_EQ(st.form->PstrWaveOK, QStringLiteral("/b.wav"));
+}
+
+// A machine without an audio device: every kind of request is taken and
+// nothing complains or hangs, also when the output goes away at once.
+TEST(StationSound, PlaysOrStaysSilentWithoutTrouble) {
+    TempDir dir;
+    const std::string wave = dir.write("ok.wav", aWave());
+    {
+        QtSoundOutput out;
+        out.playFile(wave, SystemSound::Asterisk);
+        out.playFile(dir.file("gone.wav"), SystemSound::Exclamation);
+        out.playSystem(SystemSound::Asterisk);
+        out.playSystem(SystemSound::Exclamation);
+        QCoreApplication::processEvents();
+    }
+    QtSoundOutput again;
+    again.playSystem(SystemSound::Exclamation);
+}
+
+}  // namespace

@@ -1,0 +1,25 @@
+#include <gtest/gtest.h>
+
+#include "io/SerialLine.h"
+
+using namespace Lumedra;
+
+TEST(SerialLine, ComNamesLeadToDeviceLinks) {
+#ifdef _WIN32
+    EXPECT_EQ(serialDevicePath("COM3"), "COM3");
+#else
+    EXPECT_EQ(serialDevicePath("COM1"), "/dev/COM1");
+    EXPECT_EQ(serialDevicePath("COM30"), "/dev/COM30");
+    EXPECT_EQ(serialDevicePath("COM"), "COM");
+    EXPECT_EQ(serialDevicePath("COM0"), "COM0");
+    EXPECT_EQ(serialDevicePath("COMX"), "COMX");
+    EXPECT_EQ(serialDevicePath("/dev/ttyUSB0"), "/dev/ttyUSB0");
+#endif
+}
+
+TEST(SerialLine, WritesSevenBitText) {
+    EXPECT_EQ(toSerialAscii("SL,12\r\n"), "SL,12\r\n");
+    EXPECT_EQ(toSerialAscii("ST,１０"), "ST,??");  // full-width digits: one mark each
+    EXPECT_EQ(toSerialAscii("a\xC3\xA9z"), "a?z");
+    EXPECT_EQ(toSerialAscii("\x80"), "?");
+}
