@@ -4,6 +4,7 @@
 #include <array>
 
 #include "files/DataFileSet.h"
+#include "io/WaveFile.h"
 #include "fuzz/FuzzTargets.h"
 #include "processing/NumberFormat.h"
 #include "processing/WavelengthAxis.h"
@@ -100,6 +101,11 @@ std::string formulaText(const char* derivative, int pairs) {
     return out;
 }
 
+// One receive event as the serial target takes it: length, pause in 10 ms steps, bytes.
+std::string serialEvent(int pauseSteps, const std::string& bytes) {
+    return std::string(1, static_cast<char>(bytes.size())) + static_cast<char>(pauseSteps) + bytes;
+}
+
 std::string axisText() {
     std::string out;
     for (double v : seedAxis()) out += formatGeneral(v) + "\r\n";
@@ -122,6 +128,11 @@ std::vector<std::string> seedsFor(std::string_view target) {
     if (target == "number_forms")
         return {"12.5", " -0.0001 ", "1E-05", "1,234.5", "2147483648", "1.5E+15", "-2147483648"};
     if (target == "entry_filters") return {std::string("\x01\x02\x00\x08\x35\x00", 6) + "12.50", std::string("\x00\x00\x04\x08\x30\x00", 6) + "-5"};
+    if (target == "serial_commands")
+        return {serialEvent(0, "CC\r\n") + serialEvent(5, "LT\r") + serialEvent(1, "CCC\r\n") + serialEvent(0, "C") +
+                    serialEvent(21, "C\r"),
+                serialEvent(0, std::string(40, 'A') + "\r\n") + serialEvent(0, "CC\n")};
+    if (target == "wave_file") return {makeToneWave({{880.0, 20}, {660.0, 20}}, 8000)};
     return {};
 }
 

@@ -6,13 +6,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <sstream>
 
 #include "files/DataFileSet.h"
-#include "files/FormulaFile.h"
+#include "files/CalibrationFile.h"
 #include "files/SavedData.h"
 #include "files/SpectrumReaders.h"
 #include "files/TextEncoding.h"
 #include "files/TextLines.h"
+#include "io/SerialCommandParser.h"
+#include "io/WaveFile.h"
 #include "processing/CalibrationFormula.h"
 #include "processing/NumberFormat.h"
 #include "processing/SpectrumEvaluation.h"
@@ -51,9 +54,7 @@ struct Input {
 
 // A file read from bytes, as every reader of the station cuts it.
 void fillTextLines(TextLines& file, std::string bytes) {
-    file.path = "fuzz.csv";
-    file.text = decodeFileText(std::move(bytes));
-    file.lines = splitNonEmptyLineViews(file.text);
+    file.assign("fuzz.csv", decodeFileText(std::move(bytes)));
 }
 
 // Channel counts the station meets: 1 .. 2048 from two bytes.
@@ -350,13 +351,75 @@ int entryFilters(const std::uint8_t* data, std::size_t size) {
     return 0;
 }
 
+int serialCommands(const std::uint8_t* data, std::size_t size) {
+    // The input is a run of receive events: a length byte, a pause byte (in
+    // 10 ms steps) and that many received bytes. An independent model of the
+    // line rules says which command each event must start.
+    Input in{data, size};
+    std::array<std::int8_t, kCommandBufSize> buffer{};
+    int index = 0;
+    std::int32_t lastEvent = 0;
+    SerialCommandParser parser(buffer, index, lastEvent);
+    std::string modelLine;
+    bool modelOverlong = false;
+    std::uint32_t now = 1000;
+    std::int32_t triggers = 0;
+    while (in.size > 0) {
+        const std::uint8_t lengthByte = in.byte();
+        const std::uint32_t pause = 10u * in.byte();
+        const std::size_t length = std::min<std::size_t>(lengthByte, in.size);
+        now += pause;
+        const std::string bytes(reinterpret_cast<const char*>(in.data), length);
+        in.data += length;
+        in.size -= length;
+
+        if (pause >= kCommandPauseMs) modelLine.clear(), modelOverlong = false;
+        std::string expected;
+        for (unsigned char byte : bytes) {
+            if (byte == '\r' || byte == '\n') {
+                if (!modelOverlong && (modelLine == "CC" || modelLine == "LT")) expected = modelLine;
+                modelLine.clear();
+                modelOverlong = false;
+            } else if (modelLine.size() < static_cast<std::size_t>(kCommandBufSize)) {
+                modelLine += static_cast<char>(byte >= 0x80 ? '?' : byte);
+            } else {
+                modelOverlong = true;
+            }
+        }
+
+        const bool menu = (now / 10) % 7 == 0;
+        const auto steps = parser.receive(bytes, now, {menu, 0, triggers});
+        FUZZ_CHECK(index >= 0 && index <= kCommandBufSize);
+        std::string started;
+        int replies = 0;
+        for (const SerialStep& step : steps) {
+            FUZZ_CHECK(step.text.find_first_of("\r\n") == std::string::npos);
+            if (step.kind == SerialStepKind::Reply) ++replies;
+            if (step.kind == SerialStepKind::Log && step.text.rfind("CC:", 0) == 0) started = "CC";
+            if (step.kind == SerialStepKind::Log && step.text.rfind("LT:", 0) == 0) started = "LT";
+            if (step.kind == SerialStepKind::Trigger) ++triggers;
+        }
+        FUZZ_CHECK(started == (menu ? std::string() : expected));
+        FUZZ_CHECK(replies == (started == "CC" ? 1 : 0));
+        FUZZ_CHECK(bytes.empty() || steps.front().text.size() <= 14 + 3 * bytes.size() + 2 + 31);
+    }
+    return 0;
+}
+
+int waveFile(const std::uint8_t* data, std::size_t size) {
+    std::istringstream in(std::string(reinterpret_cast<const char*>(data), size));
+    (void)isPlayableWave(in);
+    return 0;
+}
+
 const std::vector<NamedTarget>& allTargets() {
     static const std::vector<NamedTarget> targets{
         {"profile_document", profileDocument}, {"settings_file", settingsFile},
         {"spectrum_row", spectrumRow},         {"wavelength_axis", wavelengthAxis},
         {"formula_file", formulaFile},         {"saved_data", savedData},
         {"text_decoding", textDecoding},       {"number_forms", numberForms},
-        {"entry_filters", entryFilters},
+        {"entry_filters", entryFilters},       {"serial_commands", serialCommands},
+        {"wave_file", waveFile},
     };
     return targets;
 }

@@ -29,6 +29,8 @@ int savedData(const std::uint8_t* data, std::size_t size);
 int textDecoding(const std::uint8_t* data, std::size_t size);
 int numberForms(const std::uint8_t* data, std::size_t size);
 int entryFilters(const std::uint8_t* data, std::size_t size);
+int serialCommands(const std::uint8_t* data, std::size_t size);
+int waveFile(const std::uint8_t* data, std::size_t size);
 
 // Every target by the name of its harness (fuzz_<name>) and corpus folder.
 const std::vector<NamedTarget>& allTargets();

@@ -25,9 +25,7 @@ std::optional<std::string> SavedDataFile::open(const std::string& path) {
 
 std::optional<std::string> SavedDataFile::openBytes(const std::string& path, std::string bytes) {
     axis_ = {};
-    file_.path = path;
-    file_.text = decodeFileText(std::move(bytes));
-    file_.lines = splitNonEmptyLineViews(file_.text);
+    file_.assign(path, decodeFileText(std::move(bytes)));
     return readWavelengthLine();
 }
 
