@@ -12,6 +12,13 @@ using namespace Lumedra::test;
 namespace {
 
 constexpr int kMeasurements = 19000;
+#if defined(__SANITIZE_ADDRESS__)
+// The address sanitizer holds freed memory back, so resident memory says
+// nothing there; its leak check speaks instead.
+constexpr bool kMemoryMeasured = false;
+#else
+constexpr bool kMemoryMeasured = true;
+#endif
 constexpr int kChannels = 128;  // a smaller sensor keeps the run short; the count is what matters
 
 std::vector<std::uint16_t> frameOf(SimulatedSpectrometer& sim, const Form1& f) {
@@ -60,7 +67,8 @@ DayFigures measureADay(bool graphClear) {
 
 TEST(DayOfMeasuring, ClearedChartsKeepMemoryFlat) {
     const DayFigures day = measureADay(true);
-    EXPECT_LT(day.residentAtEnd - day.residentAfterWarmUp, 4096) << "KiB grown over 18,000 measurements";
+    if (kMemoryMeasured)
+        EXPECT_LT(day.residentAtEnd - day.residentAfterWarmUp, 4096) << "KiB grown over 18,000 measurements";
 }
 
 TEST(DayOfMeasuring, KeptHistoryIsTheOnlyGrowth) {
@@ -68,5 +76,5 @@ TEST(DayOfMeasuring, KeptHistoryIsTheOnlyGrowth) {
     // The history holds both charts' curves: at most 4 bytes per point, with
     // room for the allocator's pages.
     const long historyKiB = 2L * (kMeasurements - 1000) * kChannels * 4 / 1024;
-    EXPECT_LT(day.residentAtEnd - day.residentAfterWarmUp, historyKiB + 4096);
+    if (kMemoryMeasured) EXPECT_LT(day.residentAtEnd - day.residentAfterWarmUp, historyKiB + 4096);
 }
