@@ -60,7 +60,7 @@ run: build
 	fi
 
 test: build
-	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j $(JOBS)
+	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # The same tests built with gcc's AddressSanitizer and UBSan: any memory
 # fault, leak of our own or undefined behaviour fails the test that met it.

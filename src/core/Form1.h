@@ -253,7 +253,7 @@ public:
     void btnTabDebug_Click();
     void ViewMenu();
     void ViewEasyDisp();
-    void DelViewTargetScreen();
+    void DelViewTargetScreen(int branch);
     void btnMenu_Click();
     void btnEasyDisp_Click();
     // Gives the window the whole screen, also without a window manager.

@@ -8,6 +8,7 @@
 #include "core/Form1.h"
 #include "core/FramePacing.h"
 #include "core/MeasurementStart.h"
+#include "device/RcCodes.h"
 
 namespace Lumedra {
 
@@ -18,9 +19,6 @@ namespace {
 constexpr int kReadAttempts = 3;
 
 std::string fieldText(const QLineEdit* field) { return field->text().toStdString(); }
-
-// Stand-in for the device folder's code names until they land.
-std::string getError(int code) { return code == 22 ? "USBDEV_BULK_NOT_UPDATE" : "unknown"; }
 }  // namespace
 
 bool Form1::refuseStart(const std::string& refusal) {

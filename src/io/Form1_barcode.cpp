@@ -22,7 +22,7 @@ void Form1::showBarcodeMode() {
     txtBarcode->setVisible(PbolBarcode);
     lblBarcode->setVisible(PbolBarcode);
     if (!frmEasyDisp) return;
-    frmEasyDisp->btnBarcode->setText(btnBarcode->text());
+    frmEasyDisp->btnAutoTrigger->setText(btnBarcode->text());
     frmEasyDisp->txtBarcode->setVisible(PbolBarcode);
     frmEasyDisp->lblBarcode->setVisible(PbolBarcode);
 }

@@ -53,13 +53,9 @@ void replaceLogText(QPlainTextEdit* box, const QString& text) {
     all.insertText(text);
 }
 
-QComboBox* makeCombo(QWidget* parent, const char* name) {
-    return named(new QComboBox(parent), name);
-}
+QComboBox* makeCombo(QWidget* parent, const char* name) { return named(new QComboBox(parent), name); }
 
-QFrame* makePanel(QWidget* parent, const char* name) {
-    return named(new QFrame(parent), name);
-}
+QFrame* makePanel(QWidget* parent, const char* name) { return named(new QFrame(parent), name); }
 
 QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title) {
     return named(new QGroupBox(title, parent), name);

@@ -1,12 +1,14 @@
 #include <QTimer>
 
 #include "core/Form1.h"
+#include "screens/QtControlEvents.h"
 
 namespace Lumedra {
 
 // Every control to its handler.
 void Form1::connectHandlers() {
     connect(btnCalLoad1, &QPushButton::clicked, this, [this] { btnCalLoad1_Click(); });
+    connect(btnCalLoad1Adv, &QPushButton::clicked, this, [this] { btnCalLoad1_Click(); });
     connect(btnFileRead, &QPushButton::clicked, this, [this] { btnFileRead_Click(); });
     connect(btnMonitor, &QPushButton::clicked, this, [this] { btnMonitor_Click(); });
     connect(btnMeasureOne, &QPushButton::clicked, this, [this] { btnMeasureOne_Click(); });
@@ -60,6 +62,53 @@ void Form1::connectHandlers() {
     connect(chkFileSave, &QPushButton::toggled, this, [this] { chkFileSave_CheckedChanged(); });
     connect(chkDispGraph, &QCheckBox::toggled, this, [this] { chkDispGraph_CheckedChanged(); });
     connect(timer1, &QTimer::timeout, this, [this] { timer1_Tick(); });
+
+    auto* events = new ControlEvents(this);
+
+    // The word beside a square option button toggles the option too.
+    events->onClick(lblSUMCalc, [this] { btnSUMCalc_Click(); });
+    events->onClick(lblDiff1, [this] { btnDiff1_Click(); });
+    events->onClick(lblDiff2, [this] { btnDiff2_Click(); });
+    events->onClick(lblJudgeFormula1, [this] { btnJudgeFormula1_Click(); });
+    events->onClick(lblGraphClear, [this] { btnGraphClear_Click(); });
+    events->onClick(lblBarcodeUse, [this] { btnBarcode_Click(); });
+
+    // Barcode field: each key is seen before its character enters the field.
+    events->onKeyDown(txtBarcode, [this](int key) { return txtBarcode_KeyDown(key); });
+    events->onFocusIn(txtBarcode, [this] { txtBarcode_Enter(); });
+    events->onFocusOut(txtBarcode, [this] { txtBarcode_Leave(); });
+
+    // Reference and axis paths are read when the field is left; Enter leaves
+    // it for its browse button.
+    auto enterMovesTo = [](QWidget* next) {
+        return [next](int key) {
+            if (key != Qt::Key_Return) return false;
+            next->setFocus(Qt::TabFocusReason);
+            return true;
+        };
+    };
+    events->onFocusIn(txtWhiteFile1, [this] { txtWhiteFile1_Enter(); });
+    events->onFocusOut(txtWhiteFile1, [this] { txtWhiteFile1_Leave(); });
+    events->onKeyDown(txtWhiteFile1, enterMovesTo(btnOpenWhite1));
+    events->onFocusIn(txtDarkFile1, [this] { txtDarkFile1_Enter(); });
+    events->onFocusOut(txtDarkFile1, [this] { txtDarkFile1_Leave(); });
+    events->onKeyDown(txtDarkFile1, enterMovesTo(btnOpenDark1));
+    events->onFocusIn(txtWLAxisFile1, [this] { txtWLAxisFile1_Enter(); });
+    events->onFocusOut(txtWLAxisFile1, [this] { txtWLAxisFile1_Leave(); });
+    events->onKeyDown(txtWLAxisFile1, enterMovesTo(btnOpenWLAxis1));
+
+    // Sound paths take effect on Enter (which then moves to the test button)
+    // and on leaving the field.
+    auto soundPath = [this, events, enterMovesTo](QLineEdit* field, QPushButton* test,
+                                                  void (Form1::*leave)()) {
+        events->onFocusOut(field, [this, leave] { (this->*leave)(); });
+        events->onKeyDown(field, [this, leave, move = enterMovesTo(test)](int key) {
+            if (key == Qt::Key_Return) (this->*leave)();
+            return move(key);
+        });
+    };
+    soundPath(txtWaveError, btnMonitorWaveError, &Form1::txtWaveError_Leave);
+    soundPath(txtWaveOK, btnMonitorWaveOK, &Form1::txtWaveOK_Leave);
 }
 
 }  // namespace Lumedra

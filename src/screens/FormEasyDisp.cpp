@@ -1,9 +1,195 @@
 #include "screens/FormEasyDisp.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
+
 #include "core/Form1.h"
+#include "screens/Layout.h"
+#include "screens/QtControlEvents.h"
+#include "screens/QtScreenLook.h"
 
 namespace Lumedra {
 
-FormEasyDisp::FormEasyDisp(Form1* owner) : QDialog(owner), owner(owner) {}
+namespace {
+void put(QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.w, r.h); }
+const QString kCheckMark = QStringLiteral("レ");
+const QString kBlank = QString(QChar(0x3000));
+}  // namespace
+
+FormEasyDisp::FormEasyDisp(Form1* owner)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner) {
+    setWindowTitle(QStringLiteral("Tavrilo"));
+    setFont(screenFont(16));
+
+    lblTitle->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblTitle->setAlignment(Qt::AlignCenter);
+    lblTitle->setFont(screenFont(26.25, true));
+    lblCalcAns->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblCalcAns->setAlignment(Qt::AlignCenter);
+    lblCalcAns->setFont(screenFont(110, true));
+    setBackColor(lblCalcAns, Qt::black);
+    setForeColor(lblCalcAns, kEstimateText);
+    lblCalcMoji->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblCalcMoji->setAlignment(Qt::AlignCenter);
+    lblCalcMoji->setFont(screenFont(129.75, true));
+    setBackColor(lblCalcMoji, kJudgeGreen);
+
+    panelInfo->setFrameStyle(QFrame::Box | QFrame::Plain);
+    for (QFrame* row : {panelFileName, panelDataNum, panelAutoTrigger, panelBarcode})
+        row->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    for (QLabel* caption : {label1, label2, lblAutoTrigger, lblBarcode}) {
+        caption->setFont(screenFont(16, true));
+        caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        setForeColor(caption, kNavy);
+    }
+    for (QLabel* value : {lblSaveFileName, lblDataNum}) {
+        value->setFont(screenFont(16, true));
+        value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        setForeColor(value, kNavy);
+    }
+    txtBarcode->setFont(screenFont(16));
+    styleSquareButton(btnAutoTrigger);
+    btnAutoTrigger->setFont(screenFont(18, true));
+    lblBarcode->hide();
+    txtBarcode->hide();
+
+    for (QPushButton* b : {btnMeasure, btnGraphMode, btnMenu, btnEnd}) b->setFont(screenFont(22, true));
+    setForeColor(btnMeasure, kCaptionBlue);
+    markCommandButton(btnMeasure);
+
+    connect(btnMeasure, &QPushButton::clicked, this, [this] { btnMeasure_Click(); });
+    connect(btnGraphMode, &QPushButton::clicked, this, [this] { btnGraphMode_Click(); });
+    connect(btnMenu, &QPushButton::clicked, this, [this] { btnMenu_Click(); });
+    connect(btnEnd, &QPushButton::clicked, this, [this] { btnEnd_Click(); });
+    connect(btnAutoTrigger, &QPushButton::clicked, this, [this] { btnAutoTrigger_Click(); });
+    auto* events = new ControlEvents(this);
+    events->onClick(lblAutoTrigger, [this] { btnAutoTrigger_Click(); });
+    events->onKeyDown(txtBarcode, [this](int key) { return txtBarcode_KeyDown(key); });
+
+    RelocationFormComponents();
+}
+
+void FormEasyDisp::RelocationFormComponents() {
+    setBackColor(this, kScreenBack);
+    setBackColor(panelInfo, kScreenBack);
+    const QRect screen = screenBounds(this);
+    layOut(screen.width(), screen.height());
+}
+
+void FormEasyDisp::layOut(int W, int H) {
+    const EasyDispLayout e = layoutEasyDisp(W, H);
+    put(lblTitle, e.title);
+    put(lblCalcAns, e.calcAns);
+    put(lblCalcMoji, e.calcMoji);
+    put(btnMeasure, e.buttons[0]);
+    put(btnGraphMode, e.buttons[1]);
+    put(btnMenu, e.buttons[2]);
+    put(btnEnd, e.buttons[3]);
+    put(panelInfo, e.info);
+    put(panelFileName, e.rows[0]);
+    put(panelDataNum, e.rows[1]);
+    put(panelAutoTrigger, e.rows[2]);
+    put(panelBarcode, e.rows[3]);
+    put(label1, e.captions[0]);
+    put(label2, e.captions[1]);
+    put(lblAutoTrigger, e.captions[2]);
+    put(lblBarcode, e.captions[3]);
+    put(lblSaveFileName, e.saveFileName);
+    put(lblDataNum, e.dataNum);
+    put(btnAutoTrigger, e.autoTrigger);
+    put(txtBarcode, e.barcode);
+}
+
+void FormEasyDisp::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormEasyDisp_Shown();
+}
+
+void FormEasyDisp::FormEasyDisp_Shown() {
+    owner->PintScreen = 2;
+    owner->coverScreen(this);
+    lblSaveFileName->setText(owner->lblFileName->text());
+    lblDataNum->setText(owner->lblFileNum->text());
+    showBarcodeState();
+}
+
+void FormEasyDisp::showBarcodeState() {
+    const bool on = owner->PbolBarcode;
+    btnAutoTrigger->setText(on ? kCheckMark : kBlank);
+    txtBarcode->setVisible(on);
+    lblBarcode->setVisible(on);
+    if (on) txtBarcode->setFocus();
+}
+
+void FormEasyDisp::btnAutoTrigger_Click() {
+    owner->PbolBarcode = !owner->PbolBarcode;
+    showBarcodeState();
+    // The main window's barcode option follows.
+    owner->btnBarcode->setText(btnAutoTrigger->text());
+    owner->txtBarcode->setVisible(owner->PbolBarcode);
+    owner->lblBarcode->setVisible(owner->PbolBarcode);
+}
+
+bool FormEasyDisp::txtBarcode_KeyDown(int key) {
+    owner->txtBarcode->setText(txtBarcode->text());
+    if (owner->PbolBarcodeEnter) {
+        // A completed code is in the field: this key starts the next one.
+        txtBarcode->clear();
+        owner->txtBarcode->clear();
+        owner->PbolBarcodeEnter = false;
+    }
+    if (key != Qt::Key_Return) return false;
+    if (txtBarcode->text().size() < 5) {
+        owner->PbolBarcodeEnter = true;
+        owner->subBeepError();
+    } else {
+        owner->subMeasureOneStart();
+        owner->PbolBarcodeEnter = true;
+    }
+    return true;
+}
+
+void FormEasyDisp::btnMeasure_Click() {
+    owner->gateMeasureInit();
+    owner->subMeasureOneStart();
+    if (owner->PbolBarcode) txtBarcode->setFocus();
+}
+
+void FormEasyDisp::btnGraphMode_Click() {
+    owner->PintScreen = 3;
+    owner->chkFileSave->setChecked(false);
+    leave();
+}
+
+void FormEasyDisp::btnMenu_Click() {
+    owner->chkFileSave->setChecked(false);
+    owner->PintScreen = 3;
+    owner->PintBranch = 1;
+    leave();
+}
+
+void FormEasyDisp::btnEnd_Click() {
+    if (!owner->services.dialogs->askYesNo("本当に終了してもよろしいですか？", "確認")) return;
+    owner->chkFileSave->setChecked(false);
+    owner->PintBranch = 99;
+    leave();
+}
+
+void FormEasyDisp::leave() { done(QDialog::Accepted); }
+
+// Only the four commands leave the screen, each switching saving off;
+// Escape or a window manager's close would leave it with saving still on.
+void FormEasyDisp::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void FormEasyDisp::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
 
 }  // namespace Lumedra

@@ -1,9 +1,125 @@
 #include "screens/FormMenu.h"
 
+#include <QCloseEvent>
+#include <QKeyEvent>
+
 #include "core/Form1.h"
+#include "screens/Layout.h"
+#include "screens/QtScreenLook.h"
 
 namespace Lumedra {
 
-FormMenu::FormMenu(Form1* owner) : QDialog(owner), owner(owner) {}
+namespace {
+void put(QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.w, r.h); }
+}  // namespace
+
+FormMenu::FormMenu(Form1* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner) {
+    setWindowTitle(QStringLiteral("Tavrilo"));
+    setFont(screenFont(12));
+
+    lblTitle->setFrameStyle(QFrame::Box | QFrame::Plain);
+    lblTitle->setAlignment(Qt::AlignCenter);
+    lblTitle->setFont(screenFont(26, true));
+    setForeColor(groupDevice, kNavy);
+    groupDevice->setFont(screenFont(12, true));
+    lblDeviceName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    lblDeviceName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    lblDeviceName->setFont(screenFont(14));
+    setForeColor(lblDeviceName, Qt::black);
+    btnDeviceCheck->setFont(screenFont(12));
+    setForeColor(btnDeviceCheck, Qt::black);
+    markCommandButton(btnDeviceCheck);
+    btnDev1Sel1->setFont(screenFont(40, true));
+    btnDev2Sel1->setFont(screenFont(40, true));
+    btnClose->setFont(screenFont(24, true));
+
+    connect(btnDeviceCheck, &QPushButton::clicked, this, [this] { btnDeviceCheck_Click(); });
+    connect(btnDev1Sel1, &QPushButton::clicked, this, [this] { btnDev1Sel1_Click(); });
+    connect(btnClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
+
+    RelocationFormComponents();
+}
+
+void FormMenu::RelocationFormComponents() {
+    setBackColor(this, kScreenBack);
+    setBackColor(lblTitle, kTitleBack);
+    const QRect screen = screenBounds(this);
+    layOut(screen.width(), screen.height());
+    btnDev2Sel1->hide();
+}
+
+void FormMenu::layOut(int W, int H) {
+    const MenuLayout m = layoutMenu(W, H);
+    put(lblTitle, m.title);
+    put(groupDevice, m.group);
+    put(lblDeviceName, m.deviceName);
+    put(btnDeviceCheck, m.deviceCheck);
+    put(btnDev1Sel1, m.select1);
+    put(btnClose, m.close);
+}
+
+void FormMenu::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!event->spontaneous()) FormMenu_Shown();
+}
+
+void FormMenu::FormMenu_Shown() {
+    owner->PintScreen = 1;
+    owner->coverScreen(this);
+    SelectButtonControl();
+}
+
+void FormMenu::SelectButtonControl() {
+    btnDev1Sel1->setEnabled(true);
+    setButtonFace(btnDev1Sel1, kDeviceBack, Qt::black);
+}
+
+void FormMenu::AllEnable(bool flg) {
+    btnDeviceCheck->setEnabled(flg);
+    btnClose->setEnabled(flg);
+    btnDev1Sel1->setEnabled(flg);
+    setButtonFace(btnDev1Sel1, flg ? kDeviceBack : systemControlColor(), Qt::black);
+}
+
+void FormMenu::btnDeviceCheck_Click() {
+    lblDeviceName->clear();
+    lblDeviceName->repaint();
+    AllEnable(false);
+    repaint();
+    owner->InitApp();
+    owner->graphClearExe();
+    SelectButtonControl();
+    btnDeviceCheck->setEnabled(true);
+    btnClose->setEnabled(true);
+}
+
+void FormMenu::btnDev1Sel1_Click() {
+    Form1::PintDeviceSel = 0;
+    owner->PintScreen = 3;
+    owner->PintBranch = 0;
+    done(QDialog::Accepted);
+}
+
+void FormMenu::btnClose_Click() {
+    if (!owner->services.dialogs->askYesNo("本当に終了してもよろしいですか？", "確認")) return;
+    owner->chkFileSave->setChecked(false);
+    owner->PintBranch = 99;
+    done(QDialog::Accepted);
+}
+
+// The screen is left only through its buttons: Escape and a close request
+// from a window manager would leave it without a request for the owner.
+void FormMenu::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) return;
+    QDialog::keyPressEvent(event);
+}
+
+void FormMenu::closeEvent(QCloseEvent* event) {
+    if (event->spontaneous()) {
+        event->ignore();
+        return;
+    }
+    QDialog::closeEvent(event);
+}
 
 }  // namespace Lumedra

@@ -7,20 +7,38 @@ namespace Lumedra {
 
 class Form1;
 
-// The menu screen: connection check, judgement selection, end.
+// The menu screen: the first screen after start-up. It checks the
+// spectrometer connection, leads to the graph view by the judgement
+// selection, or ends the station. Created once; closing only hides it.
 class FormMenu : public QDialog {
     Q_OBJECT
 public:
     explicit FormMenu(Form1* owner);
 
+    void RelocationFormComponents();
+    // The layout for a screen of the given size (the relocation uses the
+    // screen that holds the window).
+    void layOut(int W, int H);
+    void SelectButtonControl();
+    void AllEnable(bool flg);
+    void FormMenu_Shown();
+    void btnDeviceCheck_Click();
+    void btnDev1Sel1_Click();
+    void btnClose_Click();
+
     Form1* owner;
     QLabel* lblTitle = makeLabel(this, "lblTitle", QStringLiteral("メニュー"));
     QGroupBox* groupDevice = makeGroup(this, "groupDevice", QStringLiteral("接続されているデバイス"));
-    QLabel* lblDeviceName = makeLabel(this, "lblDeviceName", QString());
-    QPushButton* btnDeviceCheck = makeButton(this, "btnDeviceCheck", QStringLiteral("接続確認"));
+    QLabel* lblDeviceName = makeLabel(groupDevice, "lblDeviceName", QString());
+    QPushButton* btnDeviceCheck = makeButton(groupDevice, "btnDeviceCheck", QStringLiteral("接続確認"));
     QPushButton* btnDev1Sel1 = makeButton(this, "btnDev1Sel1", QStringLiteral("判定1"));
     QPushButton* btnDev2Sel1 = makeButton(this, "btnDev2Sel1", QStringLiteral("判定2"));
-    QPushButton* btnClose = makeButton(this, "btnClose", QStringLiteral("終了"));
+    QPushButton* btnClose = makeButton(this, "btnClose", QStringLiteral("Ｃｌｏｓｅ"));
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
 };
 
 }  // namespace Lumedra

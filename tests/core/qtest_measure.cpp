@@ -1,11 +1,14 @@
 // Measurement control and acquisition on a station under the virtual clock,
-// with a spectrometer whose result codes and frame durations are scripted.
+// with a spectrometer whose result codes, frames and frame durations are scripted.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <deque>
+#include <fstream>
 #include <ostream>
 
+#include "device/ScriptedRcLibrary.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -19,54 +22,23 @@ constexpr int kDark = 100;
 // Delivered frame k (counted from 1) holds 1000 + 100 k + i on channel i.
 int frameCount(int k, int i) { return 1000 + 100 * k + i; }
 
-// A spectrometer that only reads frames: result codes and the time each call
-// takes are scripted; every other call fails.
-class FrameSource final : public RcLibrary {
-public:
-    std::deque<std::uint16_t> codes;      // next result codes; success when empty
-    std::deque<std::uint32_t> durations;  // ms the next calls take; 0 when empty
-    VirtualClock* clock = nullptr;
-    int calls = 0;
-    int delivered = 0;
-    std::vector<std::uint32_t> callTicks;
-
-    std::uint16_t RC_GetSensorData(RcHandle, RcHandle, std::uint16_t* buffer, std::uint16_t*,
-                                   std::uint8_t*) override {
-        ++calls;
-        if (clock) callTicks.push_back(clock->tickCount());
-        if (!durations.empty()) {
-            if (clock) clock->advance(durations.front());
-            durations.pop_front();
-        }
-        std::uint16_t code = 0;
-        if (!codes.empty()) {
-            code = codes.front();
-            codes.pop_front();
-        }
-        if (code != 0) return code;
-        ++delivered;
-        for (int i = 0; i < kChannels; ++i) buffer[i] = static_cast<std::uint16_t>(frameCount(delivered, i));
-        return 0;
-    }
-    RcHandle RC_OpenDevice() override { return kRcInvalidHandle; }
-    RcHandle RC_OpenPipe(RcHandle) override { return kRcInvalidHandle; }
-    void RC_ClosePipe(RcHandle) override {}
-    void RC_CloseDevice(RcHandle) override {}
-    std::uint16_t RC_ReadUnitInformation(RcHandle, _tag_UnitInfo*) override { return 1; }
-    std::uint16_t RC_WriteUnitInformation(RcHandle, const _tag_UnitInfo*, std::uint8_t) override { return 1; }
-    std::uint16_t RC_ReadCalibrationValue(RcHandle, RcCalibration*) override { return 1; }
-    std::uint16_t RC_WriteCalibrationValue(RcHandle, const RcCalibration*, std::uint8_t) override { return 1; }
-    std::uint16_t RC_GetParameter(RcHandle, _tag_UnitParam*) override { return 1; }
-    std::uint16_t RC_SetParameter(RcHandle, const _tag_UnitParam*) override { return 1; }
-    std::uint16_t RC_GetTemperature(RcHandle, double*) override { return 1; }
-};
-
 class Measure : public ::testing::Test {
 protected:
-    Measure() : src(new FrameSource), st(std::unique_ptr<RcLibrary>(src)), f(*st.form) {
-        src->clock = &st.clock;
+    Measure() : rc(new ScriptedRcLibrary), st(std::unique_ptr<RcLibrary>(rc)), f(*st.form) {
+        rc->frameGenerator = [this](int given) {
+            frameTicks.push_back(st.clock.tickCount());
+            if (!durations.empty()) {
+                st.clock.advance(durations.front());
+                durations.pop_front();
+            }
+            std::vector<std::uint16_t> frame(kChannels);
+            for (int i = 0; i < kChannels; ++i)
+                frame[i] = static_cast<std::uint16_t>(frameCount(given + 1, i));
+            return frame;
+        };
         st.writeSettings("[DB_DATA]\nDATA026=" + std::to_string(kChannels) +
-                         "\nDATA027=600\nDATA028=840\n[DB_INFO]\nDB_SAVE_FOLDER=" + st.dir.file("data") + "\n");
+                         "\nDATA027=600\nDATA028=840\n[DB_INFO]\nDB_SAVE_FOLDER=" + st.dir.file("data") +
+                         "\n");
         st.load();
         f.CH_MAX = kChannels;
         f.PintDark.fill(kDark);
@@ -87,12 +59,18 @@ protected:
         return n;
     }
     bool idle() const {
-        return !f.PbolMeasureOne && !f.PbolMeasureFlg && !f.timer1->isActive() && f.btnMeasure->text() == "連続計測";
+        return !f.PbolMeasureOne && !f.PbolMeasureFlg && !f.timer1->isActive() &&
+               f.btnMeasure->text() == "連続計測";
     }
 
-    FrameSource* src;
+    int reads() const { return rc->count("RC_GetSensorData"); }
+    std::deque<std::uint16_t>& codes() { return rc->codes["RC_GetSensorData"]; }
+
+    ScriptedRcLibrary* rc;
     TestStation st;
     Form1& f;
+    std::deque<std::uint32_t> durations;    // ms the next delivered frames take
+    std::vector<std::uint32_t> frameTicks;  // clock at each delivered frame
 };
 
 }  // namespace
@@ -113,13 +91,13 @@ class MeasureRetry : public Measure, public ::testing::WithParamInterface<RetryC
 
 TEST_P(MeasureRetry, OnlyCode22IsAskedAgainAtMostThreeCallsInAll) {
     const auto& c = GetParam();
-    src->codes.assign(c.codes.begin(), c.codes.end());
+    codes().assign(c.codes.begin(), c.codes.end());
     f.PintSUM = 3;
     f.PintSUMCount = 1;
     f.PbolMeasureOne = true;
 
     EXPECT_EQ(f.measure_target(f.DeviceHandle, f.PipeHandle), c.result);
-    EXPECT_EQ(src->calls, c.calls);
+    EXPECT_EQ(reads(), c.calls);
     int errors = 0;
     for (const auto& l : st.log()) errors += l.rfind("[ERROR] RC_GetSensorData : code = ", 0) == 0;
     EXPECT_EQ(errors, c.errorLines);
@@ -143,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, MeasureRetry,
                                            RetryCase{{1, 0}, 1, 1, 1, false}));
 
 TEST_F(Measure, ErrorLinesNameTheCode) {
-    src->codes = {22, 22, 22};
+    codes() = {22, 22, 22};
     f.PintSUM = 3;
     f.measure_target(f.DeviceHandle, f.PipeHandle);
     EXPECT_EQ(count("[ERROR] RC_GetSensorData : code = 22 (USBDEV_BULK_NOT_UPDATE)"), 3);
@@ -183,7 +161,7 @@ TEST_F(Measure, WithoutSummingTheLastFramePlusOffsetIsTheSpectrum) {
     f.txtSUM->setText("3");
     f.btnMeasureOne_Click();
 
-    EXPECT_EQ(src->delivered, 3);
+    EXPECT_EQ(static_cast<int>(frameTicks.size()), 3);
     for (int i = 0; i < kChannels; ++i) {
         EXPECT_EQ(f.PintDispVal[i], frameCount(3, i) - 7) << i;
         EXPECT_EQ(f.PintSUMVal[i], frameCount(3, i) - kDark) << i;
@@ -219,7 +197,7 @@ TEST_F(Measure, UnfinishedMeasurementLeavesNoEstimatesToTheNext) {
     f.PdblSUMCalc.fill(7.0);  // left by a measurement that a failed read cut short
     f.txtSUM->setText("2");
     f.txtRemove->setText("1");
-    src->codes = {0};
+    codes() = {0};
     f.PintSUMCount = 0;
     f.PintSUM = 2;
     f.PintRemove = 1;
@@ -231,30 +209,30 @@ TEST_F(Measure, UnfinishedMeasurementLeavesNoEstimatesToTheNext) {
 
 TEST_F(Measure, FramesStartAtLeast350msApartCountedFromThePreviousStart) {
     f.txtAutoMeasureWait->setText("40");
-    src->durations = {500, 100, 0};
+    durations = {500, 100, 0};
     const std::uint32_t t0 = st.clock.tickCount();
     f.btnMeasureOne_Click();
-    ASSERT_EQ(src->callTicks.size(), 3u);
-    EXPECT_EQ(src->callTicks[0] - t0, 40u + 350u);  // lighting delay, then the full spacing
-    EXPECT_EQ(src->callTicks[1] - src->callTicks[0], 500u);  // a slow frame is followed at once
-    EXPECT_EQ(src->callTicks[2] - src->callTicks[1], 350u);  // 100 ms frame, then 250 ms pause
+    ASSERT_EQ(frameTicks.size(), 3u);
+    EXPECT_EQ(frameTicks[0] - t0, 40u + 350u);       // lighting delay, then the full spacing
+    EXPECT_EQ(frameTicks[1] - frameTicks[0], 500u);  // a slow frame is followed at once
+    EXPECT_EQ(frameTicks[2] - frameTicks[1], 350u);  // 100 ms frame, then 250 ms pause
 }
 
 TEST_F(Measure, PacingHoldsWhenTheTicksWrap) {
     st.clock.advance(0xFFFFFFFFu - 400u - st.clock.tickCount());
     f.txtAutoMeasureWait->setText("0");
-    src->durations = {100, 100, 100};
+    durations = {100, 100, 100};
     f.btnMeasureOne_Click();
-    ASSERT_EQ(src->callTicks.size(), 3u);
-    EXPECT_LT(src->callTicks[1], src->callTicks[0]);  // wrapped between the first two frames
-    EXPECT_EQ(src->callTicks[1] - src->callTicks[0], 350u);
-    EXPECT_EQ(src->callTicks[2] - src->callTicks[1], 350u);
+    ASSERT_EQ(frameTicks.size(), 3u);
+    EXPECT_LT(frameTicks[1], frameTicks[0]);  // wrapped between the first two frames
+    EXPECT_EQ(frameTicks[1] - frameTicks[0], 350u);
+    EXPECT_EQ(frameTicks[2] - frameTicks[1], 350u);
 }
 
 TEST_F(Measure, FrameLoopRunsAllPassesAfterAFailure) {
-    src->codes = {0, 3, 0};
+    codes() = {0, 3, 0};
     f.btnMeasureOne_Click();
-    EXPECT_EQ(src->calls, 3);  // the loop does not stop at the failed frame
+    EXPECT_EQ(reads(), 3);         // the loop does not stop at the failed frame
     EXPECT_EQ(f.PintSUMCount, 2);  // the measurement stays unfinished
     EXPECT_EQ(count("Measure:1"), 0);
     EXPECT_TRUE(idle());  // and the single state was left: the next start is accepted
@@ -274,16 +252,16 @@ TEST_F(Measure, CycleOfThreeEndsAtTheFourthTick) {
     EXPECT_EQ(f.btnMeasure->text(), "計測中");
     EXPECT_TRUE(f.btnMeasure->styleSheet().contains("rgb(224, 255, 255)"));
     EXPECT_TRUE(f.btnMeasure->isEnabled());
-    EXPECT_EQ(src->calls, 0);  // the first measurement waits for the first tick
+    EXPECT_EQ(reads(), 0);  // the first measurement waits for the first tick
 
     for (int tick = 1; tick <= 3; ++tick) {
         f.timer1_Tick();
         EXPECT_EQ(f.PlngMeasureNum, tick);
         EXPECT_TRUE(f.PbolMeasureFlg);
     }
-    EXPECT_EQ(src->calls, 9);
+    EXPECT_EQ(reads(), 9);
     f.timer1_Tick();
-    EXPECT_EQ(src->calls, 9);
+    EXPECT_EQ(reads(), 9);
     EXPECT_TRUE(idle());
     EXPECT_FALSE(f.btnMeasure->styleSheet().contains("224"));
     EXPECT_EQ(count("Measure:3"), 1);
@@ -293,7 +271,7 @@ TEST_F(Measure, CycleOfZeroEndsAtTheFirstTickWithoutMeasuring) {
     f.txtMeasureMaxNum->setText("0");
     f.btnMeasure_Click();
     f.timer1_Tick();
-    EXPECT_EQ(src->calls, 0);
+    EXPECT_EQ(reads(), 0);
     EXPECT_TRUE(idle());
 }
 
@@ -308,7 +286,7 @@ TEST_F(Measure, SecondClickStopsTheCycle) {
 }
 
 TEST_F(Measure, DeviceFailuresCountTowardsTheLimitAndTheCycleGoesOn) {
-    src->codes.assign(100, 2);
+    codes().assign(100, 2);
     f.txtSUM->setText("2");
     f.txtMeasureMaxNum->setText("3");
     f.btnMeasure_Click();
@@ -336,14 +314,14 @@ TEST_F(Measure, SingleStartRefusedWhileAnotherMeasurementRuns) {
     f.PbolMeasureOne = true;
     f.btnMeasureOne_Click();
     EXPECT_EQ(st.log().back(), "前回の単発計測が終了していないため新たな単発計測はできません。");
-    EXPECT_EQ(src->calls, 0);
+    EXPECT_EQ(reads(), 0);
 
     f.PbolMeasureOne = false;
     f.txtMeasureMaxNum->setText("5");
     f.btnMeasure_Click();
     f.btnMeasureOne_Click();
     EXPECT_EQ(st.log().back(), "連続測定中なので単発測定はできません。");
-    EXPECT_EQ(src->calls, 0);
+    EXPECT_EQ(reads(), 0);
     EXPECT_TRUE(st.sound.played.empty());  // no sound for refused single starts
     EXPECT_TRUE(f.PbolMeasureFlg);
 }
@@ -388,10 +366,12 @@ TEST_P(MeasureLimits, StartsThatCouldNotFinishAreRefusedAndChangeNothing) {
     f.txtDisp->clear();
     f.btnMeasureOne_Click();
     EXPECT_TRUE(idle());
-    if (c.singleRefused) EXPECT_EQ(st.log().back(), c.line);
-    else EXPECT_EQ(st.log().back(), "Measure:1");
+    if (c.singleRefused)
+        EXPECT_EQ(st.log().back(), c.line);
+    else
+        EXPECT_EQ(st.log().back(), "Measure:1");
     if (c.singleRefused) {
-        EXPECT_EQ(src->calls, 0);
+        EXPECT_EQ(reads(), 0);
         EXPECT_EQ(f.PintSUM, 7);
         EXPECT_EQ(f.PintRemove, 6);
     }
@@ -400,15 +380,20 @@ TEST_P(MeasureLimits, StartsThatCouldNotFinishAreRefusedAndChangeNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, MeasureLimits,
     ::testing::Values(
-        FieldCase{"11", "0", "1000", "1", kChannels, true, "積算数が1～10の範囲にないため計測が開始できません。"},
-        FieldCase{"0", "0", "1000", "1", kChannels, true, "積算数が1～10の範囲にないため計測が開始できません。"},
-        FieldCase{"", "0", "1000", "1", kChannels, true, "積算数が1～10の範囲にないため計測が開始できません。"},
+        FieldCase{"11", "0", "1000", "1", kChannels, true,
+                  "積算数が1～10の範囲にないため計測が開始できません。"},
+        FieldCase{"0", "0", "1000", "1", kChannels, true,
+                  "積算数が1～10の範囲にないため計測が開始できません。"},
+        FieldCase{"", "0", "1000", "1", kChannels, true,
+                  "積算数が1～10の範囲にないため計測が開始できません。"},
         FieldCase{"3", "3", "1000", "1", kChannels, true, "除外数が積算数以上のため計測が開始できません。"},
         FieldCase{"3", "", "1000", "1", kChannels, true, "除外数が正しくないため計測が開始できません。"},
-        FieldCase{"3", "0", "1000", "1", 0, true, "チャンネル数が2～2048の範囲にないため計測が開始できません。"},
+        FieldCase{"3", "0", "1000", "1", 0, true,
+                  "チャンネル数が2～2048の範囲にないため計測が開始できません。"},
         FieldCase{"3", "0", "0", "1", kChannels, false, "計測間隔が1ms未満のため連続計測が開始できません。"},
         FieldCase{"3", "0", "", "1", kChannels, false, "計測間隔が正しくないため連続計測が開始できません。"},
-        FieldCase{"3", "0", "1000", "", kChannels, false, "計測回数が正しくないため連続計測が開始できません。"}));
+        FieldCase{"3", "0", "1000", "", kChannels, false,
+                  "計測回数が正しくないため連続計測が開始できません。"}));
 
 // ------------------------------------------------------------- single save
 
@@ -422,4 +407,173 @@ TEST_F(Measure, SingleSaveSwitchesSavingOffAfterOneMeasurement) {
     f.chkFileSave->setChecked(true);
     f.btnMeasureOne_Click();
     EXPECT_TRUE(f.chkFileSave->isChecked());
+}
+
+// ---------------------------------------------- completion and saved rows
+
+namespace {
+
+// Measurement or result rows of a data file: the lines that start with their counter.
+std::vector<std::vector<std::string>> rowsOf(const std::string& path) {
+    std::vector<std::vector<std::string>> rows;
+    const std::string text = TempDir::read(path);
+    std::size_t pos = 0;
+    while (pos < text.size()) {
+        std::size_t end = text.find("\r\n", pos);
+        if (end == std::string::npos) end = text.size();
+        const std::string line = text.substr(pos, end - pos);
+        pos = end + 2;
+        if (line.empty() || line[0] < '0' || line[0] > '9') continue;
+        std::vector<std::string> cells;
+        std::size_t c = 0;
+        while (true) {
+            const std::size_t comma = line.find(',', c);
+            cells.push_back(line.substr(c, comma - c));
+            if (comma == std::string::npos) break;
+            c = comma + 1;
+        }
+        rows.push_back(cells);
+    }
+    return rows;
+}
+
+// Resident memory of this process in KiB; 0 where the system does not tell.
+long residentKiB() {
+    std::ifstream statm("/proc/self/statm");
+    long pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+}  // namespace
+
+class MeasureSaved : public Measure {
+protected:
+    MeasureSaved() {
+        // References and a formula whose value follows the sample: with four
+        // channels 60 nm apart, widths of 120 nm smooth and difference over
+        // one channel, and 660 nm is channel 1.
+        f.PintWhite.fill(5000);
+        f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
+        f.txtSmo->setText("120");
+        f.txtSeg->setText("120");
+        f.PbolDiff1 = true;
+        f.txtR1Base->setText("10");
+        f.txtR1Coef[0]->setText("1000");
+        f.txtR1Wave[0]->setText("660");
+        f.txtSaveFolder->setText(QString::fromStdString(st.dir.file("data")));
+        f.chkFileSave->setChecked(true);
+    }
+    std::string file(const std::string& prefix) const {
+        return st.dir.file("data") + "/" + prefix + f.PstrFileName.toStdString();
+    }
+};
+
+TEST_F(MeasureSaved, RowsOfTenFramesWithTwoRemovedHoldEightFrameEstimates) {
+    const QString name = f.PstrFileName;
+    f.PbolSUMCalc = true;
+    f.txtSUM->setText("10");
+    f.txtRemove->setText("2");
+    f.chkFileSaveOne->setChecked(true);
+    f.btnMeasureOne_Click();
+
+    // Single save switched saving off only after the rows were written.
+    EXPECT_FALSE(f.chkFileSave->isChecked());
+    f.PstrFileName = name;
+    const auto s = rowsOf(file("S"));
+    const auto c = rowsOf(file("C"));
+    ASSERT_EQ(s.size(), 1u);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(s[0][0], "1");
+    EXPECT_EQ(c[0][0], "1");  // the result row and the measurement row share their number
+    EXPECT_EQ(s[0][4], "0.0000");
+    EXPECT_EQ(s[0][5], "0.0000");
+    for (int slot = 2; slot < 10; ++slot) EXPECT_NE(s[0][4 + slot], "0.0000") << slot;
+    EXPECT_NE(s[0][4 + 2], s[0][4 + 9]);  // each kept frame has an estimate of its own
+    EXPECT_EQ(s[0][14], std::to_string(f.PintDispVal[0]));
+    EXPECT_EQ(c[0][3], f.lblCalcAns1->text().toStdString());  // judged and shown: the final estimate
+}
+
+TEST_F(MeasureSaved, WithoutSummingTheLastFrameEstimateIsTheMeasurementEstimate) {
+    f.txtSUM->setText("3");
+    f.btnMeasureOne_Click();
+    const auto s = rowsOf(file("S"));
+    ASSERT_EQ(s.size(), 1u);
+    EXPECT_EQ(s[0][4 + 2], s[0][3]);
+    EXPECT_NE(s[0][4 + 0], s[0][4 + 2]);
+    EXPECT_EQ(s[0][4 + 3], "0.0000");  // slots above the frame count stay empty
+}
+
+TEST_F(MeasureSaved, ThousandMeasurementsOfACycleFillEveryFileOfTheSetAndNothingGrows) {
+    f.txtSUM->setText("2");
+    f.txtMeasureMaxNum->setText("1000");
+    f.txtTimer->setText("1");
+    f.btnMeasure_Click();
+    int ticks = 0;
+    long residentAt200 = 0;
+    while (f.PbolMeasureFlg && ticks < 1100) {
+        f.timer1_Tick();
+        if (++ticks == 200) residentAt200 = residentKiB();
+    }
+    EXPECT_EQ(ticks, 1001);
+    if (residentAt200 > 0) {
+        EXPECT_LT(residentKiB() - residentAt200, 4096) << "KiB grown over 800 measurements";
+    }
+    EXPECT_EQ(f.PlngMeasureNum, 1000);
+    EXPECT_EQ(f.PlngFileNum, 1000);
+    for (const char* prefix : {"S", "A", "D1_", "D2_", "C"}) {
+        const auto rows = rowsOf(file(prefix));
+        ASSERT_EQ(rows.size(), 1000u) << prefix;
+        EXPECT_EQ(rows.back()[0], "1000") << prefix;
+    }
+    // What the station keeps per measurement is bounded: the log and the
+    // estimate history hold their last 50 lines.
+    EXPECT_LE(st.log().size(), 50u);
+    EXPECT_LE(f.txtR1Ans->document()->blockCount(), 51);
+}
+
+// ------------------------------------------------- handshake and delays
+
+struct HandshakeCase {
+    const char* what;
+    bool portOpen;
+    bool pushed;  // started by the controller's trigger
+    std::vector<std::string> sent;
+    std::uint32_t beforeFirstFrame;  // trigger delay 300, lighting delay 40, spacing 350
+};
+void PrintTo(const HandshakeCase& c, std::ostream* os) { *os << c.what; }
+
+class MeasureHandshake : public Measure, public ::testing::WithParamInterface<HandshakeCase> {};
+
+TEST_P(MeasureHandshake, LineAndDelaysBeforeTheFirstFrame) {
+    const auto& c = GetParam();
+    st.serial.open = c.portOpen;
+    st.serial.lines.clear();
+    f.PbolPushFlag = c.pushed;
+    f.txtRSWait->setText("300");
+    f.txtAutoMeasureWait->setText("40");
+    const std::uint32_t t0 = st.clock.tickCount();
+    f.btnMeasureOne_Click();
+    EXPECT_EQ(st.serial.lines, c.sent);
+    ASSERT_FALSE(frameTicks.empty());
+    EXPECT_EQ(frameTicks[0] - t0, c.beforeFirstFrame);
+    EXPECT_EQ(f.PbolPushFlag, c.pushed && !c.portOpen);  // only the handshake clears it
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MeasureHandshake,
+    ::testing::Values(HandshakeCase{"button start, port open", true, false, {"LF\r\n"}, 300 + 40 + 350},
+                      HandshakeCase{"serial trigger, port open", true, true, {}, 300 + 40 + 350},
+                      HandshakeCase{"port closed", false, false, {}, 40 + 350},
+                      HandshakeCase{"port closed, flag left set", false, true, {}, 40 + 350}));
+
+TEST_F(Measure, RefusedStartsSoundOnlyWhereTheOperatorMustAct) {
+    f.PbolMeasureOne = true;
+    f.btnMeasure_Click();  // continuous start during a single measurement: error sound
+    EXPECT_EQ(st.sound.played.size(), 1u);
+    f.PbolMeasureOne = false;
+
+    f.txtSUM->setText("11");
+    f.btnMeasureOne_Click();  // a start that could not finish: error sound too
+    EXPECT_EQ(st.sound.played.size(), 2u);
 }

@@ -28,5 +28,6 @@ INSTANTIATE_TEST_SUITE_P(
                       PacingCase{"frame of 349 ms", 1000, 1349, 1},
                       PacingCase{"ticks wrap during a 100 ms frame", 0xFFFFFFC0u, 0x24u, 250},
                       PacingCase{"ticks wrap during a 500 ms frame", 0xFFFFFFFFu, 499, 0},
-                      PacingCase{"end before start (clock set back): never above the spacing", 1000, 900, 350},
+                      PacingCase{"end before start (clock set back): never above the spacing", 1000, 900,
+                                 350},
                       PacingCase{"a frame of almost half the tick range", 0, 0x7FFFFFFFu, 0}));

@@ -12,7 +12,9 @@ struct CountsCase {
     int wantSum, wantRemove;  // 0, 0 when refused
     const char* refusal;      // part of the log line, "" when accepted
 };
-void PrintTo(const CountsCase& c, std::ostream* os) { *os << "sum '" << c.sum << "' remove '" << c.remove << "'"; }
+void PrintTo(const CountsCase& c, std::ostream* os) {
+    *os << "sum '" << c.sum << "' remove '" << c.remove << "'";
+}
 
 class FrameCountsTable : public ::testing::TestWithParam<CountsCase> {};
 
@@ -36,7 +38,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CountsCase{"1", "0", 1, 0, ""}, CountsCase{" 3 ", "+2", 3, 2, ""},
                       CountsCase{"11", "0", 0, 0, "積算数"}, CountsCase{"0", "0", 0, 0, "積算数"},
                       CountsCase{"-1", "0", 0, 0, "積算数"}, CountsCase{"", "0", 0, 0, "積算数"},
-                      CountsCase{"abc", "0", 0, 0, "積算数"}, CountsCase{"3", "3", 0, 0, "除外数が積算数以上"},
+                      CountsCase{"abc", "0", 0, 0, "積算数"},
+                      CountsCase{"3", "3", 0, 0, "除外数が積算数以上"},
                       CountsCase{"3", "7", 0, 0, "除外数が積算数以上"}, CountsCase{"3", "-1", 0, 0, "除外数"},
                       CountsCase{"3", "", 0, 0, "除外数"}));
 

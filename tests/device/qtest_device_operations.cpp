@@ -335,6 +335,17 @@ TEST_F(DeviceOps, PicResetNeedsTheSerialLink) {
     EXPECT_TRUE(st.serial.lines.empty());
 }
 
+TEST_F(DeviceOps, PicResetSendsItsThreeCommandsWithCrLfAndPauses) {
+    st.serial.open = true;
+    f.txtRSSendSL->setText("2");
+    f.txtRSSendST->setText("1500");
+    const auto before = st.clock.totalSlept();
+    f.btnGatePicReset_Click();
+    // The line-writing operation adds the LF, so each command ends in CR LF on the line.
+    EXPECT_EQ(st.serial.lines, (std::vector<std::string>{"RESET\r", "SLAMP,2\r", "STIME,1500\r"}));
+    EXPECT_EQ(st.clock.totalSlept() - before, 300u);
+}
+
 TEST(StationLibrary, OffWindowsTheStationTalksToTheSimulatorFacingASample) {
     TestStation st;
     Form1& f = *st.form;

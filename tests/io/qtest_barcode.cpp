@@ -42,13 +42,13 @@ TEST_F(Barcode, ToggleFollowsOnBothScreens) {
     FormEasyDisp& e = *f.frmEasyDisp;
     f.btnBarcode_Click();
     EXPECT_TRUE(f.PbolBarcode);
-    for (QPushButton* b : {f.btnBarcode, e.btnBarcode}) EXPECT_EQ(b->text(), QStringLiteral("レ"));
+    for (QPushButton* b : {f.btnBarcode, e.btnAutoTrigger}) EXPECT_EQ(b->text(), QStringLiteral("レ"));
     for (QWidget* w : std::initializer_list<QWidget*>{f.txtBarcode, f.lblBarcode, e.txtBarcode, e.lblBarcode})
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
 
     f.btnBarcode_Click();
     EXPECT_FALSE(f.PbolBarcode);
-    for (QPushButton* b : {f.btnBarcode, e.btnBarcode}) EXPECT_EQ(b->text(), QString(QChar(0x3000)));
+    for (QPushButton* b : {f.btnBarcode, e.btnAutoTrigger}) EXPECT_EQ(b->text(), QString(QChar(0x3000)));
     for (QWidget* w : std::initializer_list<QWidget*>{f.txtBarcode, f.lblBarcode, e.txtBarcode, e.lblBarcode})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
 }

@@ -126,15 +126,16 @@ TEST(DispCalc, PutsTheFocusBackOnTheBarcodeField) {
     TestStation st;
     Form1& f = *st.form;
     f.show();
+    f.btnSoftSetting_Click();
+    f.btnTabCondition_Click();  // the barcode field's page
     f.txtBarcode->show();
-    f.txtSmo->show();
-    f.txtSmo->setFocus();
+    f.txtCalLow1->setFocus();
     f.DispCalc(1.0);
     EXPECT_EQ(f.focusWidget(), f.txtBarcode);
     f.txtBarcode->hide();  // barcode mode off: the field is hidden and cannot take it
-    f.txtSmo->setFocus();
+    f.txtCalLow1->setFocus();
     f.DispCalc(1.0);
-    EXPECT_EQ(f.focusWidget(), f.txtSmo);
+    EXPECT_EQ(f.focusWidget(), f.txtCalLow1);
 }
 
 TEST(DispCalc, JudgementColourReplacesTheBackgroundOfAStyledLabel) {

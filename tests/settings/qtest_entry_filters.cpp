@@ -50,8 +50,10 @@ TEST(EntryFilterFields, TypedCharactersAreJudgedBeforeTheyEnter) {
     type(prepared(f.txtGateIntervalStep, ""), "-12.");
     EXPECT_EQ(f.txtGateIntervalStep->text(), "-12");
 
+    f.btnTabDebug_Click();  // fields of a page take keys while it is selected
     type(prepared(f.txtCalibA, ""), "1.5a");  // keys only, still filtered
     EXPECT_EQ(f.txtCalibA->text(), "1.5");
+    f.btnTabSoftSetting_Click();
 
     press(prepared(f.txtSUM, "12"), Qt::Key_Backspace, "\b");
     EXPECT_EQ(f.txtSUM->text(), "1");
@@ -107,6 +109,7 @@ TEST(EntryFilterFields, PasteIsRefusedLikeAnyControlCharacter) {
     EXPECT_EQ(f.txtSUM->text(), "1");
 
     // Fields without a filter paste as usual.
+    f.btnTabCondition_Click();
     f.txtBarcode->clear();
     press(f.txtBarcode, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
     EXPECT_EQ(f.txtBarcode->text(), "abc");

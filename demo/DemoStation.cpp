@@ -1,0 +1,293 @@
+#include "DemoStation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <vector>
+
+#include "FormulaFit.h"
+#include "core/Form1.h"
+#include "device/SimulatedSpectrometer.h"
+#include "processing/NumberFormat.h"
+#include "processing/SpectrumEvaluation.h"
+
+namespace Lumedra::demo {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+using Target = SimulatedSpectrometer::Target;
+
+constexpr int kTrainingSamples = 24;
+constexpr int kCheckSamples = 8;
+// An estimate further than this from the sample's property fails the demo.
+constexpr double kLargestCheckError = 1.5;
+
+// The demo's settings by settings number; every other number reads "0".
+// Ten frames per measurement, the first two discarded, the rest summed: the
+// simulator puts a new sample in place every ten frames.
+const std::map<int, std::string> kSettings = {
+    {11, "1000"},  {12, "False"}, {13, "0"},     {16, "10"},    {17, "10"},   {18, "0"},
+    {19, "True"},  {22, "10"},    {23, "2"},     {24, "0"},     {25, "500"},  {26, "512"},
+    {27, "340"},   {28, "780"},   {29, "False"}, {35, "True"},  {36, "100"},  {37, "1000"},
+    {38, "1"},     {39, "10"},    {40, "200"},   {41, "False"}, {42, "True"}, {43, "True"},
+    {44, "False"}, {45, "True"},  {46, "True"},  {47, "False"}, {48, "False"}};
+
+class QuietDialogs final : public OperatorDialogs {
+public:
+    explicit QuietDialogs(std::ostream& log) : log_(log) {}
+    bool askYesNo(const std::string& text, const std::string&) override {
+        log_ << "question answered No: " << text << '\n';
+        return false;
+    }
+    void showMessage(const std::string& text, const std::string& caption, MessageIcon) override {
+        log_ << caption << ": " << text << '\n';
+    }
+    std::optional<std::string> chooseOpenFile(const std::string&) override { return std::nullopt; }
+
+private:
+    std::ostream& log_;
+};
+
+class SilentSound final : public SoundOutput {
+public:
+    void playFile(const std::string&, SystemSound) override {}
+    void playSystem(SystemSound) override {}
+};
+
+// The recording needs no lighting controller: no port opens.
+class NoSerialLine final : public SerialLink {
+public:
+    bool openPort(const std::string&, std::string& error) override {
+        error = "no serial line while recording";
+        return false;
+    }
+    bool closePort(std::string&) override { return true; }
+    bool isOpen() const override { return false; }
+    void writeLine(const std::string&) override {}
+    void write(const std::string&) override {}
+    void setHandlers(SerialHandlers) override {}
+};
+
+// The settings the recording starts from: no references, no formula, and
+// a save folder of its own for the reference recordings.
+void writeFirstSettings(const fs::path& folder) {
+    std::ofstream ini(folder / "Tavrilo.ini", std::ios::binary | std::ios::trunc);
+    ini << "[DB_INFO]\r\nDB_WHITE_FILE=\r\nDB_DARK_FILE=\r\nDB_WL_AXIS_FILE=\r\nDB_CALC_FILE=\r\n"
+        << "DB_WAVE_ERROR_FILE=\r\nDB_WAVE_OK_FILE=\r\nDB_SAVE_FOLDER=" << (folder / "recording").string()
+        << "\r\n[DB_DATA]\r\n";
+    for (int number = 0; number < 100; ++number) {
+        const auto value = kSettings.find(number);
+        ini << "DATA" << (number < 10 ? "00" : "0") << number << '='
+            << (value == kSettings.end() ? "0" : value->second) << "\r\n";
+    }
+}
+
+// A round upper limit for a chart axis: the value rounded up to half decades.
+double roundUp(double value) {
+    if (value <= 0.0) return 1.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(value)));
+    return std::ceil(value / decade * 2.0) / 2.0 * decade;
+}
+
+class Recorder {
+public:
+    Recorder(const fs::path& folder, std::ostream& log)
+        : folder_(folder), log_(log), dialogs_(log), station_(services()) {}
+
+    bool run();
+
+private:
+    StationServices services() {
+        StationServices s;
+        s.rc = &sim_;
+        s.clock = &clock_;
+        s.dialogs = &dialogs_;
+        s.sound = &sound_;
+        s.serial = &serial_;
+        s.programFolder = folder_.string();
+        return s;
+    }
+    bool fail(const std::string& why) {
+        log_ << "demo station: " << why << "\nstation log:\n"
+             << station_.txtDisp->toPlainText().toStdString() << '\n';
+        return false;
+    }
+    bool measureOnce() {
+        station_.subMeasureOneStart();
+        return station_.txtDisp->toPlainText().endsWith(QStringLiteral("Measure:1"));
+    }
+    bool recordReference(Target target, int minute, const std::string& name);
+    bool fitAndLoadFormula();
+    bool checkEstimates();
+    void writeSettings();
+
+    fs::path folder_;
+    std::ostream& log_;
+    SimulatedSpectrometer sim_;
+    VirtualClock clock_;
+    QuietDialogs dialogs_;
+    SilentSound sound_;
+    NoSerialLine serial_;
+    Form1 station_;
+    double largestDerivative_ = 0.0;
+};
+
+bool Recorder::run() {
+    station_.Form1_Load();
+    if (station_.quitRequested()) return fail("the first settings file was refused");
+    station_.InitApp();
+    if (station_.DeviceHandle == kRcNullHandle) return fail("the simulated spectrometer did not open");
+
+    // The dark level of one frame, with the shutter closed; then the white
+    // standard the way samples are measured: summed and dark-corrected.
+    if (station_.PbolSUMCalc) station_.btnSUMCalc_Click();
+    if (!recordReference(Target::Dark, 0, "dark.csv")) return false;
+    station_.txtDarkFile1->setText(QString::fromStdString((folder_ / "dark.csv").string()));
+    station_.PbolDarkFlg1 = station_.FileReadDark();
+    station_.btnSUMCalc_Click();
+    if (!recordReference(Target::White, 1, "white.csv")) return false;
+    station_.txtWhiteFile1->setText(QString::fromStdString((folder_ / "white.csv").string()));
+    station_.PbolWhiteFlg1 = station_.FileReadWhite();
+    if (!station_.PbolDarkFlg1 || !station_.PbolWhiteFlg1)
+        return fail("the recorded references do not read back");
+
+    if (!fitAndLoadFormula() || !checkEstimates()) return false;
+    writeSettings();
+    std::error_code ec;
+    fs::remove_all(folder_ / "recording", ec);
+    return true;
+}
+
+bool Recorder::recordReference(Target target, int minute, const std::string& name) {
+    sim_.face(target);
+    clock_.setLocalNow({2013, 5, 21, 9, minute, 0});
+    station_.chkFileSave->setChecked(true);
+    const std::string set = station_.PstrFileName.toStdString();
+    const bool measured = measureOnce();
+    station_.chkFileSave->setChecked(false);
+    if (!measured) return fail("no measurement for " + name);
+    std::error_code ec;
+    fs::copy_file(folder_ / "recording" / ("S" + set), folder_ / name, fs::copy_options::overwrite_existing,
+                  ec);
+    if (ec) return fail("cannot keep " + name + ": " + ec.message());
+    return true;
+}
+
+bool Recorder::fitAndLoadFormula() {
+    const int n = station_.CH_MAX;
+    int h = 0, s = 0;
+    if (!widthToChannels(*parseDouble(station_.txtSmo->text().toStdString()), station_.PdblWaveUnit, h) ||
+        !widthToChannels(*parseDouble(station_.txtSeg->text().toStdString()), station_.PdblWaveUnit, s))
+        return fail("processing widths out of reach");
+
+    station_.txtR1Base->clear();
+    sim_.face(Target::Sample);
+    std::vector<std::vector<double>> derivatives;
+    std::vector<double> property;
+    for (int k = 0; k < kTrainingSamples; ++k) {
+        sim_.placeNewSample();
+        if (!measureOnce()) return fail("no measurement of training sample " + std::to_string(k + 1));
+        property.push_back(sim_.sampleProperty());
+        derivatives.emplace_back(station_.ParAbs1st.begin(), station_.ParAbs1st.begin() + n);
+        for (int c = h; c < n - h - s; ++c)
+            largestDerivative_ = std::max(largestDerivative_, std::abs(derivatives.back()[c]));
+    }
+
+    const FittedFormula fit = fitFormula(derivatives, property, h, n - h - s, 2 * s, 2, 3);
+    if (fit.channels.size() < 2) return fail("no formula could be fitted");
+    log_ << "formula on " << kTrainingSamples << " samples: R2 " << formatGeneral(fit.r2) << ", SEC "
+         << formatGeneral(fit.sec) << '\n';
+
+    const fs::path fcd = folder_ / "demo.fcd";
+    std::ofstream out(fcd, std::ios::binary | std::ios::trunc);
+    out << "Tavrilo calibration formula,simulated sample property\r\n"
+        << "Samples," << kTrainingSamples << "\r\n"
+        << "Smoothing," << station_.txtSmo->text().toStdString() << "\r\n"
+        << "Segment," << station_.txtSeg->text().toStdString() << "\r\n"
+        << "Channels," << n << "\r\n"
+        << "Derivative,11\r\n"
+        << "R2," << formatGeneral(fit.r2) << "\r\n"
+        << "SEC," << formatGeneral(fit.sec) << "\r\n"
+        << "Terms," << fit.channels.size() << "\r\n"
+        << "Range," << formatGeneral(station_.PdblWaveLower) << ',' << formatGeneral(station_.PdblWaveUpper)
+        << "\r\n"
+        << "Intercept," << formatGeneral(fit.intercept) << "\r\n";
+    for (std::size_t t = 0; t < fit.channels.size(); ++t) {
+        // Mid-channel, so that the wavelength names its channel beyond doubt.
+        const int c = fit.channels[t];
+        const std::string wl = formatFixed(station_.PdblWaveLower + station_.PdblWaveUnit * (c + 0.5), 1);
+        if (station_.getWLtoCH(*parseDouble(wl)) != c)
+            return fail("wavelength " + wl + " misses its channel");
+        out << "Term" << t + 1 << ',' << formatGeneral(fit.coefficients[t]) << ',' << wl << "\r\n";
+        log_ << "  term " << t + 1 << ": " << formatGeneral(fit.coefficients[t]) << " x first difference at "
+             << wl << " nm\n";
+    }
+    out.close();
+
+    station_.subCalLoad(QString::fromStdString(fcd.string()));
+    if (station_.txtR1Base->text().isEmpty() || !station_.PbolDiff1) return fail("demo.fcd does not load");
+    return true;
+}
+
+bool Recorder::checkEstimates() {
+    const double low = SimulatedSpectrometer::kPropertyLow;
+    const double span = SimulatedSpectrometer::kPropertyHigh - low;
+    station_.PbolJudgeFormula1 = false;
+    station_.dispJudgeFormula1();
+    station_.txtCalLow1->setText(QString::fromStdString(formatFixed(low + span / 3.0, 2)));
+    station_.txtCalHigh1->setText(QString::fromStdString(formatFixed(low + 2.0 * span / 3.0, 2)));
+
+    std::set<std::string> letters;
+    for (int k = 0; k < kCheckSamples; ++k) {
+        sim_.placeNewSample();
+        if (!measureOnce()) return fail("no measurement of check sample " + std::to_string(k + 1));
+        const double estimate = parseDouble(station_.lblCalcAns1->text().toStdString()).value_or(0.0);
+        const std::string letter = station_.lblCalcMoji1->text().toStdString();
+        letters.insert(letter);
+        log_ << "  check sample: property " << formatFixed(sim_.sampleProperty(), 2) << ", estimate "
+             << formatFixed(estimate, 2) << ", judged " << letter << '\n';
+        if (std::abs(estimate - sim_.sampleProperty()) > kLargestCheckError)
+            return fail("the formula misses a check sample's property");
+    }
+    if (letters.size() < 2) return fail("the limits do not tell the check samples apart");
+    return true;
+}
+
+void Recorder::writeSettings() {
+    // Chart ranges that fit what was recorded: counts up to the white
+    // reference, derivatives up to the largest one seen.
+    const int n = station_.CH_MAX;
+    const double whitePeak = *std::max_element(station_.PintWhite.begin(), station_.PintWhite.begin() + n);
+    const double countsTop = roundUp(whitePeak * 1.05);
+    station_.PstrIni[52] = "0";
+    station_.PstrIni[53] = formatGeneral(countsTop);
+    station_.PstrIni[54] = formatGeneral(countsTop / 5.0);
+    const double derivativeTop = roundUp(largestDerivative_ * 1.2);
+    station_.txtYUpper->setText(QString::fromStdString(formatGeneral(derivativeTop)));
+    station_.txtYLower->setText(QString::fromStdString(formatGeneral(-derivativeTop)));
+    station_.txtSaveFolder->setText(QString::fromStdString((folder_ / "data").string()));
+    station_.SettingIniWrite();
+}
+
+}  // namespace
+
+bool makeDemoStation(const std::string& folder, std::ostream& log) {
+    const fs::path where = fs::absolute(folder);
+    std::error_code ec;
+    fs::create_directories(where / "recording", ec);
+    if (ec) {
+        log << "demo station: cannot create " << (where / "recording").string() << ": " << ec.message()
+            << '\n';
+        return false;
+    }
+    writeFirstSettings(where);
+    Recorder recorder(where, log);
+    return recorder.run();
+}
+
+}  // namespace Lumedra::demo

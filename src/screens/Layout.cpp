@@ -1,0 +1,156 @@
+#include "screens/Layout.h"
+
+#include <algorithm>
+
+namespace Lumedra {
+
+bool overlaps(const Rect& a, const Rect& b) {
+    return a.x < b.right() && b.x < a.right() && a.y < b.bottom() && b.y < a.bottom();
+}
+
+bool fitsIn(const Rect& inner, int width, int height) {
+    return inner.x >= 0 && inner.y >= 0 && inner.right() <= width && inner.bottom() <= height;
+}
+
+Rect layoutMessageLabel(int W, int H) {
+    const int w = W - 100;
+    return {(W - w) / 2, (H - 30) / 2, w, 30};
+}
+
+MainLayout layoutMain(int W, int H, const MainDesign& d) {
+    MainLayout m;
+    const int Bw = d.buttonWidth;
+    const int Bh = (H - 82) / 10 - 6;
+    const int X = W - Bw - 8;
+    const int Cw = W - Bw - 24;
+    const int Ch = (H - 88) / 2;
+    m.panel = {0, 0, W, H};
+    m.buttonHeight = Bh;
+    m.columnX = X;
+
+    const int Jx = W - Bw - d.judgeWidth - 16;
+    m.judge1 = {Jx, d.judgeTop, d.judgeWidth, d.judgeHeight + 14};
+    m.judge2 = {Jx, d.judge2Top, d.judgeWidth, d.judgeHeight};
+    m.calcAns = {d.ansLeft, 0, d.ansWidth, d.ansHeight + 14};
+    m.calcMoji = {d.mojiLeft, 0, d.mojiWidth, d.mojiHeight + 14};
+
+    m.chart1 = {8, 80, Cw, Ch};
+    m.chart2 = {8, 80 + Ch, Cw, Ch};
+
+    // Groups of buttons: 6 pixels between neighbours, 30 between groups;
+    // menu and end are anchored at the bottom.
+    std::array<int, kMainButtons> top{};
+    top[kMeasureOne] = 8;
+    top[kMeasure] = Bh + 14;
+    top[kMarker] = top[kMeasure] + Bh + 30;
+    top[kLatest] = top[kMarker] + Bh + 6;
+    top[kGrid] = top[kLatest] + Bh + 6;
+    top[kClear] = top[kGrid] + Bh + 6;
+    top[kSoftSetting] = top[kClear] + Bh + 30;
+    top[kEasyDisp] = top[kSoftSetting] + Bh + 6;
+    top[kEnd] = H - Bh - 8;
+    top[kMenu] = top[kEnd] - Bh - 6;
+    for (int i = 0; i < kMainButtons; ++i) m.buttons[i] = {X, top[i], Bw, Bh};
+
+    // Top band: the upper button panel near the middle but clear of the
+    // judgement panel; the file and formula captions to its left.
+    constexpr int kUpperButton = 120, kUpperGap = 6, kUpperHeight = 64;
+    const int upperWidth = 3 * kUpperButton + 2 * kUpperGap;
+    const int upperX = std::min((W - upperWidth) / 2, Jx - 16 - upperWidth);
+    m.upperButtons = {upperX, 8, upperWidth, kUpperHeight};
+    for (int i = 0; i < 3; ++i)
+        m.upperButton[i] = {i * (kUpperButton + kUpperGap), 0, kUpperButton, kUpperHeight};
+
+    const int leftEnd = upperX - 12;
+    m.fileNumCaption = {8, 8, 90, 30};
+    m.fileNum = {98, 8, 70, 30};
+    m.fileNameCaption = {176, 8, 100, 30};
+    m.fileName = {276, 8, leftEnd - 276, 30};
+    m.calLoad = {8, 42, 90, 30};
+    m.calFileName = {104, 42, leftEnd - 104, 30};
+    return m;
+}
+
+SubLayout layoutSub(int W, int H) {
+    SubLayout s;
+    s.box = {(W - kSubWidth) / 2, (H - kSubHeight) / 2 - 7, kSubWidth, kSubHeight};
+    s.page = {20, 20, kPageWidth, kPageHeight};
+    s.logBox = {19, 555, 1327, 131};
+    s.tabStrip = {19, 700, 955, 69};
+    s.softInfo = {1014, 706, kTabWidth, kTabHeight};
+    s.back = {1184, 706, kTabWidth, kTabHeight};
+    for (int i = 0; i < kTabCount; ++i) {
+        const int width = i == kTabCount - 1 ? kTabDebugWidth : kTabWidth;
+        s.tabs[i] = {kTabGap + i * (kTabWidth + kTabGap), 5, width, kTabHeight};
+    }
+    return s;
+}
+
+Point centred(int outerW, int outerH, int innerW, int innerH) {
+    return {(outerW - innerW) / 2, (outerH - innerH) / 2};
+}
+
+int tabStripWidth(int currentWidth, bool debugVisible, bool advancedVisible, int debugWidth,
+                  int advancedWidth) {
+    if (!debugVisible && !advancedVisible) return currentWidth - debugWidth - advancedWidth - 12;
+    return currentWidth;
+}
+
+namespace {
+// Scaling from the 1366 x 768 reference screen. The expressions keep the
+// order of operations of the rule: the division by (1366.0 / v) decides the
+// last pixel (500 becomes 509, not 510, on the reference screen).
+int scaleX(int W, int v, double factor) { return static_cast<int>((W / (1366.0 / v)) * factor); }
+int scaleY(int H, int v, double factor) { return static_cast<int>((H / (768.0 / v)) * factor); }
+}  // namespace
+
+MenuLayout layoutMenu(int W, int H) {
+    auto sx = [W](int v) { return scaleX(W, v, 1.02); };
+    auto sy = [H](int v) { return scaleY(H, v, 1.06); };
+    MenuLayout m;
+    m.title = {sx(28), sy(32), sx(1289), sy(60)};
+    m.deviceName = {sx(38), sy(27), sx(300), sy(32)};
+    m.deviceCheck = {sx(344), sy(25), sx(122), sy(36)};
+    m.close = {sx(952), sy(631), sx(365), sy(72)};
+    const int groupW = sx(500);
+    m.group = {(W - groupW) / 2, sy(113), groupW, scaleY(H, 73, 1.2)};
+    const int selW = sx(500);
+    m.select1 = {(W - selW) / 2, sy(213), selW, sy(300)};
+    return m;
+}
+
+EasyDispLayout layoutEasyDisp(int W, int H) {
+    auto sx = [W](int v) { return scaleX(W, v, 1.01); };
+    auto sy = [H](int v) { return scaleY(H, v, 1.06); };
+    EasyDispLayout e;
+    e.title = {sx(31), sy(21), sx(1289), sy(60)};
+    e.calcAns = {sx(31), sy(100), sx(849), sy(247)};
+    e.calcMoji = {sx(911), sy(100), sx(409), sy(247)};
+    e.gap = static_cast<int>((H / 76.8) * 1.06);
+
+    const int BL = sx(911), BT = sy(376), BW = sx(409), BH = sy(72);
+    for (int i = 0; i < 4; ++i) e.buttons[i] = {BL, BT + i * (BH + e.gap), BW, BH};
+
+    const int PH = e.buttons[3].bottom() - BT;
+    e.info = {sx(31), BT, sx(849), PH};
+    const int R = (PH - 20) / 4;
+    const int RW = sx(849) - 100;
+    const int rowH = R - 20;
+    e.rowStep = R;
+    for (int i = 0; i < 4; ++i) e.rows[i] = {50, i * R + 20, RW, rowH};
+
+    // Inside each row: caption at 25, value at the caption's design width + 35,
+    // both centred vertically on their own design heights.
+    constexpr int kCaptionW = 230, kValueX = kCaptionW + 35;
+    auto middle = [rowH](int h) { return (rowH - h) / 2; };
+    const int valueW = RW - kValueX - 25;
+    const std::array<int, 4> captionH{33, 33, 33, 39};
+    for (int i = 0; i < 4; ++i) e.captions[i] = {25, middle(captionH[i]), kCaptionW, captionH[i]};
+    e.saveFileName = {kValueX, middle(37), valueW, 37};
+    e.dataNum = {kValueX, middle(33), valueW, 33};
+    e.autoTrigger = {kValueX, middle(33) - 9, 50, 48};
+    e.barcode = {kValueX, middle(39), valueW, 39};
+    return e;
+}
+
+}  // namespace Lumedra

@@ -1,0 +1,13 @@
+#pragma once
+// The structure of the main window: which container holds each control, the
+// captions and units beside the fields, the design places of everything the
+// screen-size rules do not place, fonts and colours. Runs once, before the
+// relocation from the screen size.
+
+namespace Lumedra {
+
+class Form1;
+
+void arrangeMainScreen(Form1& f);
+
+}  // namespace Lumedra

@@ -1,0 +1,96 @@
+#include "screens/QtScreenLook.h"
+
+#include <QApplication>
+#include <QPushButton>
+#include <QScreen>
+
+namespace Lumedra {
+
+namespace {
+QString css(const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+}  // namespace
+
+void applyButtonLook(QWidget* window) {
+    window->setStyleSheet(
+        QStringLiteral(
+            "QPushButton { background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, "
+            "stop: 0 rgb(252, 253, 253), stop: 1 rgb(218, 228, 228));"
+            " border: 1px solid rgb(110, 130, 130); border-radius: 3px; padding: 2px 6px; }"
+            "QPushButton:hover { border-color: rgb(0, 120, 215); }"
+            "QPushButton:pressed { background-color: rgb(200, 220, 220); }"
+            "QPushButton:disabled { color: rgb(130, 130, 130); }"
+            "QPushButton[command=\"true\"] { background-color: %1; }"
+            // Group captions sit on the frame line.
+            "QGroupBox { border: 1px solid rgb(120, 150, 150); border-radius: 3px; margin-top: 0.7em; }"
+            "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }"
+            "QGroupBox#groupBoxSub { border: none; margin-top: 0; }")
+            .arg(css(kCommandBack)));
+}
+
+void markCommandButton(QPushButton* b) { b->setProperty("command", true); }
+
+void setBackColor(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, c);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setForeColor(QWidget* w, const QColor& c) {
+    QPalette p = w->palette();
+    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) p.setColor(role, c);
+    w->setPalette(p);
+}
+
+QColor backColor(const QWidget* w) {
+    return w->palette().color(qobject_cast<const QPushButton*>(w) ? QPalette::Button : QPalette::Window);
+}
+
+QColor foreColor(const QWidget* w) {
+    return w->palette().color(qobject_cast<const QPushButton*>(w) ? QPalette::ButtonText
+                                                                  : QPalette::WindowText);
+}
+
+QColor systemControlColor() { return QApplication::palette().color(QPalette::Button); }
+QColor systemControlTextColor() { return QApplication::palette().color(QPalette::ButtonText); }
+
+QRect screenBounds(const QWidget* w) {
+    QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    return screen->geometry();
+}
+
+QFont screenFont(double pointSize, bool bold) {
+    QFont f;
+    f.setFamilies(
+        {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Meiryo UI"), QStringLiteral("MS UI Gothic")});
+    f.setPointSizeF(pointSize);
+    f.setBold(bold);
+    return f;
+}
+
+void styleSquareButton(QPushButton* b) {
+    b->setFlat(true);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: white; color: black; border: 2px solid rgb(169, 169, "
+                       "169); border-radius: 0;"
+                       " padding: 0; }"
+                       "QPushButton:hover { background-color: rgb(230, 255, 255); }"
+                       "QPushButton:pressed { background-color: rgb(200, 230, 255); }"));
+}
+
+void setButtonFace(QPushButton* b, const QColor& back, const QColor& text) {
+    QPalette p = b->palette();
+    p.setColor(QPalette::Button, back);
+    p.setColor(QPalette::ButtonText, text);
+    b->setPalette(p);
+    b->setStyleSheet(
+        QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid rgb(32, 80, 80);"
+                       " border-radius: 0; }"
+                       "QPushButton:hover { border: 2px solid rgb(0, 120, 215); }"
+                       "QPushButton:disabled { color: rgb(120, 120, 120); }")
+            .arg(css(back), css(text)));
+}
+
+}  // namespace Lumedra

@@ -1,0 +1,62 @@
+#pragma once
+// The look shared by the station's screens: its colours, fonts, the square
+// option buttons and the virtual tab buttons. Colours are set the way the rest
+// of the station reads them back: through the control's palette.
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+
+class QPushButton;
+class QWidget;
+
+namespace Lumedra {
+
+inline const QColor kScreenBack{170, 200, 200};
+inline const QColor kTabStripBack{64, 128, 128};
+inline const QColor kLightCyan{224, 255, 255};
+inline const QColor kNavy{0, 0, 128};
+inline const QColor kCaptionBlue{0, 0, 192};
+// The platform's inactive-caption gradient colour behind the main commands.
+inline const QColor kCommandBack{215, 228, 242};
+inline const QColor kDeviceBack{200, 255, 200};
+inline const QColor kDevice2Back{150, 200, 200};
+inline const QColor kJudgeGreen{0, 221, 0};
+inline const QColor kEstimateText{224, 224, 224};
+inline const QColor kTitleBack{255, 255, 200};
+
+// The station's buttons: one flat bordered face drawn from a style sheet on
+// the main window, which its screens and message boxes inherit. A button
+// given its own background (pale yellow, light cyan, transparent) shows it
+// over the same border, the container's colour showing through when
+// transparent. Group boxes carry their caption on the frame line.
+void applyButtonLook(QWidget* window);
+// The main commands (measure, save, connection check) on the platform's
+// inactive-caption gradient colour.
+void markCommandButton(QPushButton* b);
+
+// Background of a label, panel or window (filled).
+void setBackColor(QWidget* w, const QColor& c);
+// Text colour of any control.
+void setForeColor(QWidget* w, const QColor& c);
+QColor backColor(const QWidget* w);
+QColor foreColor(const QWidget* w);
+// The platform's colours of plain controls.
+QColor systemControlColor();
+QColor systemControlTextColor();
+
+// Bounds of the screen that holds the window, taskbar area included.
+QRect screenBounds(const QWidget* w);
+
+// The station's interface font (Japanese-capable) at a point size.
+QFont screenFont(double pointSize, bool bold = false);
+
+// Flat square option button: white, dark-grey 2-pixel border, pale cyan
+// under the mouse and pale blue while pressed.
+void styleSquareButton(QPushButton* b);
+
+// A button face in one flat colour (tabs, selection buttons); the palette
+// keeps both colours, so backColor and foreColor read them back.
+void setButtonFace(QPushButton* b, const QColor& back, const QColor& text);
+
+}  // namespace Lumedra

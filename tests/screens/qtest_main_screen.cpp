@@ -1,0 +1,352 @@
+// The main window: relocation for the screen, the settings sub-screen and its
+// virtual tabs, the warning colour, and the events wired to the handlers.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTimer>
+
+#include "graphs/SpectrumChart.h"
+#include "screens/FormEasyDisp.h"
+#include "screens/FormInfo.h"
+#include "screens/FormMenu.h"
+#include "screens/QtScreenLook.h"
+#include "screens/qt_ArrangementCheck.h"
+#include "support/qt_TestStation.h"
+
+using namespace Lumedra;
+using namespace Lumedra::test;
+
+namespace {
+
+struct ScreenSize {
+    int W, H;
+};
+
+void relocate(Form1& f, ScreenSize s) {
+    f.RelocationFormMessage(s.W, s.H);
+    f.RelocationFormMain(s.W, s.H);
+    f.RelocationFormSub(s.W, s.H);
+}
+
+QRect rectOf(const QWidget* w) { return w->geometry(); }
+
+class MainScreenAt : public ::testing::TestWithParam<ScreenSize> {
+protected:
+    TestStation st;
+    Form1& f = *st.form;
+};
+
+TEST_P(MainScreenAt, ControlsStandWhereTheRulesPutThem) {
+    const ScreenSize s = GetParam();
+    relocate(f, s);
+    relocate(f, s);  // laying out twice changes nothing
+    const bool small = s.W == 1366;
+    EXPECT_EQ(rectOf(f.btnMeasureOne), QRect(small ? 1234 : 1788, 8, 124, small ? 62 : 93));
+    EXPECT_EQ(f.btnSoftSetting->y(), small ? 464 : 650);
+    EXPECT_EQ(f.btnMenu->y(), small ? 630 : 880);
+    EXPECT_EQ(f.btnEnd->y(), small ? 698 : 979);
+    EXPECT_EQ(rectOf(f.chart2), small ? QRect(8, 420, 1218, 340) : QRect(8, 576, 1772, 496));
+    EXPECT_EQ(rectOf(f.panelJudge1), QRect(small ? 879 : 1433, 8, 347, 64));
+    EXPECT_EQ(f.lblCalcMoji1->height(), 63);
+    EXPECT_EQ(rectOf(f.labelGeneralMessage), small ? QRect(50, 369, 1266, 30) : QRect(50, 525, 1820, 30));
+    EXPECT_EQ(f.groupBoxSub->pos(), small ? QPoint(0, -14) : QPoint(277, 142));
+    // Centred in their pages whatever the screen.
+    EXPECT_EQ(f.panelRCTG->pos(), QPoint(372, 116));
+    EXPECT_EQ(f.groupBoxCalibrate1->pos(), QPoint(390, 32));
+}
+
+// Everything an operator sees is on the screen, whole and unobstructed.
+TEST_P(MainScreenAt, GraphViewAndEveryPageAreReadable) {
+    const ScreenSize s = GetParam();
+    const QRect screen(0, 0, s.W, s.H);
+    relocate(f, s);
+    f.resize(s.W, s.H);
+    {
+        SCOPED_TRACE("graph view");
+        expectArranged(&f, screen);
+    }
+    for (const QString& message : {QStringLiteral("起動中です…"), QStringLiteral("終了しています…")}) {
+        f.labelGeneralMessage->setText(message);
+        expectCaptionFits(f.labelGeneralMessage);
+    }
+    f.PbolDebugButtonVisible = f.PbolAdvancedButtonVisible = true;
+    f.btnTabDebug->show();
+    f.btnTabAdvanced->show();
+    f.btnSoftSetting_Click();
+    for (QPushButton* tab : {f.btnTabSoftSetting, f.btnTabChCorrect, f.btnTabCondition, f.btnTabParameter,
+                             f.btnTabAdvanced, f.btnTabDebug}) {
+        SCOPED_TRACE(tab->objectName().toStdString());
+        tab->click();
+        expectArranged(&f, screen, f.groupBoxSub);
+    }
+}
+
+TEST_P(MainScreenAt, MenuAndInspectionScreensAreReadable) {
+    const ScreenSize s = GetParam();
+    const QRect screen(0, 0, s.W, s.H);
+    f.Form1_Load();
+    FormMenu& menu = *f.frmMenu;
+    menu.layOut(s.W, s.H);
+    menu.resize(s.W, s.H);
+    expectArranged(&menu, screen);
+
+    FormEasyDisp& e = *f.frmEasyDisp;
+    e.layOut(s.W, s.H);
+    e.resize(s.W, s.H);
+    e.lblCalcAns->setText(QStringLiteral("-888.88"));
+    e.lblSaveFileName->setText(QStringLiteral("20251231235959.csv"));
+    f.PbolBarcode = true;
+    e.btnAutoTrigger_Click();
+    e.btnAutoTrigger_Click();  // both states shown once
+    expectArranged(&e, screen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainScreenAt,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
+                         [](const auto& info) {
+                             return std::to_string(info.param.W) + "x" + std::to_string(info.param.H);
+                         });
+
+class MainScreen : public ::testing::Test {
+protected:
+    MainScreen() { st.load(); }
+
+    std::array<std::pair<QPushButton*, QGroupBox*>, 6> tabs() const {
+        return {{{f.btnTabSoftSetting, f.groupBoxSoftSetting},
+                 {f.btnTabChCorrect, f.groupBoxChCorrect},
+                 {f.btnTabCondition, f.groupBoxCondition},
+                 {f.btnTabParameter, f.groupBoxParameter},
+                 {f.btnTabAdvanced, f.groupBoxAdvanced},
+                 {f.btnTabDebug, f.groupBoxDebug}}};
+    }
+
+    TestStation st;
+    Form1& f = *st.form;
+};
+
+// Every control stands in one of the two views; only the message label lies over both.
+TEST_F(MainScreen, EveryControlBelongsToAView) {
+    const QSet<QWidget*> top{f.panelMain, f.groupBoxSub, f.labelGeneralMessage};
+    for (QWidget* w : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (!isControl(w)) continue;
+        EXPECT_TRUE(top.contains(w)) << nameOf(w);
+    }
+    for (QWidget* w : {static_cast<QWidget*>(f.chart1), static_cast<QWidget*>(f.btnEnd),
+                       static_cast<QWidget*>(f.chkFileSave)})
+        EXPECT_TRUE(f.panelMain->isAncestorOf(w)) << nameOf(w);
+    for (QWidget* w : {static_cast<QWidget*>(f.txtDisp), static_cast<QWidget*>(f.txtBarcode),
+                       static_cast<QWidget*>(f.txtR1Ans), static_cast<QWidget*>(f.btnBack)})
+        EXPECT_TRUE(f.groupBoxSub->isAncestorOf(w)) << nameOf(w);
+}
+
+TEST_F(MainScreen, EachTabShowsItsPageAlone) {
+    for (const auto& [tab, page] : tabs()) {
+        SCOPED_TRACE(tab->objectName().toStdString());
+        tab->click();
+        for (const auto& [otherTab, other] : tabs()) {
+            const bool chosen = other == page;
+            EXPECT_EQ(!other->isHidden(), chosen) << other->objectName().toStdString();
+            EXPECT_EQ(other->isEnabled(), chosen) << other->objectName().toStdString();
+            EXPECT_EQ(backColor(otherTab), chosen ? kLightCyan : QColor(Qt::transparent));
+        }
+    }
+}
+
+TEST_F(MainScreen, SubScreenStartsOnTheSoftwarePageAndKeepsTheLastPage) {
+    EXPECT_TRUE(f.groupBoxSub->isHidden());
+    EXPECT_FALSE(f.groupBoxSoftSetting->isHidden());
+    f.btnSoftSetting_Click();
+    EXPECT_TRUE(f.panelMain->isHidden());
+    EXPECT_FALSE(f.panelMain->isEnabled());
+    EXPECT_FALSE(f.groupBoxSub->isHidden());
+    EXPECT_TRUE(f.groupBoxSub->isEnabled());
+    f.btnTabCondition_Click();
+    f.btnBack_Click();
+    EXPECT_FALSE(f.panelMain->isHidden());
+    EXPECT_TRUE(f.panelMain->isEnabled());
+    EXPECT_TRUE(f.groupBoxSub->isHidden());
+    EXPECT_FALSE(f.groupBoxSub->isEnabled());
+
+    for (int i = 0; i < 60; ++i) f.dispStatus(QStringLiteral("line %1").arg(i));
+    f.txtDisp->moveCursor(QTextCursor::Start);
+    f.btnSoftSetting_Click();
+    EXPECT_FALSE(f.groupBoxCondition->isHidden());
+    EXPECT_TRUE(f.txtDisp->textCursor().atEnd());
+}
+
+TEST_F(MainScreen, DebugTabCopiesTimeAndGainEveryTime) {
+    f.txtParaTime->setText(QStringLiteral("250"));
+    f.txtParaGain->setText(QStringLiteral("1"));
+    f.btnTabDebug_Click();
+    EXPECT_EQ(f.txtParaTime2->text(), QStringLiteral("250"));
+    EXPECT_EQ(f.txtParaGain2->text(), QStringLiteral("1"));
+    f.txtParaTime2->setText(QStringLiteral("999"));
+    f.txtParaGain2->setText(QStringLiteral("255"));
+    f.btnTabSoftSetting_Click();
+    f.btnTabDebug_Click();
+    EXPECT_EQ(f.txtParaTime2->text(), QStringLiteral("250"));
+    EXPECT_EQ(f.txtParaGain2->text(), QStringLiteral("1"));
+}
+
+TEST_F(MainScreen, TabStripNarrowsOnlyWithoutBothOptionalTabs) {
+    struct Case {
+        bool debug, advanced;
+        int width;
+    };
+    for (const Case c : {Case{false, false, 955 - 267}, Case{true, false, 955}, Case{false, true, 955},
+                         Case{true, true, 955}}) {
+        TestStation fresh;
+        Form1& g = *fresh.form;
+        g.PbolDebugButtonVisible = c.debug;
+        g.PbolAdvancedButtonVisible = c.advanced;
+        g.dispVirtualTabWidth();
+        EXPECT_EQ(g.panelVirtualTab->width(), c.width) << c.debug << c.advanced;
+        EXPECT_EQ(g.panelVirtualTab->height(), 69);
+    }
+}
+
+TEST_F(MainScreen, SettingsEntriesTurnRedWhileAReferenceIsMissing) {
+    struct Case {
+        bool white, dark, red;
+    };
+    for (const Case c : {Case{true, false, true}, Case{false, true, true}, Case{false, false, true},
+                         Case{true, true, false}}) {
+        f.PbolWhiteFlg1 = c.white;
+        f.PbolDarkFlg1 = c.dark;
+        f.setButtonTextColor();
+        const QColor expected = c.red ? QColor(Qt::red) : systemControlTextColor();
+        EXPECT_EQ(foreColor(f.btnSoftSetting), expected) << c.white << c.dark;
+        EXPECT_EQ(foreColor(f.btnTabChCorrect), expected) << c.white << c.dark;
+    }
+    // Changing pages keeps the warning.
+    f.PbolDarkFlg1 = false;
+    f.btnTabChCorrect_Click();
+    EXPECT_EQ(foreColor(f.btnTabChCorrect), QColor(Qt::red));
+    EXPECT_EQ(backColor(f.btnTabChCorrect), kLightCyan);
+}
+
+void click(QWidget* w) {
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent press(QEvent::MouseButtonPress, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                      Qt::NoModifier);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
+                        Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+TEST_F(MainScreen, WordsBesideSquareButtonsToggleTheirOptions) {
+    struct Case {
+        QPushButton* tab;
+        QLabel* word;
+        bool Form1::*flag;
+    };
+    const Case cases[] = {{f.btnTabSoftSetting, f.lblSUMCalc, &Form1::PbolSUMCalc},
+                          {f.btnTabSoftSetting, f.lblDiff2, &Form1::PbolDiff2},
+                          {f.btnTabCondition, f.lblJudgeFormula1, &Form1::PbolJudgeFormula1},
+                          {f.btnTabCondition, f.lblGraphClear, &Form1::PbolGraphClear},
+                          {f.btnTabCondition, f.lblBarcodeUse, &Form1::PbolBarcode}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word->objectName().toStdString());
+        c.tab->click();
+        const bool before = f.*c.flag;
+        click(c.word);
+        EXPECT_NE(f.*c.flag, before);
+    }
+    f.btnTabSoftSetting_Click();
+    click(f.lblDiff1);
+    EXPECT_TRUE(f.PbolDiff1);
+    EXPECT_FALSE(f.PbolDiff2);
+}
+
+void key(QWidget* w, int code, const QString& text = {}) {
+    QKeyEvent e(QEvent::KeyPress, code, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &e);
+}
+
+TEST_F(MainScreen, EnterInAPathFieldMovesOnToItsButton) {
+    f.btnSoftSetting_Click();
+    const std::pair<QPushButton*, std::pair<QLineEdit*, QPushButton*>> cases[] = {
+        {f.btnTabChCorrect, {f.txtWhiteFile1, f.btnOpenWhite1}},
+        {f.btnTabChCorrect, {f.txtDarkFile1, f.btnOpenDark1}},
+        {f.btnTabCondition, {f.txtWaveError, f.btnMonitorWaveError}},
+        {f.btnTabCondition, {f.txtWaveOK, f.btnMonitorWaveOK}}};
+    for (const auto& [tab, fieldAndButton] : cases) {
+        const auto [field, button] = fieldAndButton;
+        SCOPED_TRACE(field->objectName().toStdString());
+        tab->click();
+        field->setFocus();
+        key(field, Qt::Key_Return);
+        EXPECT_EQ(f.focusWidget(), button);
+    }
+    // The sound paths take effect with the Enter.
+    EXPECT_EQ(f.PstrWaveOK, f.txtWaveOK->text());
+}
+
+TEST_F(MainScreen, BarcodeKeysReachTheHandlerBeforeTheField) {
+    f.btnTabCondition_Click();
+    f.PbolBarcode = true;
+    f.txtBarcode->setText(QStringLiteral("OLD01"));
+    f.PbolBarcodeEnter = true;  // a code was completed
+    key(f.txtBarcode, Qt::Key_N, QStringLiteral("N"));
+    EXPECT_EQ(f.txtBarcode->text(), QStringLiteral("N"));
+    EXPECT_FALSE(f.PbolBarcodeEnter);
+    key(f.txtBarcode, Qt::Key_Enter);  // the keypad's Enter counts as Enter
+    EXPECT_TRUE(f.PbolBarcodeEnter);
+}
+
+TEST_F(MainScreen, InformationScreenOpensAnewAndLeavesThePageAsItWas) {
+    f.btnSoftSetting_Click();
+    f.btnTabParameter_Click();
+    std::vector<QString> versions;
+    std::vector<bool> modal;
+    for (int i = 0; i < 2; ++i) {
+        QTimer::singleShot(0, &f, [&] {
+            auto* info = qobject_cast<FormInfo*>(QApplication::activeModalWidget());
+            ASSERT_NE(info, nullptr);
+            versions.push_back(info->lblAppName->text() + "|" + info->lblType->text() + "|" +
+                               info->lblVersion->text() + "|" + info->lblSpecType->text());
+            modal.push_back(info->isModal());
+            info->btnClose->click();
+        });
+        f.btnSoftInfo_Click();
+    }
+    ASSERT_EQ(versions.size(), 2u);
+    EXPECT_EQ(versions[0], QStringLiteral("Tavrilo|for C11007/8 MA|Ver.1.0.0.6+B Custom1|RC"));
+    EXPECT_EQ(versions[1], versions[0]);
+    EXPECT_TRUE(modal[0]);
+    EXPECT_TRUE(f.findChildren<FormInfo*>().isEmpty());  // nothing kept between openings
+    EXPECT_FALSE(f.groupBoxParameter->isHidden());
+    EXPECT_FALSE(f.groupBoxSub->isHidden());
+}
+
+}  // namespace
+
+namespace {
+
+// Full-screen windows take the screen's bounds themselves: a window manager's
+// maximise is not relied upon.
+TEST(FullScreen, WindowsCoverTheWholeScreenWithoutAFrame) {
+    TestStation st;
+    Form1& f = *st.form;
+    f.Form1_Load();
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    for (QWidget* w : {static_cast<QWidget*>(&f), static_cast<QWidget*>(f.frmMenu),
+                       static_cast<QWidget*>(f.frmEasyDisp)}) {
+        SCOPED_TRACE(w->metaObject()->className());
+        w->move(40, 30);
+        w->resize(300, 200);
+        f.coverScreen(w);
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
+        EXPECT_EQ(w->geometry(), screen);
+        EXPECT_EQ(w->frameGeometry().topLeft(), screen.topLeft());
+        w->hide();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,251 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "screens/Layout.h"
+
+using namespace Lumedra;
+
+namespace {
+
+struct MainCase {
+    int W, H;
+    int columnX, buttonH;
+    std::array<int, kMainButtons> tops;
+    Rect chart1, chart2;
+    int judgeX;
+    Rect message;
+    Rect sub;
+};
+
+const MainCase kMainCases[] = {
+    {1366,
+     768,
+     1234,
+     62,
+     {8, 76, 168, 236, 304, 372, 464, 532, 630, 698},
+     {8, 80, 1218, 340},
+     {8, 420, 1218, 340},
+     879,
+     {50, 369, 1266, 30},
+     {0, -14, 1366, 782}},
+    {1920,
+     1080,
+     1788,
+     93,
+     {8, 107, 230, 329, 428, 527, 650, 749, 880, 979},
+     {8, 80, 1772, 496},
+     {8, 576, 1772, 496},
+     1433,
+     {50, 525, 1820, 30},
+     {277, 142, 1366, 782}},
+};
+
+class MainScreenGeometry : public ::testing::TestWithParam<MainCase> {};
+
+TEST_P(MainScreenGeometry, MatchesTheScreenRules) {
+    const MainCase& c = GetParam();
+    const MainLayout m = layoutMain(c.W, c.H);
+    EXPECT_EQ(m.panel, (Rect{0, 0, c.W, c.H}));
+    EXPECT_EQ(m.columnX, c.columnX);
+    EXPECT_EQ(m.buttonHeight, c.buttonH);
+    for (int i = 0; i < kMainButtons; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(m.buttons[i], (Rect{c.columnX, c.tops[i], 124, c.buttonH}));
+    }
+    EXPECT_EQ(m.chart1, c.chart1);
+    EXPECT_EQ(m.chart2, c.chart2);
+    EXPECT_EQ(m.judge1, (Rect{c.judgeX, 8, 347, 64}));
+    EXPECT_EQ(m.calcAns, (Rect{0, 0, 243, 64}));
+    EXPECT_EQ(m.calcMoji, (Rect{249, 0, 96, 63}));
+    EXPECT_EQ(layoutMessageLabel(c.W, c.H), c.message);
+    EXPECT_EQ(layoutSub(c.W, c.H).box, c.sub);
+}
+
+// The controls the rules leave to us must neither overlap nor leave the screen.
+TEST_P(MainScreenGeometry, TopBandStaysClearOfItsNeighbours) {
+    const MainCase& c = GetParam();
+    const MainLayout m = layoutMain(c.W, c.H);
+    const std::vector<Rect> band{m.fileNumCaption, m.fileNum,     m.fileNameCaption, m.fileName,
+                                 m.calLoad,        m.calFileName, m.upperButtons,    m.judge1};
+    for (size_t i = 0; i < band.size(); ++i) {
+        EXPECT_TRUE(fitsIn(band[i], c.W, 80)) << i;
+        EXPECT_GT(band[i].w, 0) << i;
+        EXPECT_FALSE(overlaps(band[i], m.chart1)) << i;
+        for (size_t j = i + 1; j < band.size(); ++j)
+            EXPECT_FALSE(overlaps(band[i], band[j])) << i << "," << j;
+    }
+    for (const Rect& b : m.buttons) {
+        EXPECT_FALSE(overlaps(b, m.chart1));
+        EXPECT_FALSE(overlaps(b, m.judge1));
+        EXPECT_TRUE(fitsIn(b, c.W, c.H));
+    }
+    for (int i = 0; i + 1 < kMainButtons; ++i) EXPECT_FALSE(overlaps(m.buttons[i], m.buttons[i + 1])) << i;
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MainScreenGeometry, ::testing::ValuesIn(kMainCases));
+
+TEST(SubScreenGeometry, SmallScreenPushesTheSubScreenOffBothSides) {
+    EXPECT_EQ(layoutSub(1024, 768).box, (Rect{-171, -14, 1366, 782}));
+}
+
+TEST(SubScreenGeometry, FixedPartsInsideTheSubScreen) {
+    const SubLayout s = layoutSub(1366, 768);
+    EXPECT_EQ(s.page, (Rect{20, 20, 1326, 520}));
+    EXPECT_EQ(s.logBox, (Rect{19, 555, 1327, 131}));
+    EXPECT_EQ(s.tabStrip, (Rect{19, 700, 955, 69}));
+    EXPECT_EQ(s.softInfo, (Rect{1014, 706, 164, 59}));
+    EXPECT_EQ(s.back, (Rect{1184, 706, 164, 59}));
+    // Six tabs, equal gaps, all inside the strip, the DEBUG tab narrower.
+    for (int i = 0; i < kTabCount; ++i) {
+        EXPECT_TRUE(fitsIn(s.tabs[i], s.tabStrip.w, s.tabStrip.h)) << i;
+        EXPECT_EQ(s.tabs[i].h, 59);
+        if (i > 0) {
+            EXPECT_EQ(s.tabs[i].x - s.tabs[i - 1].right(), 6) << i;
+        }
+    }
+    EXPECT_EQ(s.tabs[5].w, 91);
+}
+
+TEST(SubScreenGeometry, CentredPanelsWhateverTheScreen) {
+    EXPECT_EQ(centred(1326, 520, 582, 287), (Point{372, 116}));
+    EXPECT_EQ(centred(1326, 520, 546, 0).x, 390);
+}
+
+TEST(SubScreenGeometry, TabStripNarrowsOnlyWhenBothOptionalTabsAreAbsent) {
+    struct Case {
+        bool debug, advanced;
+        int width;
+    };
+    for (const Case c :
+         {Case{false, false, 688}, Case{true, false, 955}, Case{false, true, 955}, Case{true, true, 955}})
+        EXPECT_EQ(tabStripWidth(955, c.debug, c.advanced, 91, 164), c.width) << c.debug << c.advanced;
+    // After narrowing, the four remaining tabs still fit.
+    EXPECT_LE(layoutSub(1366, 768).tabs[3].right(), 688);
+}
+
+struct MenuCase {
+    int W, H;
+    MenuLayout expected;
+};
+
+const MenuCase kMenuCases[] = {
+    {1366,
+     768,
+     {{28, 33, 1314, 63},
+      {428, 119, 509, 87},
+      {38, 28, 306, 33},
+      {350, 26, 124, 38},
+      {428, 225, 509, 318},
+      {971, 668, 372, 76}}},
+    {1920,
+     1080,
+     {{40, 47, 1848, 89},
+      {602, 168, 716, 123},
+      {54, 40, 430, 47},
+      {493, 37, 174, 53},
+      {602, 317, 716, 447},
+      {1364, 940, 523, 107}}},
+};
+
+class MenuScreenGeometry : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(MenuScreenGeometry, ScalesFromTheReferenceScreen) {
+    const MenuCase& c = GetParam();
+    const MenuLayout m = layoutMenu(c.W, c.H);
+    EXPECT_EQ(m.title, c.expected.title);
+    EXPECT_EQ(m.group, c.expected.group);
+    EXPECT_EQ(m.deviceName, c.expected.deviceName);
+    EXPECT_EQ(m.deviceCheck, c.expected.deviceCheck);
+    EXPECT_EQ(m.select1, c.expected.select1);
+    EXPECT_EQ(m.close, c.expected.close);
+    EXPECT_TRUE(fitsIn(m.close, c.W, c.H));
+    EXPECT_TRUE(fitsIn(m.deviceName, m.group.w, m.group.h));
+    EXPECT_TRUE(fitsIn(m.deviceCheck, m.group.w, m.group.h));
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, MenuScreenGeometry, ::testing::ValuesIn(kMenuCases));
+
+struct EasyCase {
+    int W, H;
+    Rect title, calcAns, calcMoji;
+    int gap;
+    int buttonX, buttonW, buttonH;
+    std::array<int, 4> buttonTops;
+    Rect info;
+    int rowStep, rowW, rowH;
+    std::array<int, 4> rowTops;
+};
+
+const EasyCase kEasyCases[] = {
+    {1366,
+     768,
+     {31, 22, 1301, 63},
+     {31, 106, 857, 261},
+     {920, 106, 413, 261},
+     10,
+     920,
+     413,
+     76,
+     {398, 484, 570, 656},
+     {31, 398, 857, 334},
+     78,
+     757,
+     58,
+     {20, 98, 176, 254}},
+    {1920,
+     1080,
+     {44, 31, 1829, 89},
+     {44, 149, 1205, 368},
+     {1293, 149, 580, 368},
+     14,
+     1293,
+     580,
+     107,
+     {560, 681, 802, 923},
+     {44, 560, 1205, 470},
+     112,
+     1105,
+     92,
+     {20, 132, 244, 356}},
+};
+
+class InspectionScreenGeometry : public ::testing::TestWithParam<EasyCase> {};
+
+TEST_P(InspectionScreenGeometry, ScalesFromTheReferenceScreen) {
+    const EasyCase& c = GetParam();
+    const EasyDispLayout e = layoutEasyDisp(c.W, c.H);
+    EXPECT_EQ(e.title, c.title);
+    EXPECT_EQ(e.calcAns, c.calcAns);
+    EXPECT_EQ(e.calcMoji, c.calcMoji);
+    EXPECT_EQ(e.gap, c.gap);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(e.buttons[i], (Rect{c.buttonX, c.buttonTops[i], c.buttonW, c.buttonH})) << i;
+        EXPECT_EQ(e.rows[i], (Rect{50, c.rowTops[i], c.rowW, c.rowH})) << i;
+    }
+    EXPECT_EQ(e.info, c.info);
+    EXPECT_EQ(e.rowStep, c.rowStep);
+    // The information panel ends level with the last button and stays on screen.
+    EXPECT_EQ(e.info.bottom(), e.buttons[3].bottom());
+    EXPECT_TRUE(fitsIn(e.buttons[3], c.W, c.H));
+}
+
+TEST_P(InspectionScreenGeometry, RowContentsStandInsideTheirRows) {
+    const EasyCase& c = GetParam();
+    const EasyDispLayout e = layoutEasyDisp(c.W, c.H);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(e.captions[i].x, 25);
+        EXPECT_TRUE(fitsIn(e.captions[i], c.rowW, c.rowH)) << i;
+    }
+    for (const Rect& value : {e.saveFileName, e.dataNum, e.autoTrigger, e.barcode}) {
+        EXPECT_EQ(value.x, 265);
+        EXPECT_TRUE(fitsIn(value, c.rowW, c.rowH));
+        EXPECT_FALSE(overlaps(value, e.captions[0]));
+    }
+    // The square button sits 9 pixels above the centre of its 33-pixel caption.
+    EXPECT_EQ(e.autoTrigger.y, (c.rowH - 33) / 2 - 9);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, InspectionScreenGeometry, ::testing::ValuesIn(kEasyCases));
+
+}  // namespace
