@@ -4,14 +4,20 @@
 #               then the Windows build's under Wine (make test-linux / test-windows alone)
 #   make bench  run the benchmarks
 #   make build-windows  cross-build the core, tavrilo-reprocess.exe and the core tests for Windows
+#   make test-asan  the whole test suite built with AddressSanitizer and UBSan (build-asan)
+#   make fuzz   every libFuzzer harness of the core parsers for FUZZ_SECONDS each (build-fuzz)
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
+# Compiler cache hits across clones in other folders.
+export CCACHE_BASEDIR ?= $(CURDIR)
 SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := g++ cmake ninja-build pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
             xvfb xauth fonts-noto-cjk socat ccache
+# Only for the fuzz build: clang 14 with its sanitizer and libFuzzer runtimes.
+FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 SCREEN  ?= 1366x768x24
 # The Windows cross-build (core only) and what it needs: mingw-w64 with posix
 # threads, GoogleTest sources, Wine to run the tests, the Japanese locale's
@@ -19,17 +25,31 @@ SCREEN  ?= 1366x768x24
 BUILD_WIN ?= build-win
 WIN_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 locales faketime
 
-.PHONY: all setup setup-windows configure build build-windows run test test-linux test-windows bench format clean
+
+ASAN_BUILD   ?= build-asan
+FUZZ_BUILD   ?= build-fuzz
+FUZZ_SECONDS ?= 60
+SANITIZE     := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+
+# Installs the Debian packages named in $(1) that are missing.
+define install_missing
+	@missing=$$(for p in $(1); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
+	if [ -n "$$missing" ]; then \
+	  echo "Installing:" $$missing; \
+	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
+	fi
+endef
+
+.PHONY: all setup setup-fuzz setup-windows configure build build-windows run test test-linux test-windows test-asan fuzz bench format clean
 
 all: build
 
 # Installs the Debian packages the project needs, only when some are missing.
 setup:
-	@missing=$$(for p in $(PACKAGES); do dpkg-query -W -f='$${Status}\n' $$p 2>/dev/null | grep -q 'install ok installed' || echo $$p; done); \
-	if [ -n "$$missing" ]; then \
-	  echo "Installing:" $$missing; \
-	  $(SUDO) apt-get update -qq && DEBIAN_FRONTEND=noninteractive $(SUDO) apt-get install -y -qq $$missing; \
-	fi
+	$(call install_missing,$(PACKAGES))
+
+setup-fuzz:
+	$(call install_missing,$(FUZZ_PACKAGES))
 
 # The same for the Windows bits; no recommended extras (Wine's would pull in a desktop).
 setup-windows:
@@ -78,6 +98,29 @@ test-linux: build
 test-windows: build build-windows
 	cd $(BUILD_WIN) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
+# The same tests built with gcc's AddressSanitizer and UBSan: any memory
+# fault, leak of our own or undefined behaviour fails the test that met it.
+$(ASAN_BUILD)/build.ninja: CMakeLists.txt | setup
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
+
+test-asan: setup $(ASAN_BUILD)/build.ninja
+	cmake --build $(ASAN_BUILD) -j $(JOBS)
+	cd $(ASAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:strict_string_checks=1 \
+	  LSAN_OPTIONS=suppressions=$(CURDIR)/tests/faults/lsan.supp:print_suppressions=0 \
+	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+	  ctest --output-on-failure --timeout 600 -j $(JOBS)
+
+# libFuzzer harnesses: clang, the core alone, coverage and sanitizers on.
+$(FUZZ_BUILD)/build.ninja: CMakeLists.txt | setup-fuzz
+	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
+	  -DTAVRILO_CORE_ONLY=ON -DTAVRILO_FUZZ=ON -DTAVRILO_TESTS=OFF -DTAVRILO_BENCH=OFF
+
+fuzz: setup-fuzz $(FUZZ_BUILD)/build.ninja
+	cmake --build $(FUZZ_BUILD) -j $(JOBS)
+	fuzz/run_fuzzers.sh $(FUZZ_BUILD) $(FUZZ_SECONDS)
+
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tavrilo-bench
 
@@ -85,4 +128,4 @@ format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD_WIN)
+	rm -rf $(BUILD) $(BUILD_WIN) $(ASAN_BUILD) $(FUZZ_BUILD)

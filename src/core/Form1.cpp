@@ -190,7 +190,7 @@ void Form1::dispStatus(const QString& text) {
     QString shown = QString::fromStdString(next);
     shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (shown.endsWith('\n')) shown.chop(1);
-    txtDisp->setPlainText(shown);
+    replaceLogText(txtDisp, shown);
     txtDisp->moveCursor(QTextCursor::End);
     // A hidden log box cannot take the focus; taking it anyway would rob the
     // barcode field of the next scan.

@@ -153,6 +153,9 @@ public:
     bool txtWLAxisFile1_KeyDown(int key);
     // Where the data files go; null: the disk. Tests hand in a failing one.
     class DataFileSink* dataFileSink = nullptr;
+    // Bytes of the result row just written, taken back when the spectrum
+    // rows of the same measurement cannot be written.
+    std::size_t resultRowSize = 0;
 
     // --------------------------------------------------------- settings
     // Folder settings: settings file, language file, entry filters.

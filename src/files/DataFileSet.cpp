@@ -178,7 +178,9 @@ std::vector<std::string> FileSetWriter::writeHeaders(const FileSetHeader& header
 std::vector<std::string> FileSetWriter::appendMeasurement(const RowLead& lead,
                                                           const MeasurementSpectra& spectra) {
     std::vector<std::string> failures;
-    for (DataFile file : kSpectrumFiles) {
+    std::array<std::size_t, kSpectrumFiles.size()> written{};
+    for (std::size_t k = 0; k < kSpectrumFiles.size(); ++k) {
+        const DataFile file = kSpectrumFiles[k];
         row_.clear();
         switch (file) {
             case DataFile::S:
@@ -196,10 +198,17 @@ std::vector<std::string> FileSetWriter::appendMeasurement(const RowLead& lead,
             case DataFile::C:
                 break;
         }
+        const std::size_t before = failures.size();
         append(file, row_, failures);
+        if (failures.size() == before) written[k] = row_.size();
     }
+    if (!failures.empty())
+        for (std::size_t k = 0; k < kSpectrumFiles.size(); ++k)
+            if (written[k] > 0) takeBack(kSpectrumFiles[k], written[k]);
     return failures;
 }
+
+void FileSetWriter::takeBack(DataFile file, std::size_t bytes) { sink_.takeBack(path(file), bytes); }
 
 std::vector<std::string> FileSetWriter::appendResult(const RowLead& lead) {
     std::vector<std::string> failures;

@@ -74,7 +74,8 @@ struct MeasurementSpectra {
 };
 
 // One file set on disk. Every write opens, appends and closes; a failed file
-// is reported and the others are still written.
+// is reported. A measurement goes to all four spectrum files or to none: when
+// one of them fails, the rows that went to the others are taken back.
 class FileSetWriter {
 public:
     FileSetWriter(DataFileSink& sink, std::string folder, std::string name)
@@ -86,6 +87,9 @@ public:
     std::vector<std::string> writeHeaders(const FileSetHeader& header, std::span<const double> axis);
     std::vector<std::string> appendMeasurement(const RowLead& lead, const MeasurementSpectra& spectra);
     std::vector<std::string> appendResult(const RowLead& lead);
+    // Takes a row back out of a file (the result row of a measurement that
+    // could not be saved whole).
+    void takeBack(DataFile file, std::size_t bytes);
 
 private:
     void append(DataFile file, std::string_view bytes, std::vector<std::string>& failures);

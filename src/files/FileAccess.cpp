@@ -80,6 +80,17 @@ std::optional<std::string> DiskFileSink::append(const std::string& path, std::st
     return "ファイルに書き込めません: '" + path + "' (" + reasonOf(err) + ")";
 }
 
+void DiskFileSink::takeBack(const std::string& path, std::size_t bytes) {
+    const auto p = pathFromUtf8(path);
+    std::error_code ec;
+    const auto size = std::filesystem::file_size(p, ec);
+    if (ec) return;
+    if (size <= bytes)
+        std::filesystem::remove(p, ec);
+    else
+        std::filesystem::resize_file(p, size - bytes, ec);
+}
+
 DiskFileSink& diskFileSink() {
     static DiskFileSink sink;
     return sink;

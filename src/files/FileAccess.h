@@ -22,6 +22,9 @@ public:
     virtual ~DataFileSink() = default;
     // Empty on success, else a one-line reason.
     virtual std::optional<std::string> append(const std::string& path, std::string_view bytes) = 0;
+    // Takes back the last `bytes` appended to the file, when a measurement
+    // could not go to every file of its set. Sinks that keep nothing need not.
+    virtual void takeBack(const std::string& path, std::size_t bytes) {}
 };
 
 // The disk. A write that fails part-way is taken back to the file's former
@@ -29,6 +32,7 @@ public:
 class DiskFileSink final : public DataFileSink {
 public:
     std::optional<std::string> append(const std::string& path, std::string_view bytes) override;
+    void takeBack(const std::string& path, std::size_t bytes) override;
 };
 
 DiskFileSink& diskFileSink();

@@ -3,6 +3,7 @@
 
 #include <Qt>
 #include <algorithm>
+#include <utility>
 
 #include "core/Form1.h"
 #include "files/CalibrationFile.h"
@@ -137,16 +138,26 @@ void Form1::chkFileSave_CheckedChanged() {
 }
 
 void Form1::SpecFileSave(double dblCalc) {
+    const std::size_t resultRow = std::exchange(resultRowSize, 0);
     if (!PbolFileSave) return;
     const std::size_t n = channels(*this);
     const MeasurementSpectra spectra{
         {PintDispVal.data(), n}, {ParAbs.data(), n}, {ParAbs1st.data(), n}, {ParAbs2nd.data(), n}};
-    reportWriteFailures(*this, writerOf(*this).appendMeasurement(rowLead(*this, dblCalc), spectra));
+    FileSetWriter writer = writerOf(*this);
+    const auto failures = writer.appendMeasurement(rowLead(*this, dblCalc), spectra);
+    // A measurement the spectrum files could not take is in none of the
+    // five files: its result row goes as well, so the set stays in step.
+    if (!failures.empty() && resultRow > 0) writer.takeBack(DataFile::C, resultRow);
+    reportWriteFailures(*this, failures);
 }
 
 void Form1::appendResultRow(double dblCalc) {
+    resultRowSize = 0;
     if (!PbolFileSave) return;
-    reportWriteFailures(*this, writerOf(*this).appendResult(rowLead(*this, dblCalc)));
+    const RowLead lead = rowLead(*this, dblCalc);
+    const auto failures = writerOf(*this).appendResult(lead);
+    if (failures.empty()) resultRowSize = resultRowBytes(lead).size();
+    reportWriteFailures(*this, failures);
 }
 
 void Form1::createSaveFolder() {

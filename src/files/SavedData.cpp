@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "files/TextEncoding.h"
 #include "processing/NumberFormat.h"
 
 namespace Lumedra {
@@ -19,6 +20,17 @@ double waveUpperFromLastAxisValue(double last) {
 std::optional<std::string> SavedDataFile::open(const std::string& path) {
     axis_ = {};
     if (auto error = loadTextLines(path, file_)) return error;
+    return readWavelengthLine();
+}
+
+std::optional<std::string> SavedDataFile::openBytes(const std::string& path, std::string bytes) {
+    axis_ = {};
+    file_.assign(path, decodeFileText(std::move(bytes)));
+    return readWavelengthLine();
+}
+
+std::optional<std::string> SavedDataFile::readWavelengthLine() {
+    const std::string& path = file_.path;
     if (file_.lines.size() <= kWavelengthLine) return "'" + path + "': 波長の行がありません";
     const std::string_view line = file_.lines[kWavelengthLine];
     std::array<std::string_view, 2> cells;

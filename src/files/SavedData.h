@@ -24,6 +24,8 @@ class SavedDataFile {
 public:
     // Reads the file and its wavelength line. On failure a one-line reason.
     std::optional<std::string> open(const std::string& path);
+    // The same on the file's bytes already read; `path` names it in messages.
+    std::optional<std::string> openBytes(const std::string& path, std::string bytes);
     const SavedAxis& axis() const { return axis_; }
     const TextLines& text() const { return file_; }
 
@@ -34,6 +36,8 @@ public:
     std::string_view rowCell(int index, int cell) const;
 
 private:
+    std::optional<std::string> readWavelengthLine();
+
     TextLines file_;
     SavedAxis axis_;
 };

@@ -78,6 +78,25 @@ bool isValidUtf8(std::string_view s) {
     return true;
 }
 
+// UTF-8 text after its byte-order mark: a byte that starts no well-formed
+// sequence becomes U+FFFD, so the readers always get UTF-8.
+std::string utf8WithReplacements(std::string_view s) {
+    if (isValidUtf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size() + 16);
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t len = utf8SequenceLength(s, pos);
+        if (len == 0) {
+            out += kReplacementUtf8;
+            ++pos;
+        } else {
+            out.append(s.substr(pos, len));
+            pos += len;
+        }
+    }
+    return out;
+}
+
 // UTF-16 / UTF-32 text after its byte-order mark; a cut-off last unit and
 // unpaired surrogates become U+FFFD.
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
@@ -348,7 +367,7 @@ std::string systemToUtf8(const std::string& system) {
 
 std::string decodeFileText(const std::string& bytes) {
     const std::string_view s(bytes);
-    if (s.starts_with("\xEF\xBB\xBF")) return std::string(s.substr(3));
+    if (s.starts_with("\xEF\xBB\xBF")) return utf8WithReplacements(s.substr(3));
     if (s.starts_with(std::string_view("\xFF\xFE\x00\x00", 4))) return utf32ToUtf8(s.substr(4), false);
     if (s.starts_with(std::string_view("\x00\x00\xFE\xFF", 4))) return utf32ToUtf8(s.substr(4), true);
     if (s.starts_with("\xFF\xFE")) return utf16ToUtf8(s.substr(2), false);

@@ -61,7 +61,7 @@ void appendToHistory(QPlainTextEdit* box, const std::string& entry) {
     QString next = QString::fromStdString(appendTrimmed(current.toStdString(), entry));
     next.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     if (next.endsWith('\n')) next.chop(1);
-    box->setPlainText(next);
+    replaceLogText(box, next);
 }
 
 }  // namespace

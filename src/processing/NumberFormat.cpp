@@ -218,6 +218,7 @@ std::optional<double> parseDouble(std::string_view text) {
         }
     }
     if (intDigits + fracDigits == 0) return std::nullopt;
+    const std::size_t mantissaLength = clean.size();
     long long exponent = 0;
     if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
         std::size_t j = i + 1;
@@ -243,6 +244,14 @@ std::optional<double> parseDouble(std::string_view text) {
                 ? 0
                 : (intDigits > leadingZeros ? intDigits - leadingZeros : -fracLeadingZeros) + exponent;
         if (allZeroSoFar || magnitude <= 0) return clean[0] == '-' ? -0.0 : 0.0;
+        // The general form of the largest double rounds up past it
+        // ("1.79769313486232E+308"): such a text still reads as the largest.
+        const double largestTenth = 1.79769313486232e307;
+        double tenth = 0;
+        const std::string scaled = clean.substr(0, mantissaLength) + 'e' + std::to_string(exponent - 1);
+        auto down = std::from_chars(scaled.data(), scaled.data() + scaled.size(), tenth);
+        if (down.ec == std::errc() && std::abs(tenth) <= largestTenth)
+            return clean[0] == '-' ? -std::numeric_limits<double>::max() : std::numeric_limits<double>::max();
         return std::nullopt;
     }
     if (res.ec != std::errc() || res.ptr != clean.data() + clean.size()) return std::nullopt;

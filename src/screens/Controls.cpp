@@ -1,5 +1,7 @@
 #include "screens/Controls.h"
 
+#include <QTextCursor>
+
 namespace Lumedra {
 
 namespace {
@@ -40,8 +42,15 @@ QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& text, int 
 QPlainTextEdit* makeLogBox(QWidget* parent, const char* name) {
     auto* t = named(new QPlainTextEdit(parent), name);
     t->setReadOnly(true);
+    t->setUndoRedoEnabled(false);  // nothing to undo, and an undo history only grows
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     return t;
+}
+
+void replaceLogText(QPlainTextEdit* box, const QString& text) {
+    QTextCursor all(box->document());
+    all.select(QTextCursor::Document);
+    all.insertText(text);
 }
 
 QComboBox* makeCombo(QWidget* parent, const char* name) { return named(new QComboBox(parent), name); }

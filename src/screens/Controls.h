@@ -24,6 +24,10 @@ QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text);
 QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& text, int maxLength = 0);
 // Multi-line, read-only log or history box with a vertical scroll bar.
 QPlainTextEdit* makeLogBox(QWidget* parent, const char* name);
+// Puts text in place of a log box's whole text. The box's setPlainText keeps
+// about 400 bytes per call (Qt 6.4), which a station logging every
+// measurement for weeks cannot afford; an edit through a cursor keeps none.
+void replaceLogText(QPlainTextEdit* box, const QString& text);
 QComboBox* makeCombo(QWidget* parent, const char* name);
 QFrame* makePanel(QWidget* parent, const char* name);
 QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title);

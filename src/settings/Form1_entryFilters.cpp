@@ -164,7 +164,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         auto route = routes_.constFind(watched);
         if (route == routes_.constEnd()) return false;
-        auto* field = static_cast<QLineEdit*>(watched);
+        // A field being destroyed is no longer a line edit (it still gets
+        // its focus-out then): nothing of it may be read any more.
+        auto* field = qobject_cast<QLineEdit*>(watched);
+        if (!field) return false;
         if (event->type() == QEvent::KeyPress) {
             auto key = typedCharacter(*static_cast<QKeyEvent*>(event));
             return key && keyPress(route->kind, field, *key);
