@@ -95,6 +95,17 @@ void absorbance(const int* sample, const int* white, const int* dark, double* ab
     }
 }
 
+// Zeroes channels 0 to n - 2 outside first..last, the channels that a
+// difference or window loop writes; the last channel is copied afterwards.
+void zeroOutside(double* a, int n, long long first, long long last) {
+    if (first > last) {
+        std::fill_n(a, n - 1, 0.0);
+        return;
+    }
+    std::fill(a, a + first, 0.0);
+    std::fill(a + last + 1, a + n - 1, 0.0);
+}
+
 std::string nm(double width) { return formatGeneral(width) + " nm"; }
 
 }  // namespace
@@ -137,9 +148,9 @@ EvaluationStatus evaluateSpectrum(std::span<const int> sample, std::span<const i
     double* sm = out.smoothed.data();
     double* d1 = out.firstDifference.data();
     double* d2 = out.secondDifference.data();
-    std::fill_n(sm, n, 0.0);
-    std::fill_n(d1, n, 0.0);
-    std::fill_n(d2, n, 0.0);
+    zeroOutside(sm, n, hl, n - hl - 1);
+    zeroOutside(d1, n, hl, n - hl - sl - 1);
+    zeroOutside(d2, n, hl + sl, n - hl - sl - 1);
     absorbance(sample.data(), white.data(), dark.data(), abs, n);
     abs[n - 1] = abs[n - 2];
 
