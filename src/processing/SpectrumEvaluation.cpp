@@ -32,33 +32,78 @@ EvaluationStatus refused(std::string error) {
 // summed side by side so that their additions overlap; no single sum changes.
 void smoothWindows(const double* abs, double* sm, int h, int first, int last) {
     int j = first;
+#ifdef LUMEDRA_DOUBLE_PAIRS
+    const __m128d length = _mm_set1_pd(h);
     for (; j + 7 <= last; j += 8) {
-        double s0 = 0.0, s1 = 0.0, s2 = 0.0, s3 = 0.0, s4 = 0.0, s5 = 0.0, s6 = 0.0, s7 = 0.0;
+        __m128d s01 = _mm_setzero_pd(), s23 = s01, s45 = s01, s67 = s01;
         for (const double* a = abs + (j - h); a < abs + j; ++a) {
-            s0 += a[0];
-            s1 += a[1];
-            s2 += a[2];
-            s3 += a[3];
-            s4 += a[4];
-            s5 += a[5];
-            s6 += a[6];
-            s7 += a[7];
+            s01 = _mm_add_pd(s01, _mm_loadu_pd(a));
+            s23 = _mm_add_pd(s23, _mm_loadu_pd(a + 2));
+            s45 = _mm_add_pd(s45, _mm_loadu_pd(a + 4));
+            s67 = _mm_add_pd(s67, _mm_loadu_pd(a + 6));
         }
-        double* out = sm + j;
-        out[0] = s0 / h;
-        out[1] = s1 / h;
-        out[2] = s2 / h;
-        out[3] = s3 / h;
-        out[4] = s4 / h;
-        out[5] = s5 / h;
-        out[6] = s6 / h;
-        out[7] = s7 / h;
+        _mm_storeu_pd(sm + j, _mm_div_pd(s01, length));
+        _mm_storeu_pd(sm + j + 2, _mm_div_pd(s23, length));
+        _mm_storeu_pd(sm + j + 4, _mm_div_pd(s45, length));
+        _mm_storeu_pd(sm + j + 6, _mm_div_pd(s67, length));
     }
+#endif
     for (; j <= last; ++j) {
         double sum = 0.0;
         for (int k = j - h; k < j; ++k) sum += abs[k];
         sm[j] = sum / h;
     }
+}
+
+// abs[i] = -log10((x - d) / (w - d)), 0 where white equals dark or the
+// ratio is not positive. The ratio of two counts is always a normal number,
+// so the logarithms of a block of channels run side by side.
+void absorbance(const int* sample, const int* white, const int* dark, double* abs, int n) {
+    int i = 0;
+#ifdef LUMEDRA_DOUBLE_PAIRS
+    const __m128d one = _mm_set1_pd(1.0), zero = _mm_setzero_pd(), sign = _mm_set1_pd(-0.0);
+    for (; i + 2 <= n; i += 2) {
+        auto load = [i](const int* p) {
+            return _mm_cvtepi32_pd(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(p + i)));
+        };
+        const __m128d w = load(white), d = load(dark), x = load(sample);
+        const __m128d span = _mm_sub_pd(w, d);
+        const __m128d ratio = _mm_div_pd(_mm_sub_pd(x, d), span);
+        const __m128d valid = _mm_and_pd(_mm_cmpneq_pd(span, zero), _mm_cmpgt_pd(ratio, zero));
+        const __m128d t = _mm_or_pd(_mm_and_pd(valid, ratio), _mm_andnot_pd(valid, one));
+        _mm_storeu_pd(abs + i, _mm_and_pd(valid, _mm_xor_pd(portableLog10Pair(t), sign)));
+    }
+#else
+    constexpr int kLanes = 8;
+    for (; i + kLanes <= n; i += kLanes) {
+        double t[kLanes], y[kLanes];
+        bool valid[kLanes];
+        for (int l = 0; l < kLanes; ++l) {
+            double w = white[i + l], d = dark[i + l], x = sample[i + l];
+            double ratio = (x - d) / (w - d);
+            valid[l] = w - d != 0 && ratio > 0;
+            t[l] = valid[l] ? ratio : 1.0;
+        }
+        portableLog10Lanes<kLanes>(t, y);
+        for (int l = 0; l < kLanes; ++l) abs[i + l] = valid[l] ? -y[l] : 0.0;
+    }
+#endif
+    for (; i < n; ++i) {
+        double w = white[i], d = dark[i], x = sample[i];
+        double ratio = w - d == 0 ? 0.0 : (x - d) / (w - d);
+        abs[i] = ratio > 0 ? -portableLog10(ratio) : 0.0;
+    }
+}
+
+// Zeroes channels 0 to n - 2 outside first..last, the channels that a
+// difference or window loop writes; the last channel is copied afterwards.
+void zeroOutside(double* a, int n, long long first, long long last) {
+    if (first > last) {
+        std::fill_n(a, n - 1, 0.0);
+        return;
+    }
+    std::fill(a, a + first, 0.0);
+    std::fill(a + last + 1, a + n - 1, 0.0);
 }
 
 std::string nm(double width) { return formatGeneral(width) + " nm"; }
@@ -103,18 +148,10 @@ EvaluationStatus evaluateSpectrum(std::span<const int> sample, std::span<const i
     double* sm = out.smoothed.data();
     double* d1 = out.firstDifference.data();
     double* d2 = out.secondDifference.data();
-    std::fill_n(abs, n, 0.0);
-    std::fill_n(sm, n, 0.0);
-    std::fill_n(d1, n, 0.0);
-    std::fill_n(d2, n, 0.0);
-
-    for (int i = 0; i < n; ++i) {
-        double w = white[i], d = dark[i], x = sample[i];
-        if (w - d == 0) continue;
-        double t = (x - d) / (w - d);
-        if (t <= 0) continue;
-        abs[i] = -portableLog10(t);
-    }
+    zeroOutside(sm, n, hl, n - hl - 1);
+    zeroOutside(d1, n, hl, n - hl - sl - 1);
+    zeroOutside(d2, n, hl + sl, n - hl - sl - 1);
+    absorbance(sample.data(), white.data(), dark.data(), abs, n);
     abs[n - 1] = abs[n - 2];
 
     if (hl < n - hl) smoothWindows(abs, sm, h, h, n - h - 1);
