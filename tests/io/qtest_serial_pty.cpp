@@ -1,108 +1,21 @@
 // The station against a lighting controller on a real pseudo-terminal,
 // reached as /dev/COMn like a station's adapter.
 
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <poll.h>
-#include <pty.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <chrono>
-#include <filesystem>
 #include <functional>
 #include <thread>
 
 #include "io/QtSerialLink.h"
+#include "support/qt_ControllerLine.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
 using namespace Lumedra::test;
 
 namespace {
-
-// Pumps the station's events until done() holds; false after a generous
-// limit, so that a fault fails the test instead of hanging it.
-bool waitUntil(const std::function<bool()>& done) {
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > limit) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
-
-// A pseudo-terminal pair whose slave is linked as /dev/COMn; the test plays
-// the controller on the master side.
-class ControllerLine {
-public:
-    ControllerLine() {
-        char slavePath[128] = {};
-        if (openpty(&master_, &slave_, slavePath, nullptr, nullptr) != 0) {
-            reason_ = "no pseudo-terminal";
-            return;
-        }
-        termios t{};
-        tcgetattr(slave_, &t);
-        cfmakeraw(&t);
-        tcsetattr(slave_, TCSANOW, &t);
-        fcntl(master_, F_SETFL, fcntl(master_, F_GETFL) | O_NONBLOCK);
-        // Several test programs may run at once: take the first free number.
-        for (int n = 30; n >= 11 && portName_.empty(); --n) {
-            const std::string link = "/dev/COM" + std::to_string(n);
-            std::error_code ec;
-            if (std::filesystem::is_symlink(link, ec) && !std::filesystem::exists(link, ec))
-                std::filesystem::remove(link, ec);  // left behind by a test that died
-            if (symlink(slavePath, link.c_str()) == 0) {
-                link_ = link;
-                portName_ = "COM" + std::to_string(n);
-            } else if (errno != EEXIST) {
-                reason_ = "/dev is not writable here: " + std::string(strerror(errno));
-                return;
-            }
-        }
-        if (portName_.empty()) reason_ = "no free /dev/COMn between 11 and 30";
-    }
-    ~ControllerLine() {
-        if (!link_.empty()) unlink(link_.c_str());
-        hangUp();
-        if (slave_ >= 0) close(slave_);
-    }
-
-    const std::string& skipReason() const { return reason_; }
-    const std::string& portName() const { return portName_; }
-
-    // Writes all bytes, letting the station take them as the line fills up.
-    void send(std::string_view bytes) const {
-        EXPECT_TRUE(waitUntil([&] {
-            const ssize_t n = ::write(master_, bytes.data(), bytes.size());
-            if (n > 0) bytes.remove_prefix(static_cast<std::size_t>(n));
-            return bytes.empty();
-        }));
-    }
-    // Everything the station wrote so far.
-    const std::string& heard() {
-        char buf[4096];
-        ssize_t n;
-        while (master_ >= 0 && (n = ::read(master_, buf, sizeof buf)) > 0) heard_.append(buf, n);
-        return heard_;
-    }
-    bool hears(const std::string& bytes) {
-        return waitUntil([&] { return heard().size() >= bytes.size(); }) && heard() == bytes;
-    }
-    void forget() { heard_.clear(); }
-    // The controller's end goes away, as when the adapter is pulled.
-    void hangUp() {
-        if (master_ >= 0) close(master_);
-        master_ = -1;
-    }
-
-private:
-    int master_ = -1, slave_ = -1;
-    std::string link_, portName_, reason_, heard_;
-};
 
 // A station whose serial line is the real link, opened on the controller's port.
 class SerialStation : public ::testing::Test {
