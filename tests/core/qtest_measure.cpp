@@ -437,8 +437,12 @@ std::vector<std::vector<std::string>> rowsOf(const std::string& path) {
     return rows;
 }
 
-// Resident memory of this process in KiB; 0 where the system does not tell.
+// Resident memory of this process in KiB; 0 where the system does not tell,
+// and under the address sanitizer, which holds freed memory back.
 long residentKiB() {
+#if defined(__SANITIZE_ADDRESS__)
+    return 0;
+#endif
     std::ifstream statm("/proc/self/statm");
     long pages = 0, resident = 0;
     if (!(statm >> pages >> resident)) return 0;
