@@ -13,6 +13,7 @@
 #include "device/SimulatedSpectrometer.h"
 #include "processing/NumberFormat.h"
 #include "processing/SpectrumEvaluation.h"
+#include "settings/SettingsTable.h"
 
 namespace Lumedra::demo {
 
@@ -27,15 +28,21 @@ constexpr int kCheckSamples = 8;
 // An estimate further than this from the sample's property fails the demo.
 constexpr double kLargestCheckError = 1.5;
 
-// The demo's settings by settings number; every other number reads "0".
+// The demo's settings; every other one reads as its row's default.
 // Ten frames per measurement, the first two discarded, the rest summed: the
 // simulator puts a new sample in place every ten frames.
-const std::map<int, std::string> kSettings = {
-    {11, "1000"},  {12, "False"}, {13, "0"},     {16, "10"},    {17, "10"},   {18, "0"},
-    {19, "True"},  {22, "10"},    {23, "2"},     {24, "0"},     {25, "500"},  {26, "512"},
-    {27, "340"},   {28, "780"},   {29, "False"}, {35, "True"},  {36, "100"},  {37, "1000"},
-    {38, "1"},     {39, "10"},    {40, "200"},   {41, "False"}, {42, "True"}, {43, "True"},
-    {44, "False"}, {45, "True"},  {46, "True"},  {47, "False"}, {48, "False"}};
+using T = SettingTarget;
+// clang-format off
+const std::map<SettingTarget, std::string> kSettings = {
+    {T::Timer, "1000"},          {T::GraphClear, "False"},    {T::Derivative, "0"},       {T::Smoothing, "10"},
+    {T::Segment, "10"},          {T::SampleOffset, "0"},      {T::DispGraph, "True"},     {T::Sum, "10"},
+    {T::Remove, "2"},            {T::SerialPort, "0"},        {T::RsWait, "500"},         {T::ChannelCount, "512"},
+    {T::WaveStart, "340"},       {T::WaveEnd, "780"},         {T::Barcode, "False"},      {T::SumCalc, "True"},
+    {T::ParaTimeDefault, "100"}, {T::RsSendSt, "1000"},       {T::RsSendSl, "1"},         {T::MeasureMaxNum, "10"},
+    {T::AutoMeasureWait, "200"}, {T::FileSaveOne, "False"},   {T::DebugButton, "True"},   {T::AdvancedButton, "True"},
+    {T::JudgeFormula, "False"},  {T::Marker, "True"},         {T::Grid, "True"},          {T::Latest, "False"},
+    {T::Monitor, "False"}};
+// clang-format on
 
 class QuietDialogs final : public OperatorDialogs {
 public:
@@ -73,18 +80,26 @@ public:
     void setHandlers(SerialHandlers) override {}
 };
 
-// The settings the recording starts from: no references, no formula, and
-// a save folder of its own for the reference recordings.
-void writeFirstSettings(const fs::path& folder) {
-    std::ofstream ini(folder / "Tavrilo.ini", std::ios::binary | std::ios::trunc);
-    ini << "[DB_INFO]\r\nDB_WHITE_FILE=\r\nDB_DARK_FILE=\r\nDB_WL_AXIS_FILE=\r\nDB_CALC_FILE=\r\n"
-        << "DB_WAVE_ERROR_FILE=\r\nDB_WAVE_OK_FILE=\r\nDB_SAVE_FOLDER=" << (folder / "recording").string()
-        << "\r\n[DB_DATA]\r\n";
-    for (int number = 0; number < 100; ++number) {
-        const auto value = kSettings.find(number);
-        ini << "DATA" << (number < 10 ? "00" : "0") << number << '='
-            << (value == kSettings.end() ? "0" : value->second) << "\r\n";
+// The settings the recording starts from: no references, no formula (every
+// path empty), and a save folder of its own for the reference recordings.
+bool writeFirstSettings(const fs::path& folder, std::ostream& log) {
+    SettingValues values;
+    values.fill(std::string(kMissingSetting));
+    ProfileDocument doc;
+    for (const SettingRow& row : kSettingsTable) {
+        if (isInfoRow(row)) {
+            doc.set(kInfoSection, row.key,
+                    row.target == T::SaveFolder ? (folder / "recording").string() : "");
+            continue;
+        }
+        const auto chosen = kSettings.find(row.target);
+        values[row.number] = chosen != kSettings.end() ? chosen->second : settingDefault(row);
     }
+    for (int n = 0; n < kSettingCount; ++n) doc.set(kDataSection, settingKey(n), values[n]);
+    std::string error;
+    if (saveProfileFile(folder / kSettingsFileName, doc, error)) return true;
+    log << "demo station: " << error << '\n';
+    return false;
 }
 
 // A round upper limit for a chart axis: the value rounded up to half decades.
@@ -264,9 +279,9 @@ void Recorder::writeSettings() {
     const int n = station_.CH_MAX;
     const double whitePeak = *std::max_element(station_.PintWhite.begin(), station_.PintWhite.begin() + n);
     const double countsTop = roundUp(whitePeak * 1.05);
-    station_.PstrIni[52] = "0";
-    station_.PstrIni[53] = formatGeneral(countsTop);
-    station_.PstrIni[54] = formatGeneral(countsTop / 5.0);
+    station_.PstrIni[settingNumber(T::Graph1YLower)] = "0";
+    station_.PstrIni[settingNumber(T::Graph1YUpper)] = formatGeneral(countsTop);
+    station_.PstrIni[settingNumber(T::Graph1YInterval)] = formatGeneral(countsTop / 5.0);
     const double derivativeTop = roundUp(largestDerivative_ * 1.2);
     station_.txtYUpper->setText(QString::fromStdString(formatGeneral(derivativeTop)));
     station_.txtYLower->setText(QString::fromStdString(formatGeneral(-derivativeTop)));
@@ -285,7 +300,7 @@ bool makeDemoStation(const std::string& folder, std::ostream& log) {
             << '\n';
         return false;
     }
-    writeFirstSettings(where);
+    if (!writeFirstSettings(where, log)) return false;
     Recorder recorder(where, log);
     return recorder.run();
 }

@@ -8,6 +8,7 @@
 
 #include "core/LogText.h"
 #include "core/StationClock.h"
+#include "files/TextEncoding.h"
 #include "processing/NumberFormat.h"
 #include "graphs/SpectrumChart.h"
 #include "screens/FormEasyDisp.h"
@@ -69,6 +70,12 @@ void Form1::Form1_Load() {
     LanguageIniRead();
     if (quitRequested_) return;
 
+    if (!cp932Available()) {
+        const std::string text = std::string(kCp932Missing) + "。\nデータファイルは保存されません。";
+        services.dialogs->showMessage(text, "文字コードエラー", MessageIcon::Error);
+        dispStatus(QString::fromStdString("[ERROR] " + std::string(kCp932Missing) +
+                                          " (データファイルは保存されません)"));
+    }
     btnTabDebug->setVisible(PbolDebugButtonVisible);
     btnTabAdvanced->setVisible(PbolAdvancedButtonVisible);
     dispMarkerButton();

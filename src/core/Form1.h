@@ -14,6 +14,7 @@
 
 #include "core/StationServices.h"
 #include "device/RcLibrary.h"
+#include "files/DataFileSet.h"
 #include "screens/Controls.h"
 
 namespace Lumedra {
@@ -21,6 +22,7 @@ namespace Lumedra {
 class SpectrumChart;
 class FormMenu;
 class FormEasyDisp;
+struct SettingRow;
 
 inline constexpr int kSlots = 2048;  // spectrum array size; CH_MAX of them are used
 
@@ -156,6 +158,9 @@ public:
     // Bytes of the result row just written, taken back when the spectrum
     // rows of the same measurement cannot be written.
     std::size_t resultRowSize = 0;
+    // The header lines of the running file set, for a file of it that has to
+    // be begun again.
+    std::shared_ptr<const FileSetHeaders> fileSetHeaders;
 
     // --------------------------------------------------------- settings
     // Folder settings: settings file, language file, entry filters.
@@ -559,6 +564,9 @@ protected:
 private:
     // Wires every control to its handler (folder screens).
     void connectHandlers();
+    // One settings row applied at start, and its value at the exit (folder settings).
+    void applySetting(const SettingRow& row, const std::string& value);
+    std::string settingNow(const SettingRow& row);
     bool shownOnce_ = false;
     bool closing_ = false;
     bool quitRequested_ = false;

@@ -164,14 +164,32 @@ std::string FileSetWriter::path(DataFile file) const {
     return joinFolder(folder_, dataFilePrefix(file) + name_);
 }
 
-void FileSetWriter::append(DataFile file, std::string_view bytes, std::vector<std::string>& failures) {
-    if (auto error = sink_.append(path(file), bytes)) failures.push_back(*error);
+std::optional<std::string> FileSetWriter::write(const std::string& where, std::string_view bytes) {
+    // Text without its CP932 form would be a file no reader here can read.
+    if (!cp932Available()) return std::string(kCp932Missing) + ": '" + where + "'";
+    return sink_.append(where, bytes);
+}
+
+std::size_t FileSetWriter::append(DataFile file, std::string& row, std::vector<std::string>& failures) {
+    const std::string where = path(file);
+    if (headers_ && !sink_.exists(where)) row.insert(0, (*headers_)[static_cast<std::size_t>(file)]);
+    if (auto error = write(where, row)) {
+        failures.push_back(*error);
+        return 0;
+    }
+    return row.size();
 }
 
 std::vector<std::string> FileSetWriter::writeHeaders(const FileSetHeader& header,
                                                      std::span<const double> axis) {
+    auto headers = std::make_shared<FileSetHeaders>();
+    for (DataFile file : kAllDataFiles)
+        (*headers)[static_cast<std::size_t>(file)] = headerBytes(file, header, axis);
+    headers_ = headers;
     std::vector<std::string> failures;
-    for (DataFile file : kAllDataFiles) append(file, headerBytes(file, header, axis), failures);
+    for (DataFile file : kAllDataFiles)
+        if (auto error = write(path(file), (*headers)[static_cast<std::size_t>(file)]))
+            failures.push_back(*error);
     return failures;
 }
 
@@ -198,9 +216,7 @@ std::vector<std::string> FileSetWriter::appendMeasurement(const RowLead& lead,
             case DataFile::C:
                 break;
         }
-        const std::size_t before = failures.size();
-        append(file, row_, failures);
-        if (failures.size() == before) written[k] = row_.size();
+        written[k] = append(file, row_, failures);
     }
     if (!failures.empty())
         for (std::size_t k = 0; k < kSpectrumFiles.size(); ++k)
@@ -212,7 +228,8 @@ void FileSetWriter::takeBack(DataFile file, std::size_t bytes) { sink_.takeBack(
 
 std::vector<std::string> FileSetWriter::appendResult(const RowLead& lead) {
     std::vector<std::string> failures;
-    append(DataFile::C, resultRowBytes(lead), failures);
+    std::string row = resultRowBytes(lead);
+    append(DataFile::C, row, failures);
     return failures;
 }
 

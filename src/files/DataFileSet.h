@@ -7,6 +7,7 @@
 // DataFileSink.
 
 #include <array>
+#include <memory>
 #include <span>
 #include <string>
 #include <vector>
@@ -42,6 +43,9 @@ struct FileSetHeader {
 
 // The header lines of one file, CP932 bytes with CR LF.
 std::string headerBytes(DataFile file, const FileSetHeader& header, std::span<const double> axis);
+// The header bytes of the five files of a set (indexed by DataFile), kept for
+// the set's life: a file that has gone missing is begun again with them.
+using FileSetHeaders = std::array<std::string, kAllDataFiles.size()>;
 // 14 empty cells, then the axis values in general form.
 std::string wavelengthLine(std::span<const double> axis);
 
@@ -75,16 +79,22 @@ struct MeasurementSpectra {
 
 // One file set on disk. Every write opens, appends and closes; a failed file
 // is reported. A measurement goes to all four spectrum files or to none: when
-// one of them fails, the rows that went to the others are taken back.
+// one of them fails, the rows that went to the others are taken back. A row
+// for a file that no longer exists (its folder was removed and made again)
+// starts the new file with the set's header lines, so it reads back.
 class FileSetWriter {
 public:
-    FileSetWriter(DataFileSink& sink, std::string folder, std::string name)
-        : sink_(sink), folder_(std::move(folder)), name_(std::move(name)) {}
+    // headers: those of a set already begun (by an earlier writer of it).
+    FileSetWriter(DataFileSink& sink, std::string folder, std::string name,
+                  std::shared_ptr<const FileSetHeaders> headers = nullptr)
+        : sink_(sink), folder_(std::move(folder)), name_(std::move(name)), headers_(std::move(headers)) {}
 
     std::string path(DataFile file) const;
 
     // The returned texts are the reasons of the files that failed, in order.
+    // The headers are kept for the rows that follow (see headers()).
     std::vector<std::string> writeHeaders(const FileSetHeader& header, std::span<const double> axis);
+    const std::shared_ptr<const FileSetHeaders>& headers() const { return headers_; }
     std::vector<std::string> appendMeasurement(const RowLead& lead, const MeasurementSpectra& spectra);
     std::vector<std::string> appendResult(const RowLead& lead);
     // Takes a row back out of a file (the result row of a measurement that
@@ -92,11 +102,14 @@ public:
     void takeBack(DataFile file, std::size_t bytes);
 
 private:
-    void append(DataFile file, std::string_view bytes, std::vector<std::string>& failures);
+    std::optional<std::string> write(const std::string& where, std::string_view bytes);
+    // The bytes written, or 0 when the write failed.
+    std::size_t append(DataFile file, std::string& row, std::vector<std::string>& failures);
 
     DataFileSink& sink_;
     std::string folder_;
     std::string name_;
+    std::shared_ptr<const FileSetHeaders> headers_;
     std::string row_;  // reused row buffer
 };
 

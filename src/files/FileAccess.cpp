@@ -91,6 +91,11 @@ void DiskFileSink::takeBack(const std::string& path, std::size_t bytes) {
         std::filesystem::resize_file(p, size - bytes, ec);
 }
 
+bool DiskFileSink::exists(const std::string& path) const {
+    std::error_code ec;
+    return std::filesystem::exists(pathFromUtf8(path), ec);
+}
+
 DiskFileSink& diskFileSink() {
     static DiskFileSink sink;
     return sink;

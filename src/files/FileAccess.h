@@ -25,6 +25,8 @@ public:
     // Takes back the last `bytes` appended to the file, when a measurement
     // could not go to every file of its set. Sinks that keep nothing need not.
     virtual void takeBack(const std::string& path, std::size_t bytes) {}
+    // Whether the file is there. Sinks that cannot tell say yes.
+    virtual bool exists(const std::string& path) const { return true; }
 };
 
 // The disk. A write that fails part-way is taken back to the file's former
@@ -33,6 +35,7 @@ class DiskFileSink final : public DataFileSink {
 public:
     std::optional<std::string> append(const std::string& path, std::string_view bytes) override;
     void takeBack(const std::string& path, std::size_t bytes) override;
+    bool exists(const std::string& path) const override;
 };
 
 DiskFileSink& diskFileSink();

@@ -43,7 +43,7 @@ std::size_t channels(const Form1& f) { return static_cast<std::size_t>(std::clam
 
 FileSetWriter writerOf(Form1& f) {
     DataFileSink& sink = f.dataFileSink ? *f.dataFileSink : diskFileSink();
-    return FileSetWriter(sink, str(f.txtSaveFolder->text()), str(f.PstrFileName));
+    return FileSetWriter(sink, str(f.txtSaveFolder->text()), str(f.PstrFileName), f.fileSetHeaders);
 }
 
 RowLead rowLead(const Form1& f, double estimate) {
@@ -121,7 +121,9 @@ void Form1::chkFileSave_CheckedChanged() {
             frmEasyDisp->lblDataNum->setText(QStringLiteral("0"));
         }
         const auto axis = std::span<const double>(PdblWLAxis.data(), channels(*this));
-        reportWriteFailures(*this, writerOf(*this).writeHeaders(fileSetHeader(*this, now), axis));
+        FileSetWriter writer = writerOf(*this);
+        reportWriteFailures(*this, writer.writeHeaders(fileSetHeader(*this, now), axis));
+        fileSetHeaders = writer.headers();
     } else {
         chkFileSave->setStyleSheet(QStringLiteral("background-color: transparent;"));
         chkFileSave->setText(QStringLiteral("ファイル保存"));

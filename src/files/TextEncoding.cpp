@@ -1,6 +1,7 @@
 #include "files/TextEncoding.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <string_view>
 #include <utility>
@@ -20,6 +21,7 @@ namespace Lumedra {
 namespace {
 
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
+constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
 void appendUtf8(std::string& out, char32_t cp) {
     if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
@@ -140,6 +142,103 @@ std::string utf32ToUtf8(std::string_view bytes, bool bigEndian) {
     return out;
 }
 
+// The line (from 1) holding the first bytes that are no UTF-8 text, or a
+// NUL (no text file holds one: a UTF-16 file without its mark does); 0 when
+// there are none.
+std::size_t firstNonUtf8Line(std::string_view s) {
+    std::size_t line = 1;
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t len = utf8SequenceLength(s, pos);
+        if (len == 0 || s[pos] == '\0') return line;
+        if (s[pos] == '\n') ++line;
+        pos += len;
+    }
+    return 0;
+}
+
+// UTF-16 after its mark, refusing what is no text: a NUL, an unpaired
+// surrogate, a last byte without its partner.
+ProfileText strictUtf16(std::string_view bytes, bool bigEndian, TextForm form) {
+    ProfileText out{{}, form, 0};
+    out.utf8.reserve(bytes.size());
+    const auto unit = [&](std::size_t i) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[i]);
+        const auto c = static_cast<unsigned char>(bytes[i + 1]);
+        return bigEndian ? (a << 8 | c) : (c << 8 | a);
+    };
+    std::size_t line = 1;
+    const auto refuse = [&] {
+        out.utf8.clear();
+        out.badLine = line;
+        return out;
+    };
+    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
+        char32_t u = unit(i);
+        if (u == 0 || (u >= 0xDC00 && u <= 0xDFFF)) return refuse();
+        if (u >= 0xD800 && u <= 0xDBFF) {
+            const char32_t low = i + 3 < bytes.size() ? unit(i + 2) : 0;
+            if (low < 0xDC00 || low > 0xDFFF) return refuse();
+            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
+            i += 2;
+        }
+        if (u == '\n') ++line;
+        appendUtf8(out.utf8, u);
+    }
+    if (bytes.size() % 2 != 0) return refuse();
+    return out;
+}
+
+// UTF-8 to UTF-16 code units; a byte that starts no well-formed sequence
+// becomes U+FFFD.
+std::u16string utf8ToUtf16(std::string_view s) {
+    std::u16string out;
+    out.reserve(s.size());
+    for (std::size_t pos = 0; pos < s.size();) {
+        const std::size_t len = utf8SequenceLength(s, pos);
+        if (len == 0) {
+            out += u'\xFFFD';
+            ++pos;
+            continue;
+        }
+        char32_t cp = static_cast<unsigned char>(s[pos]);
+        if (len > 1) cp &= 0x7F >> len;
+        for (std::size_t i = 1; i < len; ++i)
+            cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
+        if (cp < 0x10000) {
+            out += static_cast<char16_t>(cp);
+        } else {
+            cp -= 0x10000;
+            out += static_cast<char16_t>(0xD800 + (cp >> 10));
+            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+        }
+        pos += len;
+    }
+    return out;
+}
+
+bool isCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
+
+// Without a CP932 table only ASCII is certain: every other character becomes
+// the replacement (a whole UTF-8 sequence, or a CP932 lead byte with the byte
+// after it, counts as one).
+std::string asciiOnly(std::string_view text, std::string_view replacement, bool sourceIsUtf8) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t pos = 0; pos < text.size();) {
+        const auto c = static_cast<unsigned char>(text[pos]);
+        if (c < 0x80) {
+            out += text[pos++];
+            continue;
+        }
+        out += replacement;
+        if (sourceIsUtf8)
+            pos += std::max<std::size_t>(1, utf8SequenceLength(text, pos));
+        else
+            pos += isCp932Lead(c) && pos + 1 < text.size() ? 2 : 1;
+    }
+    return out;
+}
+
 #ifdef _WIN32
 
 // Windows's own 932 tables, held to the same answers as iconv gives
@@ -231,8 +330,6 @@ std::string fromWide(std::wstring wide, UINT codePage) {
     return out;
 }
 
-bool isCp932Lead(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
-
 // 932 to UTF-16 one character at a time, so an undefined byte is seen as such.
 std::wstring cp932ToWide(std::string_view s) {
     std::wstring out;
@@ -280,6 +377,29 @@ std::string convert(const std::string& text, UINT from, UINT to) {
     return to == CP_UTF8 ? wideToUtf8(wide) : fromWide(wide, effective(to));
 }
 
+bool isSystemText(std::string_view text, UINT codePage) {
+    if (text.find('\0') != std::string_view::npos) return false;
+    if (text.empty()) return true;
+    if (codePage == kCp932) return cp932ToWide(text).find(L'\xFFFD') == std::wstring::npos;
+    return MultiByteToWideChar(codePage, MB_ERR_INVALID_CHARS, text.data(), static_cast<int>(text.size()),
+                               nullptr, 0) > 0;
+}
+
+// As firstNonUtf8Line, in the ANSI code page. A line break is never part of
+// a character there, so each line is looked at alone.
+std::size_t firstNonSystemLine(std::string_view s) {
+    const UINT codePage = effective(CP_ACP);
+    std::size_t line = 1;
+    for (std::size_t start = 0;; ++line) {
+        const std::size_t end = std::min(s.find('\n', start), s.size());
+        if (!isSystemText(s.substr(start, end - start), codePage)) return line;
+        if (end == s.size()) return 0;
+        start = end + 1;
+    }
+}
+
+bool systemHasCp932() { return IsValidCodePage(kCp932) != 0; }
+
 #else
 
 // One conversion through iconv. A byte sequence the source encoding does not
@@ -288,7 +408,7 @@ std::string convert(const std::string& text, UINT from, UINT to) {
 std::string convert(const std::string& text, const char* from, const char* to, std::string_view replacement,
                     bool sourceIsUtf8) {
     iconv_t cd = iconv_open(to, from);
-    if (cd == reinterpret_cast<iconv_t>(-1)) return text;
+    if (cd == reinterpret_cast<iconv_t>(-1)) return asciiOnly(text, replacement, sourceIsUtf8);
     std::string out;
     out.reserve(text.size() * 2 + 16);
     char* in = const_cast<char*>(text.data());
@@ -322,7 +442,22 @@ std::string convert(const std::string& text, const char* from, const char* to, s
     return out;
 }
 
+std::size_t firstNonSystemLine(std::string_view s) { return firstNonUtf8Line(s); }
+
+bool systemHasCp932() {
+    static const bool available = [] {
+        iconv_t cd = iconv_open("CP932", "UTF-8");
+        if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+        iconv_close(cd);
+        return true;
+    }();
+    return available;
+}
+
 #endif
+
+// -1: the system's own answer; 0 or 1: what a test has set.
+std::atomic<int> cp932Override{-1};
 
 // Plain ASCII reads the same in UTF-8 and CP932: most cells of a row are.
 bool isAscii(std::string_view s) {
@@ -331,8 +466,18 @@ bool isAscii(std::string_view s) {
 
 }  // namespace
 
+bool cp932Available() {
+    const int set = cp932Override.load();
+    return set < 0 ? systemHasCp932() : set == 1;
+}
+
+void overrideCp932AvailableForTesting(std::optional<bool> available) {
+    cp932Override.store(available ? static_cast<int>(*available) : -1);
+}
+
 std::string utf8ToCp932(const std::string& utf8) {
     if (isAscii(utf8)) return utf8;
+    if (!cp932Available()) return asciiOnly(utf8, "?", true);
 #ifdef _WIN32
     return convert(utf8, CP_UTF8, 932);
 #else
@@ -342,6 +487,7 @@ std::string utf8ToCp932(const std::string& utf8) {
 
 std::string cp932ToUtf8(const std::string& cp932) {
     if (isAscii(cp932)) return cp932;
+    if (!cp932Available()) return asciiOnly(cp932, kReplacementUtf8, false);
 #ifdef _WIN32
     return convert(cp932, 932, CP_UTF8);
 #else
@@ -382,6 +528,48 @@ std::string decodeFileText(std::string&& bytes) {
                          s.starts_with("\xFE\xFF") || s.starts_with(std::string_view("\x00\x00\xFE\xFF", 4));
     if (!hasMark && isValidUtf8(s)) return std::move(bytes);
     return decodeFileText(static_cast<const std::string&>(bytes));
+}
+
+ProfileText decodeProfileText(std::string_view bytes) {
+    if (bytes.starts_with("\xFF\xFE")) return strictUtf16(bytes.substr(2), false, TextForm::Utf16LE);
+    if (bytes.starts_with("\xFE\xFF")) return strictUtf16(bytes.substr(2), true, TextForm::Utf16BE);
+    if (bytes.starts_with(kUtf8Mark)) {
+        bytes.remove_prefix(kUtf8Mark.size());
+        if (const std::size_t bad = firstNonUtf8Line(bytes)) return {{}, TextForm::Utf8Marked, bad};
+        return {std::string(bytes), TextForm::Utf8Marked, 0};
+    }
+    if (const std::size_t bad = firstNonSystemLine(bytes)) return {{}, TextForm::System, bad};
+    return {systemToUtf8(std::string(bytes)), TextForm::System, 0};
+}
+
+std::string encodeProfileText(const std::string& utf8, TextForm form) {
+    if (form == TextForm::System) return utf8ToSystem(utf8);
+    if (form == TextForm::Utf8Marked) return std::string(kUtf8Mark) + utf8;
+    const bool bigEndian = form == TextForm::Utf16BE;
+    std::string out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (char16_t u : utf8ToUtf16(utf8)) {
+        const char high = static_cast<char>(u >> 8), low = static_cast<char>(u & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
+std::string textFormName(TextForm form) {
+    switch (form) {
+        case TextForm::Utf16LE:
+        case TextForm::Utf16BE:
+            return "UTF-16";
+        case TextForm::Utf8Marked:
+            return "UTF-8";
+        case TextForm::System:
+            break;
+    }
+#ifdef _WIN32
+    return "ANSI (コードページ " + std::to_string(GetACP()) + ")";
+#else
+    return "UTF-8";
+#endif
 }
 
 }  // namespace Lumedra

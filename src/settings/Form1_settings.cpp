@@ -1,7 +1,6 @@
 // The settings file at start and at the orderly exit, and the screen
 // language file.
 
-#include <algorithm>
 #include <filesystem>
 
 #include "core/Form1.h"
@@ -23,22 +22,162 @@ std::filesystem::path filePath(const QString& path) { return pathFromUtf8(path.t
 QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string str(const QString& text) { return text.toStdString(); }
 
-// The settings check has passed, so a failed parse cannot happen; 0 keeps it harmless.
-int intOf(const std::string& value) { return parseInt32(value).value_or(0); }
-double doubleOf(const std::string& value) { return parseDouble(value).value_or(0.0); }
-
-// A gate value of 0 means "not set" and takes the gate's standard value.
-int orStandard(int value, int standard) { return value == 0 ? standard : value; }
-
 void setOption(QPushButton* button, bool on) { button->setText(on ? kCheckMark : kBlank); }
 
-// Fields 60 to 62 hold "0" for "not set": the field and the stored value get the standard.
-void applyGateText(Form1& f, QLineEdit* field, int number, const char* standard) {
-    if (f.PstrIni[number] == "0") f.PstrIni[number] = standard;
-    field->setText(qs(f.PstrIni[number]));
+QString settingsPath(const Form1& f) { return f.programFolder() + "/" + qs(std::string(kSettingsFileName)); }
+
+// Where a settings row lands in the station: a field, a flag (with the option
+// button that shows it), a switch, a variable, the port list or a path.
+struct SettingPlace {
+    QLineEdit* field = nullptr;
+    bool* flag = nullptr;
+    QPushButton* option = nullptr;
+    QAbstractButton* toggle = nullptr;
+    int* integer = nullptr;
+    double* decimal = nullptr;
+    QComboBox* list = nullptr;
+    QString* path = nullptr;
+    QLabel* label = nullptr;  // written from, never read into
+};
+
+SettingPlace placeOf(Form1& f, SettingTarget target) {
+    using T = SettingTarget;
+    switch (target) {
+        case T::None:
+            return {};
+        case T::ChannelCount:
+            return {.field = f.txtWaveCH};
+        case T::WaveStart:
+            return {.field = f.txtWaveStart};
+        case T::WaveEnd:
+            return {.field = f.txtWaveEnd};
+        case T::Timer:
+            return {.field = f.txtTimer};
+        case T::GraphClear:
+            return {.flag = &f.PbolGraphClear, .option = f.btnGraphClear};
+        case T::Derivative:
+            return {.flag = &f.PbolDiff1};
+        case T::FileSave:
+            return {.toggle = f.chkFileSave};
+        case T::Smoothing:
+            return {.field = f.txtSmo};
+        case T::Segment:
+            return {.field = f.txtSeg};
+        case T::SampleOffset:
+            return {.field = f.txtSampleOffset};
+        case T::DispGraph:
+            return {.toggle = f.chkDispGraph};
+        case T::YUpper:
+            return {.field = f.txtYUpper};
+        case T::YLower:
+            return {.field = f.txtYLower};
+        case T::Sum:
+            return {.field = f.txtSUM};
+        case T::Remove:
+            return {.field = f.txtRemove};
+        case T::SerialPort:
+            return {.list = f.cboRS232};
+        case T::RsWait:
+            return {.field = f.txtRSWait};
+        case T::CalLow:
+            return {.field = f.txtCalLow1};
+        case T::CalHigh:
+            return {.field = f.txtCalHigh1};
+        case T::ParaTimeDefault:
+            return {.field = f.txtParaTimeDefault};
+        case T::RsSendSt:
+            return {.field = f.txtRSSendST};
+        case T::RsSendSl:
+            return {.field = f.txtRSSendSL};
+        case T::MeasureMaxNum:
+            return {.field = f.txtMeasureMaxNum};
+        case T::AutoMeasureWait:
+            return {.field = f.txtAutoMeasureWait};
+        case T::JudgeFormula:
+            return {.flag = &f.PbolJudgeFormula1};
+        case T::Marker:
+            return {.flag = &f.PbolMarkerFlg};
+        case T::Grid:
+            return {.flag = &f.PbolGridFlg};
+        case T::Latest:
+            return {.flag = &f.PbolLatestFlg};
+        case T::Monitor:
+            return {.flag = &f.PbolMonitorFlg};
+        case T::GraphWaveLower:
+            return {.decimal = &f.PdblGraphWaveLower};
+        case T::GraphWaveUpper:
+            return {.decimal = &f.PdblGraphWaveUpper};
+        case T::GraphXInterval:
+            return {.decimal = &f.PdblGraphXInterval};
+        case T::Graph1YLower:
+            return {.decimal = &f.PdblGraph1YLower};
+        case T::Graph1YUpper:
+            return {.decimal = &f.PdblGraph1YUpper};
+        case T::Graph1YInterval:
+            return {.decimal = &f.PdblGraph1YInterval};
+        case T::Graph2YInterval:
+            return {.decimal = &f.PdblGraph2YInterval};
+        case T::GateWlPulseCoef:
+            return {.integer = &f.PintGateWlPulseCoef};
+        case T::GateBaseLwl:
+            return {.integer = &f.PintGateBaseLwl};
+        case T::GateBaseSwl:
+            return {.integer = &f.PintGateBaseSwl};
+        case T::GateLwl:
+            return {.field = f.txtGateLwl};
+        case T::GateSwl:
+            return {.field = f.txtGateSwl};
+        case T::GateIntervalStep:
+            return {.field = f.txtGateIntervalStep};
+        case T::MotorSpeed:
+            return {.integer = &f.PintMotorSpeed};
+        case T::SumCalc:
+            return {.flag = &f.PbolSUMCalc, .option = f.btnSUMCalc};
+        case T::Barcode:
+            return {.flag = &f.PbolBarcode, .option = f.btnBarcode};
+        case T::WhiteFile:
+            return {.field = f.txtWhiteFile1};
+        case T::DarkFile:
+            return {.field = f.txtDarkFile1};
+        case T::WLAxisFile:
+            return {.field = f.txtWLAxisFile1};
+        case T::CalcFile:
+            return {.label = f.lblCalcFileName1};
+        case T::WaveErrorFile:
+            return {.field = f.txtWaveError, .path = &f.PstrWaveError};
+        case T::WaveOkFile:
+            return {.field = f.txtWaveOK, .path = &f.PstrWaveOK};
+        case T::SaveFolder:
+            return {.field = f.txtSaveFolder};
+        case T::FileSaveOne:
+            return {.toggle = f.chkFileSaveOne};
+        case T::DebugButton:
+            return {.flag = &f.PbolDebugButtonVisible};
+        case T::AdvancedButton:
+            return {.flag = &f.PbolAdvancedButtonVisible};
+    }
+    return {};
 }
 
-QString settingsPath(const Form1& f) { return f.programFolder() + "/" + qs(std::string(kSettingsFileName)); }
+void setText(const SettingPlace& place, const QString& text) {
+    if (place.field) place.field->setText(text);
+    if (place.path) *place.path = text;
+}
+
+void setFlag(const SettingPlace& place, bool on) {
+    if (place.flag) *place.flag = on;
+    if (place.option) setOption(place.option, on);
+    if (place.toggle) place.toggle->setChecked(on);
+}
+
+// What the row's value is now, for the rows written from the station.
+QString textOf(const SettingPlace& place) {
+    if (place.path) return *place.path;
+    if (place.field) return place.field->text();
+    return place.label ? place.label->text() : QString();
+}
+
+bool flagOf(const SettingPlace& place) { return place.flag ? *place.flag : place.toggle->isChecked(); }
 
 }  // namespace
 
@@ -47,8 +186,106 @@ bool Form1::SettingIniCheck() {
     return failingSettings(PbolIni).empty();
 }
 
+void Form1::applySetting(const SettingRow& row, const std::string& value) {
+    const SettingPlace place = placeOf(*this, row.target);
+    switch (row.read) {
+        case SettingRead::Ignored:
+            return;
+        case SettingRead::Text:
+        case SettingRead::TextOrStandard:
+            // A gate field's "not set" takes the standard in the stored value too.
+            PstrIni[row.number] = settingText(row, value);
+            setText(place, qs(PstrIni[row.number]));
+            break;
+        case SettingRead::Path:
+            setText(place, qs(value));
+            break;
+        case SettingRead::OnUnlessFalse:
+        case SettingRead::OnlyIfTrue:
+        case SettingRead::OnlyIfZero:
+        case SettingRead::Off:
+            setFlag(place, settingFlag(row, value));
+            break;
+        case SettingRead::Integer:
+        case SettingRead::IntegerOrStandard:
+        case SettingRead::IntegerFrom0To9:
+            if (place.integer) *place.integer = settingInteger(row, value);
+            break;
+        case SettingRead::Decimal:
+            *place.decimal = settingDecimal(value);
+            break;
+    }
+    // What follows from a few of them.
+    switch (row.target) {
+        case SettingTarget::ChannelCount:
+            CH_MAX = settingInteger(row, value);
+            if (CH_MAX < 2)
+                dispStatus(qs("[ERROR] SettingIniRead : DATA026 = " + value +
+                              " (チャンネル数が 2 未満のため、スペクトルを処理できません)"));
+            break;
+        case SettingTarget::Derivative:
+            PbolDiff2 = !PbolDiff1;
+            btnDiff1->setText(PbolDiff1 ? kChosen : kBlank);
+            btnDiff2->setText(PbolDiff2 ? kChosen : kBlank);
+            break;
+        case SettingTarget::SerialPort: {
+            int port = settingInteger(row, value);
+            if (port < -1 || port >= kSerialPortEntries) {
+                dispStatus(qs("[ERROR] SettingIniRead : DATA024 = " + value +
+                              " (該当する COM ポートがないため、ポートを選択しません)"));
+                port = -1;
+            }
+            cboRS232->setCurrentIndex(port);
+            break;
+        }
+        case SettingTarget::JudgeFormula:
+            dispJudgeFormula1();
+            break;
+        case SettingTarget::GateBaseSwl:
+            PintLwlOld = PintGateBaseSwl;
+            break;
+        case SettingTarget::WhiteFile:
+            PbolWhiteFlg1 = FileReadWhite();
+            break;
+        case SettingTarget::DarkFile:
+            PbolDarkFlg1 = FileReadDark();
+            break;
+        case SettingTarget::CalcFile:
+            subCalLoad(qs(value));
+            break;
+        default:
+            break;
+    }
+}
+
+std::string Form1::settingNow(const SettingRow& row) {
+    const SettingPlace place = placeOf(*this, row.target);
+    switch (row.write) {
+        case SettingWrite::AsRead:
+            return PstrIni[row.number];
+        case SettingWrite::Text:
+            return str(textOf(place));
+        case SettingWrite::Flag:
+        case SettingWrite::ZeroIfOn:
+            return writtenFlag(row, flagOf(place));
+        case SettingWrite::Integer:
+            return formatInt(place.list ? place.list->currentIndex() : *place.integer);
+        case SettingWrite::Standard:
+            return std::string(row.standard);
+    }
+    return {};
+}
+
 void Form1::SettingIniRead() {
     ProfileFile file = loadProfileFile(filePath(settingsPath(*this)));
+    if (file.badLine != 0) {
+        // Text that cannot be read would read as an empty file: the station
+        // would start on defaults and write them over the operator's file.
+        services.dialogs->showMessage(settingsTextErrorText(file.error), "iniファイル記述エラー",
+                                      MessageIcon::Error);
+        requestQuit();
+        return;
+    }
     if (!file.error.empty()) dispStatus(qs("[ERROR] SettingIniRead : " + file.error));
     const ProfileDocument& doc = file.document;
     PstrIni = readSettingValues(doc);
@@ -59,91 +296,9 @@ void Form1::SettingIniRead() {
         requestQuit();
         return;
     }
-    const auto& v = PstrIni;
-
-    txtWaveCH->setText(qs(v[26]));
-    CH_MAX = intOf(v[26]);
-    if (CH_MAX < 2)
-        dispStatus(qs("[ERROR] SettingIniRead : DATA026 = " + v[26] +
-                      " (チャンネル数が 2 未満のため、スペクトルを処理できません)"));
-    txtWaveStart->setText(qs(v[27]));
-    txtWaveEnd->setText(qs(v[28]));
-    txtTimer->setText(qs(v[11]));
-    PbolGraphClear = settingOnUnlessFalse(v[12]);
-    setOption(btnGraphClear, PbolGraphClear);
-    PbolDiff1 = v[13] == "0";
-    PbolDiff2 = !PbolDiff1;
-    btnDiff1->setText(PbolDiff1 ? kChosen : kBlank);
-    btnDiff2->setText(PbolDiff2 ? kChosen : kBlank);
-    chkFileSave->setChecked(false);
-    txtSmo->setText(qs(v[16]));
-    txtSeg->setText(qs(v[17]));
-    txtSampleOffset->setText(qs(v[18]));
-    chkDispGraph->setChecked(settingOnUnlessFalse(v[19]));
-    txtYUpper->setText(qs(v[20]));
-    txtYLower->setText(qs(v[21]));
-    textBox3->setText(QStringLiteral("60000"));
-    txtSUM->setText(qs(v[22]));
-    txtRemove->setText(qs(v[23]));
-    int port = intOf(v[kSerialPortSetting]);
-    if (port < -1 || port >= kSerialPortEntries) {
-        dispStatus(qs("[ERROR] SettingIniRead : DATA024 = " + v[kSerialPortSetting] +
-                      " (該当する COM ポートがないため、ポートを選択しません)"));
-        port = -1;
-    }
-    cboRS232->setCurrentIndex(port);
-    txtRSWait->setText(qs(v[25]));
-    txtCalLow1->setText(qs(v[30]));
-    txtCalHigh1->setText(qs(v[31]));
-    txtParaTimeDefault->setText(qs(v[36]));
-    txtRSSendST->setText(qs(v[37]));
-    txtRSSendSL->setText(qs(v[38]));
-    txtMeasureMaxNum->setText(qs(v[39]));
-    txtAutoMeasureWait->setText(qs(v[40]));
-    PbolJudgeFormula1 = settingOnlyIfTrue(v[44]);
-    dispJudgeFormula1();
-    PbolMarkerFlg = settingOnlyIfTrue(v[45]);
-    PbolGridFlg = settingOnUnlessFalse(v[46]);
-    PbolLatestFlg = settingOnlyIfTrue(v[47]);
-    PbolMonitorFlg = settingOnlyIfTrue(v[48]);
-    PdblGraphWaveLower = doubleOf(v[49]);
-    PdblGraphWaveUpper = doubleOf(v[50]);
-    PdblGraphXInterval = doubleOf(v[51]);
-    PdblGraph1YLower = doubleOf(v[52]);
-    PdblGraph1YUpper = doubleOf(v[53]);
-    PdblGraph1YInterval = doubleOf(v[54]);
-    PdblGraph2YInterval = doubleOf(v[55]);
-    PintGateWlPulseCoef = orStandard(intOf(v[56]), 10);
-    PintGateBaseLwl = orStandard(intOf(v[57]), 500);
-    PintGateBaseSwl = orStandard(intOf(v[58]), 300);
-    PintLwlOld = PintGateBaseSwl;
-    applyGateText(*this, txtGateLwl, 60, "500");
-    applyGateText(*this, txtGateSwl, 61, "300");
-    applyGateText(*this, txtGateIntervalStep, 62, "10");
-    PintMotorSpeed = std::clamp(intOf(v[63]), 0, 9);
-    PbolSUMCalc = settingOnUnlessFalse(v[35]);
-    setOption(btnSUMCalc, PbolSUMCalc);
-    PbolBarcode = settingOnUnlessFalse(v[29]);
-    setOption(btnBarcode, PbolBarcode);
-
-    const DefaultPaths defaults = defaultPaths();
-    auto info = [&doc](std::string_view key, const std::string& fallback) {
-        return qs(doc.get(kInfoSection, key, fallback));
-    };
-    txtWhiteFile1->setText(info("DB_WHITE_FILE", defaults.file));
-    PbolWhiteFlg1 = FileReadWhite();
-    txtDarkFile1->setText(info("DB_DARK_FILE", defaults.file));
-    PbolDarkFlg1 = FileReadDark();
-    subCalLoad(info("DB_CALC_FILE", defaults.file));
-    PstrWaveError = info("DB_WAVE_ERROR_FILE", defaults.file);
-    txtWaveError->setText(PstrWaveError);
-    PstrWaveOK = info("DB_WAVE_OK_FILE", defaults.file);
-    txtWaveOK->setText(PstrWaveOK);
-    txtSaveFolder->setText(info("DB_SAVE_FOLDER", defaults.saveFolder));
-
-    chkFileSaveOne->setChecked(settingOnlyIfTrue(v[41]));
-    PbolDebugButtonVisible = settingOnlyIfTrue(v[42]);
-    PbolAdvancedButtonVisible = settingOnlyIfTrue(v[43]);
+    textBox3->setText(QStringLiteral("60000"));  // the zero-order chart's upper limit, no setting
+    for (const SettingRow& row : kSettingsTable)
+        applySetting(row, isInfoRow(row) ? readInfoPath(doc, row) : PstrIni[row.number]);
 }
 
 void Form1::SettingIniWrite() {
@@ -156,59 +311,16 @@ void Form1::SettingIniWrite() {
         return;
     }
     ProfileDocument& doc = file.document;
-
-    const std::array<QString, kInfoKeys.size()> info = {
-        txtWhiteFile1->text(), txtDarkFile1->text(), txtWLAxisFile1->text(), lblCalcFileName1->text(),
-        PstrWaveError,         PstrWaveOK,           txtSaveFolder->text()};
-    for (std::size_t i = 0; i < kInfoKeys.size(); ++i) doc.set(kInfoSection, kInfoKeys[i], str(info[i]));
-
-    auto& v = PstrIni;
-    v[26] = str(txtWaveCH->text());
-    v[27] = str(txtWaveStart->text());
-    v[28] = str(txtWaveEnd->text());
-    v[11] = str(txtTimer->text());
-    v[12] = settingFlagText(PbolGraphClear);
-    v[13] = PbolDiff1 ? "0" : "1";
-    v[15] = settingFlagText(chkFileSave->isChecked());
-    v[16] = str(txtSmo->text());
-    v[17] = str(txtSeg->text());
-    v[18] = str(txtSampleOffset->text());
-    v[19] = settingFlagText(chkDispGraph->isChecked());
-    v[20] = str(txtYUpper->text());
-    v[21] = str(txtYLower->text());
-    v[22] = str(txtSUM->text());
-    v[23] = str(txtRemove->text());
-    v[24] = formatInt(cboRS232->currentIndex());
-    v[25] = str(txtRSWait->text());
-    v[30] = str(txtCalLow1->text());
-    v[31] = str(txtCalHigh1->text());
-    v[35] = settingFlagText(PbolSUMCalc);
-    v[29] = settingFlagText(PbolBarcode);
-    v[36] = str(txtParaTimeDefault->text());
-    v[37] = str(txtRSSendST->text());
-    v[38] = str(txtRSSendSL->text());
-    v[39] = str(txtMeasureMaxNum->text());
-    v[40] = str(txtAutoMeasureWait->text());
-    v[41] = settingFlagText(chkFileSaveOne->isChecked());
-    v[42] = settingFlagText(PbolDebugButtonVisible);
-    v[43] = settingFlagText(PbolAdvancedButtonVisible);
-    v[44] = settingFlagText(PbolJudgeFormula1);
-    v[45] = settingFlagText(PbolMarkerFlg);
-    v[46] = settingFlagText(PbolGridFlg);
-    v[47] = settingFlagText(PbolLatestFlg);
-    v[48] = settingFlagText(PbolMonitorFlg);
-    v[56] = formatInt(PintGateWlPulseCoef);
-    v[57] = formatInt(PintGateBaseLwl);
-    v[58] = formatInt(PintGateBaseSwl);
-    v[59] = "1";
-    v[60] = str(txtGateLwl->text());
-    v[61] = str(txtGateSwl->text());
-    v[62] = str(txtGateIntervalStep->text());
-    v[63] = formatInt(PintMotorSpeed);
-    for (int n = 0; n < kSettingCount; ++n) doc.set(kDataSection, settingKey(n), v[n]);
+    for (const SettingRow& row : kSettingsTable) {
+        if (isInfoRow(row))
+            doc.set(kInfoSection, row.key, settingNow(row));
+        else
+            PstrIni[row.number] = settingNow(row);
+    }
+    for (int n = 0; n < kSettingCount; ++n) doc.set(kDataSection, settingKey(n), PstrIni[n]);
 
     std::string error;
-    if (!saveProfileFile(path, doc, error))
+    if (!saveProfileFile(path, doc, error, file.form))
         dispStatus(qs("[ERROR] SettingIniWrite : " + error + " (設定は保存されていません)"));
 }
 

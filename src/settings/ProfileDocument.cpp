@@ -87,10 +87,7 @@ ProfileDocument::Line ProfileDocument::classify(std::string text, std::string ne
 
 ProfileDocument ProfileDocument::parse(std::string_view text) {
     ProfileDocument doc;
-    if (text.substr(0, kBom.size()) == kBom) {
-        doc.bom_ = kBom;
-        text.remove_prefix(kBom.size());
-    }
+    if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
     bool styleSeen = false;
     while (!text.empty()) {
         auto lf = text.find('\n');
@@ -173,7 +170,7 @@ void ProfileDocument::set(std::string_view section, std::string_view key, std::s
 }
 
 std::string ProfileDocument::serialize() const {
-    std::string out = bom_;
+    std::string out;
     for (const Line& line : lines_) {
         out += line.text;
         out += line.newline;
@@ -197,13 +194,21 @@ ProfileFile loadProfileFile(const std::filesystem::path& path) {
         result.error = "'" + shown(path) + "' を読めません";
         return result;
     }
-    bytes = systemToUtf8(bytes);
-    result.document = ProfileDocument::parse(bytes);
+    const ProfileText text = decodeProfileText(bytes);
+    result.form = text.form;
+    result.badLine = text.badLine;
+    if (text.badLine != 0) {
+        result.error = "'" + shown(path) + "' を文字として読めません (" + std::to_string(text.badLine) +
+                       " 行目に " + textFormName(text.form) + " として読めないバイトがあります)";
+        return result;
+    }
+    result.document = ProfileDocument::parse(text.utf8);
     return result;
 }
 
-bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& document, std::string& error) {
-    const std::string bytes = utf8ToSystem(document.serialize());
+bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& document, std::string& error,
+                     TextForm form) {
+    const std::string bytes = encodeProfileText(document.serialize(), form);
     std::filesystem::path temp = path;
     temp += ".new";
     std::error_code ec;

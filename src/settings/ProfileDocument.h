@@ -6,8 +6,8 @@
 // changes only the line of its key; comments, blank lines, unknown sections
 // and keys survive it. The first section and the first key of a name count.
 //
-// The document works on UTF-8 text; the file helpers below convert from and
-// to the system's code page where that differs (Windows).
+// The document works on UTF-8 text; the file helpers below take the file's
+// bytes from and back into its own form (see TextForm).
 
 #include <cstddef>
 #include <filesystem>
@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "files/TextEncoding.h"
 
 namespace Lumedra {
 
@@ -25,7 +27,8 @@ inline constexpr std::size_t kProfileBufferSize = 1024;
 class ProfileDocument {
 public:
     // Any bytes are accepted; a line that is neither a section nor a comment
-    // is a key line (without "=" its value is empty).
+    // is a key line (without "=" its value is empty). A leading UTF-8
+    // byte-order mark is no part of the text.
     static ProfileDocument parse(std::string_view text);
 
     // The whole value of a key, or nothing when the section or key is missing.
@@ -59,7 +62,6 @@ private:
     void insertLine(std::size_t at, std::string text);
 
     std::vector<Line> lines_;
-    std::string bom_;
     std::string newline_ = "\r\n";  // for added lines: the file's own style
 };
 
@@ -67,19 +69,23 @@ private:
 std::string cutToCharacters(std::string_view text, std::size_t maxChars);
 
 // Outcome of reading a profile file. A missing file is no failure: it reads
-// as an empty document. A file that exists but cannot be read sets error.
+// as an empty document. A file that exists but cannot be read, or whose
+// bytes are no text in its form, sets error (and leaves the document empty).
 struct ProfileFile {
     ProfileDocument document;
     bool exists = false;
     std::string error;
+    TextForm form = TextForm::System;
+    std::size_t badLine = 0;  // not 0: the file is no text from this line on
 };
 
 ProfileFile loadProfileFile(const std::filesystem::path& path);
 
-// Writes the complete document beside the file and then puts it in the
-// file's place in one step, so the file is never left half written. Returns
-// false with a reason in error when the file could not be replaced; the old
-// file is then untouched.
-bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& document, std::string& error);
+// Writes the complete document, in the given form, beside the file and then
+// puts it in the file's place in one step, so the file is never left half
+// written. Returns false with a reason in error when the file could not be
+// replaced; the old file is then untouched.
+bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& document, std::string& error,
+                     TextForm form = TextForm::System);
 
 }  // namespace Lumedra

@@ -1,5 +1,6 @@
 #include "settings/SettingsTable.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "processing/NumberFormat.h"
@@ -11,13 +12,15 @@ std::string settingKey(int number) {
     return "DATA" + std::string(digits.size() < 3 ? 3 - digits.size() : 0, '0') + digits;
 }
 
-SettingCheck settingCheck(int n) {
-    auto in = [n](int lo, int hi) { return n >= lo && n <= hi; };
-    if (n == 11 || n == 13 || n == 18 || in(22, 26) || in(36, 40) || in(56, 63)) return SettingCheck::Integer;
-    if (n == 16 || n == 17 || n == 20 || n == 21 || n == 27 || n == 28 || n == 30 || n == 31 || in(49, 55))
-        return SettingCheck::Decimal;
-    if (n == 12 || n == 19 || n == 29 || n == 35 || in(41, 48)) return SettingCheck::Boolean;
-    return SettingCheck::None;
+const SettingRow* settingRowOf(int number) {
+    for (const SettingRow& row : kSettingsTable)
+        if (row.number == number) return &row;
+    return nullptr;
+}
+
+SettingCheck settingCheck(int number) {
+    const SettingRow* row = settingRowOf(number);
+    return row ? row->check : SettingCheck::None;
 }
 
 bool checkInt(std::string_view text) { return parseInt32(text).has_value(); }
@@ -77,6 +80,44 @@ SettingValues readSettingValues(const ProfileDocument& document) {
 
 std::string settingFlagText(bool on) { return on ? "True" : "False"; }
 
+std::string settingText(const SettingRow& row, std::string_view value) {
+    if (row.read == SettingRead::TextOrStandard && value == "0") return std::string(row.standard);
+    return std::string(value);
+}
+
+bool settingFlag(const SettingRow& row, std::string_view value) {
+    switch (row.read) {
+        case SettingRead::OnUnlessFalse:
+            return settingOnUnlessFalse(value);
+        case SettingRead::OnlyIfTrue:
+            return settingOnlyIfTrue(value);
+        case SettingRead::OnlyIfZero:
+            return value == "0";
+        default:
+            return false;
+    }
+}
+
+int settingInteger(const SettingRow& row, std::string_view value) {
+    // The check has passed, so a failed parse cannot happen; 0 keeps it harmless.
+    const int parsed = parseInt32(value).value_or(0);
+    switch (row.read) {
+        case SettingRead::IntegerOrStandard:
+            return parsed == 0 ? parseInt32(row.standard).value_or(0) : parsed;
+        case SettingRead::IntegerFrom0To9:
+            return std::clamp(parsed, 0, 9);
+        default:
+            return parsed;
+    }
+}
+
+double settingDecimal(std::string_view value) { return parseDouble(value).value_or(0.0); }
+
+std::string writtenFlag(const SettingRow& row, bool on) {
+    if (row.write == SettingWrite::ZeroIfOn) return on ? "0" : "1";
+    return settingFlagText(on);
+}
+
 bool settingOnUnlessFalse(std::string_view value) { return value != "False"; }
 
 bool settingOnlyIfTrue(std::string_view value) { return value == "True"; }
@@ -90,6 +131,28 @@ DefaultPaths defaultPaths() {
     if (home.back() != '/') home += '/';
     return {home, home + "VALTOREN/DATA/"};
 #endif
+}
+
+std::string settingDefault(const SettingRow& row) {
+    switch (row.missing) {
+        case SettingDefault::Zero:
+            return std::string(kMissingSetting);
+        case SettingDefault::FilePath:
+            return defaultPaths().file;
+        case SettingDefault::SaveFolder:
+            return defaultPaths().saveFolder;
+        case SettingDefault::None:
+            break;
+    }
+    return {};
+}
+
+std::string readInfoPath(const ProfileDocument& document, const SettingRow& row) {
+    return document.get(kInfoSection, row.key, settingDefault(row));
+}
+
+std::string settingsTextErrorText(const std::string& reason) {
+    return "iniファイルの記述にエラーがあります。\n" + reason + "\n\nアプリを終了します。";
 }
 
 }  // namespace Lumedra

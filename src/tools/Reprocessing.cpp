@@ -8,6 +8,7 @@
 #include "files/CalibrationFile.h"
 #include "files/SavedData.h"
 #include "files/SpectrumReaders.h"
+#include "files/TextEncoding.h"
 #include "processing/NumberFormat.h"
 #include "processing/WavelengthAxis.h"
 #include "settings/SettingsTable.h"
@@ -18,8 +19,6 @@ namespace {
 // Rows evaluated before their text is made and written.
 constexpr int kBlockRows = 128;
 
-constexpr int kSmoothingSetting = 16, kSegmentSetting = 17, kDerivativeSetting = 13;
-constexpr int kLowLimitSetting = 30, kHighLimitSetting = 31, kDirectionSetting = 44;
 constexpr int kMinChannels = 2;  // the evaluation copies the last channel from the one below
 
 std::string threeDigits(int n) {
@@ -81,6 +80,9 @@ ParsedArgs parseReprocessArgs(const std::vector<std::string>& args) {
 }
 
 std::optional<std::string> loadReprocessSettings(const std::string& iniPath, ReprocessSettings& out) {
+    // Checked first: nothing may be written in another encoding.
+    if (!cp932Available())
+        return "this system has no CP932 (Shift-JIS) converter, so no data file can be written";
     const ProfileFile file = loadProfileFile(pathFromUtf8(iniPath));
     if (!file.exists) return "settings file '" + iniPath + "' not found";
     if (!file.error.empty()) return "settings file '" + iniPath + "': " + file.error;
@@ -91,22 +93,27 @@ std::optional<std::string> loadReprocessSettings(const std::string& iniPath, Rep
         for (int n : failing) numbers += " " + threeDigits(n);
         return "settings file '" + iniPath + "' fails the check of [DB_DATA] numbers:" + numbers;
     }
-    out.channels = parseInt32(v[kChannelCountSetting]).value_or(0);
+    const auto value = [&v](const SettingRow& row) -> const std::string& { return v[row.number]; };
+    constexpr const SettingRow& channels = settingRow(SettingTarget::ChannelCount);
+    out.channels = settingInteger(channels, value(channels));
     if (out.channels < kMinChannels || out.channels > kMaxChannelCount)
-        return "settings file '" + iniPath + "': channel count (number 026) " + v[kChannelCountSetting] +
-               " cannot be evaluated; it must lie between 2 and 2048";
-    out.smoothingText = v[kSmoothingSetting];
-    out.segmentText = v[kSegmentSetting];
-    out.smoothing = parseDouble(out.smoothingText).value_or(0.0);
-    out.segment = parseDouble(out.segmentText).value_or(0.0);
-    out.firstDerivative = v[kDerivativeSetting] == "0";
-    out.low = parseDouble(v[kLowLimitSetting]).value_or(0.0);
-    out.high = parseDouble(v[kHighLimitSetting]).value_or(0.0);
-    out.largerIsBetter = settingOnlyIfTrue(v[kDirectionSetting]);
-    const DefaultPaths defaults = defaultPaths();
-    out.whitePath = file.document.get(kInfoSection, "DB_WHITE_FILE", defaults.file);
-    out.darkPath = file.document.get(kInfoSection, "DB_DARK_FILE", defaults.file);
-    out.formulaPath = file.document.get(kInfoSection, "DB_CALC_FILE", defaults.file);
+        return "settings file '" + iniPath + "': channel count (number " + threeDigits(channels.number) +
+               ") " + value(channels) + " cannot be evaluated; it must lie between 2 and 2048";
+    constexpr const SettingRow& smoothing = settingRow(SettingTarget::Smoothing);
+    constexpr const SettingRow& segment = settingRow(SettingTarget::Segment);
+    constexpr const SettingRow& derivative = settingRow(SettingTarget::Derivative);
+    constexpr const SettingRow& direction = settingRow(SettingTarget::JudgeFormula);
+    out.smoothingText = settingText(smoothing, value(smoothing));
+    out.segmentText = settingText(segment, value(segment));
+    out.smoothing = settingDecimal(out.smoothingText);
+    out.segment = settingDecimal(out.segmentText);
+    out.firstDerivative = settingFlag(derivative, value(derivative));
+    out.low = settingDecimal(value(settingRow(SettingTarget::CalLow)));
+    out.high = settingDecimal(value(settingRow(SettingTarget::CalHigh)));
+    out.largerIsBetter = settingFlag(direction, value(direction));
+    out.whitePath = readInfoPath(file.document, settingRow(SettingTarget::WhiteFile));
+    out.darkPath = readInfoPath(file.document, settingRow(SettingTarget::DarkFile));
+    out.formulaPath = readInfoPath(file.document, settingRow(SettingTarget::CalcFile));
     return std::nullopt;
 }
 

@@ -8,6 +8,7 @@
 #include "device/SimulatedSpectrometer.h"
 #include "faults/FaultStation.h"
 #include "files/FileAccess.h"
+#include "files/SavedData.h"
 
 using namespace Lumedra;
 using namespace Lumedra::test;
@@ -69,8 +70,20 @@ TEST_F(DiskFaults, SaveFolderRemovedMidSetAndMadeAgain) {
     EXPECT_EQ(station.logCount("データファイルに書き込めません。"), 4);  // one line per write of the set
     std::filesystem::create_directories(station.folder);
     station.runCycle(2);
-    // The rows before the removal went with the folder; the set goes on in the new one.
+    // The rows before the removal went with the folder; the set goes on in the new one,
+    // each file begun again with its header lines, so it reads back.
     EXPECT_EQ(station.rowsOfTheSet(), numbersFrom(6, 7));
+    for (const char* prefix : {"S", "A", "D1_", "D2_", "C"}) {
+        std::string bytes;
+        ASSERT_FALSE(readWholeFile(station.path(prefix), bytes));
+        EXPECT_TRUE(bytes.starts_with("Tavrilo,")) << prefix;
+    }
+    SavedDataFile s;
+    ASSERT_FALSE(s.open(station.path("S")));
+    EXPECT_DOUBLE_EQ(s.axis().lower, station.f.PdblWLAxis[0]);
+    std::array<int, kSlots> values{};
+    EXPECT_TRUE(s.readRow(1, station.f.CH_MAX, values).ok());
+    EXPECT_EQ(s.rowCell(1, 0), "7");
 }
 
 TEST_F(DiskFaults, SaveFolderTakenByAFileThenGivenBack) {

@@ -132,7 +132,7 @@ TEST_F(FilesStation, AVanishedSaveFolderIsReportedAndTheStationGoesOn) {
     std::filesystem::create_directories(data);  // the folder is back
     f.PlngFileNum = 2;
     f.SpecFileSave(1.0);
-    EXPECT_EQ(dataFile("S").substr(0, 2), "2,");
+    EXPECT_TRUE(dataFile("S").starts_with(kHeader + "2,"));  // begun again with its header lines
     EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);
 }
 

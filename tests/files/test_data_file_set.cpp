@@ -4,6 +4,7 @@
 #include <set>
 
 #include "files/DataFileSet.h"
+#include "files/SavedData.h"
 #include "files/TextEncoding.h"
 #include "support/TempDir.h"
 
@@ -139,6 +140,54 @@ TEST_F(SmallSet, AFailedFileIsReportedAndTheOthersAreStillWritten) {
     ASSERT_EQ(rowFailures.size(), 1u);
     EXPECT_EQ(sink.files.size(), 3u);
     EXPECT_NE(sink.files[joinFolder("d", "D2_X.csv")].find("\r\n1, ,B,"), std::string::npos);
+}
+
+TEST_F(SmallSet, FilesOfASetWhoseFolderWasMadeAgainBeginWithTheirHeaders) {
+    TempDir dir;
+    const std::string folder = dir.file("data");
+    std::filesystem::create_directory(folder);
+    FileSetWriter first(diskFileSink(), folder, "X.csv");
+    ASSERT_TRUE(first.writeHeaders(header(), axis).empty());
+    ASSERT_TRUE(first.appendResult(lead()).empty());
+    ASSERT_TRUE(first.appendMeasurement(lead(), spectra()).empty());
+
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directory(folder);
+    // The next measurement, through a writer of the same set as the station makes one per write.
+    FileSetWriter next(diskFileSink(), folder, "X.csv", first.headers());
+    RowLead second = lead();
+    second.counter = 2;
+    ASSERT_TRUE(next.appendResult(second).empty());
+    ASSERT_TRUE(next.appendMeasurement(second, spectra()).empty());
+    ASSERT_TRUE(next.appendMeasurement(second, spectra()).empty());  // an existing file gets no second header
+
+    for (DataFile file : kAllDataFiles) {
+        const std::string bytes = TempDir::read(next.path(file));
+        const std::string head = headerBytes(file, header(), axis);
+        EXPECT_TRUE(bytes.starts_with(head + "2,")) << dataFilePrefix(file);
+        EXPECT_EQ(bytes.find(head, 1), std::string::npos) << dataFilePrefix(file);
+    }
+    SavedDataFile s;
+    ASSERT_FALSE(s.open(next.path(DataFile::S)));
+    EXPECT_DOUBLE_EQ(s.axis().lower, 600);
+    std::array<int, 3> values{};
+    EXPECT_TRUE(s.readRow(0, 3, values).ok());
+    EXPECT_EQ(values, counts);
+}
+
+TEST_F(SmallSet, WithoutACp932TableNoFileIsWrittenAndEveryWriteSaysWhy) {
+    MemorySink sink;
+    FileSetWriter writer(sink, "d", "X.csv");
+    overrideCp932AvailableForTesting(false);
+    const auto headerFailures = writer.writeHeaders(header(), axis);
+    const auto rowFailures = writer.appendMeasurement(lead(), spectra());
+    const auto resultFailures = writer.appendResult(lead());
+    overrideCp932AvailableForTesting(std::nullopt);
+    EXPECT_TRUE(sink.files.empty());
+    EXPECT_EQ(headerFailures.size(), 5u);
+    EXPECT_EQ(rowFailures.size(), 4u);
+    ASSERT_EQ(resultFailures.size(), 1u);
+    EXPECT_TRUE(resultFailures[0].starts_with(kCp932Missing)) << resultFailures[0];
 }
 
 TEST(DiskFileSink, AppendsAndReportsAVanishedFolder) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "files/TextEncoding.h"
 #include "screens/FormMenu.h"
 #include "settings/SettingsTable.h"
 #include "support/qt_TestStation.h"
@@ -212,14 +213,7 @@ TEST(SettingsFile, PortIndexOutsideTheListSelectsNoPort) {
     EXPECT_EQ(written(st, "DB_DATA", "DATA024"), "-1");
 }
 
-TEST(SettingsFile, UnreadableOrBinaryFilesDoNotStopTheStation) {
-    TestStation binary;
-    std::string junk;
-    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 37) % 256);
-    binary.writeSettings(junk);
-    binary.form->SettingIniRead();
-    EXPECT_FALSE(binary.form->quitRequested());
-
+TEST(SettingsFile, AnUnreadableFileDoesNotStopTheStationAndIsNotReplaced) {
     TestStation folder;
     std::filesystem::create_directory(folder.dir.path() / "Tavrilo.ini");
     folder.form->SettingIniRead();
@@ -228,6 +222,57 @@ TEST(SettingsFile, UnreadableOrBinaryFilesDoNotStopTheStation) {
     folder.form->SettingIniWrite();  // must not replace what it could not read
     EXPECT_TRUE(folder.logContains("[ERROR] SettingIniWrite"));
     EXPECT_TRUE(std::filesystem::is_directory(folder.dir.path() / "Tavrilo.ini"));
+}
+
+TEST(SettingsFile, AFileSavedAsUtf16IsReadAndStaysUtf16) {
+    TestStation st;
+    const std::string text =
+        "[DB_INFO]\r\nDB_SAVE_FOLDER=/データ/\r\n[DB_DATA]\r\nDATA026=512\r\nDATA012=False\r\n";
+    st.dir.write("Tavrilo.ini", encodeProfileText(text, TextForm::Utf16LE));
+    Form1& f = *st.form;
+    f.SettingIniRead();
+    EXPECT_FALSE(f.quitRequested());
+    EXPECT_TRUE(st.dialogs.messages.empty());
+    EXPECT_EQ(f.CH_MAX, 512);
+    EXPECT_FALSE(f.PbolGraphClear);
+    EXPECT_EQ(f.txtSaveFolder->text(), "/データ/");
+
+    f.SettingIniWrite();
+    const ProfileText back = decodeProfileText(settingsText(st));
+    EXPECT_EQ(back.form, TextForm::Utf16LE);
+    const ProfileDocument doc = ProfileDocument::parse(back.utf8);
+    EXPECT_EQ(doc.get("DB_DATA", "DATA026", "?"), "512");
+    EXPECT_EQ(doc.get("DB_DATA", "DATA012", "?"), "False");
+    EXPECT_EQ(doc.get("DB_INFO", "DB_SAVE_FOLDER", "?"), "/データ/");
+}
+
+TEST(SettingsFile, AFileThatIsNoTextShowsTheBoxEndsAndIsNotWrittenBack) {
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* line;
+    };
+    std::string junk;
+    for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 37) % 256);
+    const Case cases[] = {
+        {"bytes of no text", "[DB_DATA]\r\nDATA026=512\r\nDATA016=\x82\xA0\r\n", "3 行目"},
+        {"UTF-16 without its mark", std::string("[\0D\0B\0", 6), "1 行目"},
+        {"a binary file", junk, "行目"},
+    };
+    for (const auto& c : cases) {
+        TestStation st;
+        st.dir.write("Tavrilo.ini", c.bytes);
+        st.load();
+        EXPECT_TRUE(st.form->quitRequested()) << c.what;
+        ASSERT_EQ(st.dialogs.messages.size(), 1u) << c.what;
+        const std::string& box = st.dialogs.messages[0];
+        EXPECT_TRUE(box.starts_with("iniファイル記述エラー:iniファイルの記述にエラーがあります。\n")) << box;
+        EXPECT_NE(box.find("を文字として読めません"), std::string::npos) << box;
+        EXPECT_NE(box.find(c.line), std::string::npos) << box;
+        EXPECT_TRUE(box.ends_with("\n\nアプリを終了します。")) << box;
+        EXPECT_EQ(st.form->txtWaveCH->text(), "512") << c.what;  // nothing applied
+        EXPECT_EQ(settingsText(st), c.bytes) << c.what;
+    }
 }
 
 TEST(LanguageFile, MissingFileGivesTheDefaults) {
@@ -258,6 +303,21 @@ TEST(LanguageFile, PresentKeysReplaceTheirTextsOnlyAndEmptyValuesStayEmpty) {
     EXPECT_EQ(f.frmMenu->btnClose->text(), "終   了");
     EXPECT_EQ(f.lblDevice1->text(), "Line A");
     EXPECT_EQ(f.lblDevice2->text(), "");
+}
+
+TEST(LanguageFile, AUtf16FileIsReadAndOneThatIsNoTextIsReportedAndLeavesTheDefaults) {
+    TestStation st;
+    Form1& f = *st.form;
+    f.frmMenu = new FormMenu(&f);
+    st.dir.write("Language.ini", encodeProfileText("[MENU]\r\nTITLE=検査ライン\r\n", TextForm::Utf16BE));
+    f.LanguageIniRead();
+    EXPECT_EQ(f.frmMenu->lblTitle->text(), "検査ライン");
+
+    st.dir.write("Language.ini", "[MENU]\r\nTITLE=\x8C\x9F\x8D\xB8\r\n");  // "検査" in CP932: no UTF-8
+    f.LanguageIniRead();
+    EXPECT_EQ(f.frmMenu->lblTitle->text(), "メニュー");
+    EXPECT_TRUE(st.logContains("[ERROR] LanguageIniRead : "));
+    EXPECT_TRUE(st.logContains("2 行目"));
 }
 
 TEST(LanguageFile, WithoutMenuScreenOnlyTheDeviceCaptionsChange) {

@@ -181,3 +181,29 @@ TEST(ProfileFiles, FailedSaveLeavesTheOldFileUntouched) {
 
     EXPECT_FALSE(saveProfileFile(dir.path() / "no such folder" / "x.ini", doc, error));
 }
+
+TEST(ProfileFiles, AUtf16FileIsReadAndWrittenBackInItsOwnForm) {
+    TempDir dir;
+    const std::string text = "; 設定\r\n[DB_DATA]\r\nDATA026=512\r\n";
+    const std::string path = dir.write("Tavrilo.ini", encodeProfileText(text, TextForm::Utf16LE));
+    ProfileFile file = loadProfileFile(path);
+    ASSERT_EQ(file.error, "");
+    EXPECT_EQ(file.form, TextForm::Utf16LE);
+    EXPECT_EQ(file.document.get("DB_DATA", "DATA026", "0"), "512");
+
+    file.document.set("DB_DATA", "DATA011", "250");
+    std::string error;
+    ASSERT_TRUE(saveProfileFile(path, file.document, error, file.form)) << error;
+    EXPECT_EQ(TempDir::read(path),
+              encodeProfileText("; 設定\r\n[DB_DATA]\r\nDATA026=512\r\nDATA011=250\r\n", TextForm::Utf16LE));
+}
+
+TEST(ProfileFiles, BytesThatAreNoTextAreAnErrorNamingTheLineNotAnEmptyFile) {
+    TempDir dir;
+    const std::string path = dir.write("Tavrilo.ini", "[DB_DATA]\r\nDATA026=512\r\nDATA027=\xFF\xFE\r\n");
+    const ProfileFile file = loadProfileFile(path);
+    EXPECT_TRUE(file.exists);
+    EXPECT_EQ(file.badLine, 3u);
+    EXPECT_NE(file.error.find("3 行目"), std::string::npos) << file.error;
+    EXPECT_EQ(file.document.find("DB_DATA", "DATA026"), std::nullopt);
+}

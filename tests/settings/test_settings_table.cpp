@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <set>
 
 #include "settings/SettingsTable.h"
 
@@ -71,6 +72,50 @@ TEST(SettingsCheck, ChannelCountMustFitTheSpectrumArrays) {
     }
 }
 
+TEST(SettingsTable, EveryRowHasItsOwnNumberKeyAndTarget) {
+    std::set<int> numbers;
+    std::set<SettingTarget> targets;
+    std::vector<std::string_view> infoKeys;
+    for (const SettingRow& row : kSettingsTable) {
+        EXPECT_TRUE(targets.insert(row.target).second) << row.key;
+        if (isInfoRow(row)) {
+            infoKeys.push_back(row.key);
+            EXPECT_EQ(row.check, SettingCheck::None) << row.key;
+            continue;
+        }
+        EXPECT_TRUE(numbers.insert(row.number).second) << row.key;
+        EXPECT_EQ(row.key, settingKey(row.number));
+        EXPECT_EQ(row.missing, SettingDefault::Zero) << row.key;
+        EXPECT_EQ(settingRowOf(row.number), &row);
+    }
+    EXPECT_EQ(infoKeys, std::vector<std::string_view>(kInfoKeys.begin(), kInfoKeys.end()));
+    EXPECT_EQ(infoKeys.size(), 7u);
+    EXPECT_EQ(settingRowOf(14), nullptr);
+    EXPECT_EQ(settingNumber(SettingTarget::ChannelCount), 26);
+}
+
+TEST(SettingsTable, ReadAndWriteRulesGiveWhatTheStationApplies) {
+    const SettingRow& gateLwl = settingRow(SettingTarget::GateLwl);        // 60: the text compared
+    const SettingRow& gateBase = settingRow(SettingTarget::GateBaseLwl);   // 57: the parsed value compared
+    const SettingRow& motor = settingRow(SettingTarget::MotorSpeed);       // 63: limited
+    const SettingRow& derivative = settingRow(SettingTarget::Derivative);  // 13: compared with "0"
+    EXPECT_EQ(settingText(gateLwl, "0"), "500");
+    EXPECT_EQ(settingText(gateLwl, "00"), "00");
+    EXPECT_EQ(settingInteger(gateBase, "00"), 500);
+    EXPECT_EQ(settingInteger(gateBase, "-7"), -7);
+    EXPECT_EQ(settingInteger(motor, "12"), 9);
+    EXPECT_EQ(settingInteger(motor, "-3"), 0);
+    EXPECT_TRUE(settingFlag(derivative, "0"));
+    EXPECT_FALSE(settingFlag(derivative, "5"));
+    EXPECT_EQ(writtenFlag(derivative, false), "1");
+    EXPECT_TRUE(settingFlag(settingRow(SettingTarget::Grid), "0"));
+    EXPECT_FALSE(settingFlag(settingRow(SettingTarget::Marker), "0"));
+    EXPECT_FALSE(settingFlag(settingRow(SettingTarget::FileSave), "True"));  // always starts off
+    EXPECT_EQ(writtenFlag(settingRow(SettingTarget::FileSave), true), "True");
+    EXPECT_EQ(settingDefault(settingRow(SettingTarget::SaveFolder)), defaultPaths().saveFolder);
+    EXPECT_EQ(settingDefault(settingRow(SettingTarget::WhiteFile)), defaultPaths().file);
+}
+
 TEST(SettingsMessage, TwoFailingNumbersShareOneLine) {
     EXPECT_EQ(settingsErrorText({12, 27}), kHead + "\n 012 027" + kTail);
 }
@@ -78,6 +123,11 @@ TEST(SettingsMessage, TwoFailingNumbersShareOneLine) {
 TEST(SettingsMessage, TenNumbersFillALineAndTheEleventhOpensTheNext) {
     std::vector<int> eleven = {11, 12, 13, 16, 17, 18, 19, 20, 21, 22, 23};
     EXPECT_EQ(settingsErrorText(eleven), kHead + "\n 011 012 013 016 017 018 019 020 021 022\n 023" + kTail);
+}
+
+TEST(SettingsMessage, AFileThatIsNoTextSaysSoInTheSameBox) {
+    EXPECT_EQ(settingsTextErrorText("'Tavrilo.ini' を文字として読めません"),
+              "iniファイルの記述にエラーがあります。\n'Tavrilo.ini' を文字として読めません" + kTail);
 }
 
 TEST(SettingsValues, MissingKeysReadZeroAndLongValuesAreCut) {

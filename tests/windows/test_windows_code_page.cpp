@@ -107,6 +107,22 @@ TEST(WindowsSettings, AFileWrittenByHandInAnsiKeepsItsOtherBytesWhenOneKeyChange
     EXPECT_EQ(TempDir::read(ini), expected);
 }
 
+TEST(WindowsSettings, AnsiTextThatIsNoCp932IsRefusedAndUnicodeFilesAreReadByTheirMark) {
+    SKIP_UNLESS_JAPANESE_CODE_PAGE();
+    const ProfileText ansi = decodeProfileText("[MENU]\r\nTITLE=" + kMeasureData + "\r\n");
+    EXPECT_EQ(ansi.badLine, 0u);
+    EXPECT_EQ(ansi.utf8, "[MENU]\r\nTITLE=測定データ\r\n");
+    // 0x85 0x40 is no character of code page 932; a lead byte cut off by the line end neither.
+    EXPECT_EQ(decodeProfileText("[MENU]\r\nTITLE=\x85\x40\r\n").badLine, 2u);
+    EXPECT_EQ(decodeProfileText("[MENU]\r\n\r\nTITLE=\x95\r\n").badLine, 3u);
+
+    const std::string text = "[MENU]\r\nTITLE=測定データ①\r\n";
+    const ProfileText unicode = decodeProfileText(encodeProfileText(text, TextForm::Utf16LE));
+    EXPECT_EQ(unicode.form, TextForm::Utf16LE);
+    EXPECT_EQ(unicode.utf8, text);
+    EXPECT_TRUE(cp932Available());
+}
+
 TEST(WindowsFolders, DefaultsAreTheStationsOwnAndTheSaveFolderCanBeMade) {
     const DefaultPaths paths = defaultPaths();
     EXPECT_EQ(paths.file, "C:\\");
