@@ -42,120 +42,66 @@ struct SettingPlace {
 
 SettingPlace placeOf(Form1& f, SettingTarget target) {
     using T = SettingTarget;
+    // clang-format off
     switch (target) {
-        case T::None:
-            return {};
-        case T::ChannelCount:
-            return {.field = f.txtWaveCH};
-        case T::WaveStart:
-            return {.field = f.txtWaveStart};
-        case T::WaveEnd:
-            return {.field = f.txtWaveEnd};
-        case T::Timer:
-            return {.field = f.txtTimer};
-        case T::GraphClear:
-            return {.flag = &f.PbolGraphClear, .option = f.btnGraphClear};
-        case T::Derivative:
-            return {.flag = &f.PbolDiff1};
-        case T::FileSave:
-            return {.toggle = f.chkFileSave};
-        case T::Smoothing:
-            return {.field = f.txtSmo};
-        case T::Segment:
-            return {.field = f.txtSeg};
-        case T::SampleOffset:
-            return {.field = f.txtSampleOffset};
-        case T::DispGraph:
-            return {.toggle = f.chkDispGraph};
-        case T::YUpper:
-            return {.field = f.txtYUpper};
-        case T::YLower:
-            return {.field = f.txtYLower};
-        case T::Sum:
-            return {.field = f.txtSUM};
-        case T::Remove:
-            return {.field = f.txtRemove};
-        case T::SerialPort:
-            return {.list = f.cboRS232};
-        case T::RsWait:
-            return {.field = f.txtRSWait};
-        case T::CalLow:
-            return {.field = f.txtCalLow1};
-        case T::CalHigh:
-            return {.field = f.txtCalHigh1};
-        case T::ParaTimeDefault:
-            return {.field = f.txtParaTimeDefault};
-        case T::RsSendSt:
-            return {.field = f.txtRSSendST};
-        case T::RsSendSl:
-            return {.field = f.txtRSSendSL};
-        case T::MeasureMaxNum:
-            return {.field = f.txtMeasureMaxNum};
-        case T::AutoMeasureWait:
-            return {.field = f.txtAutoMeasureWait};
-        case T::JudgeFormula:
-            return {.flag = &f.PbolJudgeFormula1};
-        case T::Marker:
-            return {.flag = &f.PbolMarkerFlg};
-        case T::Grid:
-            return {.flag = &f.PbolGridFlg};
-        case T::Latest:
-            return {.flag = &f.PbolLatestFlg};
-        case T::Monitor:
-            return {.flag = &f.PbolMonitorFlg};
-        case T::GraphWaveLower:
-            return {.decimal = &f.PdblGraphWaveLower};
-        case T::GraphWaveUpper:
-            return {.decimal = &f.PdblGraphWaveUpper};
-        case T::GraphXInterval:
-            return {.decimal = &f.PdblGraphXInterval};
-        case T::Graph1YLower:
-            return {.decimal = &f.PdblGraph1YLower};
-        case T::Graph1YUpper:
-            return {.decimal = &f.PdblGraph1YUpper};
-        case T::Graph1YInterval:
-            return {.decimal = &f.PdblGraph1YInterval};
-        case T::Graph2YInterval:
-            return {.decimal = &f.PdblGraph2YInterval};
-        case T::GateWlPulseCoef:
-            return {.integer = &f.PintGateWlPulseCoef};
-        case T::GateBaseLwl:
-            return {.integer = &f.PintGateBaseLwl};
-        case T::GateBaseSwl:
-            return {.integer = &f.PintGateBaseSwl};
-        case T::GateLwl:
-            return {.field = f.txtGateLwl};
-        case T::GateSwl:
-            return {.field = f.txtGateSwl};
-        case T::GateIntervalStep:
-            return {.field = f.txtGateIntervalStep};
-        case T::MotorSpeed:
-            return {.integer = &f.PintMotorSpeed};
-        case T::SumCalc:
-            return {.flag = &f.PbolSUMCalc, .option = f.btnSUMCalc};
-        case T::Barcode:
-            return {.flag = &f.PbolBarcode, .option = f.btnBarcode};
-        case T::WhiteFile:
-            return {.field = f.txtWhiteFile1};
-        case T::DarkFile:
-            return {.field = f.txtDarkFile1};
-        case T::WLAxisFile:
-            return {.field = f.txtWLAxisFile1};
-        case T::CalcFile:
-            return {.label = f.lblCalcFileName1};
-        case T::WaveErrorFile:
-            return {.field = f.txtWaveError, .path = &f.PstrWaveError};
-        case T::WaveOkFile:
-            return {.field = f.txtWaveOK, .path = &f.PstrWaveOK};
-        case T::SaveFolder:
-            return {.field = f.txtSaveFolder};
-        case T::FileSaveOne:
-            return {.toggle = f.chkFileSaveOne};
-        case T::DebugButton:
-            return {.flag = &f.PbolDebugButtonVisible};
-        case T::AdvancedButton:
-            return {.flag = &f.PbolAdvancedButtonVisible};
+        case T::None: return {};
+        case T::ChannelCount: return {.field = f.txtWaveCH};
+        case T::WaveStart: return {.field = f.txtWaveStart};
+        case T::WaveEnd: return {.field = f.txtWaveEnd};
+        case T::Timer: return {.field = f.txtTimer};
+        case T::GraphClear: return {.flag = &f.PbolGraphClear, .option = f.btnGraphClear};
+        case T::Derivative: return {.flag = &f.PbolDiff1};
+        case T::FileSave: return {.toggle = f.chkFileSave};
+        case T::Smoothing: return {.field = f.txtSmo};
+        case T::Segment: return {.field = f.txtSeg};
+        case T::SampleOffset: return {.field = f.txtSampleOffset};
+        case T::DispGraph: return {.toggle = f.chkDispGraph};
+        case T::YUpper: return {.field = f.txtYUpper};
+        case T::YLower: return {.field = f.txtYLower};
+        case T::Sum: return {.field = f.txtSUM};
+        case T::Remove: return {.field = f.txtRemove};
+        case T::SerialPort: return {.list = f.cboRS232};
+        case T::RsWait: return {.field = f.txtRSWait};
+        case T::CalLow: return {.field = f.txtCalLow1};
+        case T::CalHigh: return {.field = f.txtCalHigh1};
+        case T::ParaTimeDefault: return {.field = f.txtParaTimeDefault};
+        case T::RsSendSt: return {.field = f.txtRSSendST};
+        case T::RsSendSl: return {.field = f.txtRSSendSL};
+        case T::MeasureMaxNum: return {.field = f.txtMeasureMaxNum};
+        case T::AutoMeasureWait: return {.field = f.txtAutoMeasureWait};
+        case T::JudgeFormula: return {.flag = &f.PbolJudgeFormula1};
+        case T::Marker: return {.flag = &f.PbolMarkerFlg};
+        case T::Grid: return {.flag = &f.PbolGridFlg};
+        case T::Latest: return {.flag = &f.PbolLatestFlg};
+        case T::Monitor: return {.flag = &f.PbolMonitorFlg};
+        case T::GraphWaveLower: return {.decimal = &f.PdblGraphWaveLower};
+        case T::GraphWaveUpper: return {.decimal = &f.PdblGraphWaveUpper};
+        case T::GraphXInterval: return {.decimal = &f.PdblGraphXInterval};
+        case T::Graph1YLower: return {.decimal = &f.PdblGraph1YLower};
+        case T::Graph1YUpper: return {.decimal = &f.PdblGraph1YUpper};
+        case T::Graph1YInterval: return {.decimal = &f.PdblGraph1YInterval};
+        case T::Graph2YInterval: return {.decimal = &f.PdblGraph2YInterval};
+        case T::GateWlPulseCoef: return {.integer = &f.PintGateWlPulseCoef};
+        case T::GateBaseLwl: return {.integer = &f.PintGateBaseLwl};
+        case T::GateBaseSwl: return {.integer = &f.PintGateBaseSwl};
+        case T::GateLwl: return {.field = f.txtGateLwl};
+        case T::GateSwl: return {.field = f.txtGateSwl};
+        case T::GateIntervalStep: return {.field = f.txtGateIntervalStep};
+        case T::MotorSpeed: return {.integer = &f.PintMotorSpeed};
+        case T::SumCalc: return {.flag = &f.PbolSUMCalc, .option = f.btnSUMCalc};
+        case T::Barcode: return {.flag = &f.PbolBarcode, .option = f.btnBarcode};
+        case T::WhiteFile: return {.field = f.txtWhiteFile1};
+        case T::DarkFile: return {.field = f.txtDarkFile1};
+        case T::WLAxisFile: return {.field = f.txtWLAxisFile1};
+        case T::CalcFile: return {.label = f.lblCalcFileName1};
+        case T::WaveErrorFile: return {.field = f.txtWaveError, .path = &f.PstrWaveError};
+        case T::WaveOkFile: return {.field = f.txtWaveOK, .path = &f.PstrWaveOK};
+        case T::SaveFolder: return {.field = f.txtSaveFolder};
+        case T::FileSaveOne: return {.toggle = f.chkFileSaveOne};
+        case T::DebugButton: return {.flag = &f.PbolDebugButtonVisible};
+        case T::AdvancedButton: return {.flag = &f.PbolAdvancedButtonVisible};
     }
+    // clang-format on
     return {};
 }
 

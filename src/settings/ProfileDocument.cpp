@@ -87,7 +87,10 @@ ProfileDocument::Line ProfileDocument::classify(std::string text, std::string ne
 
 ProfileDocument ProfileDocument::parse(std::string_view text) {
     ProfileDocument doc;
-    if (text.starts_with(kBom)) text.remove_prefix(kBom.size());
+    if (text.substr(0, kBom.size()) == kBom) {
+        doc.bom_ = kBom;
+        text.remove_prefix(kBom.size());
+    }
     bool styleSeen = false;
     while (!text.empty()) {
         auto lf = text.find('\n');
@@ -170,7 +173,7 @@ void ProfileDocument::set(std::string_view section, std::string_view key, std::s
 }
 
 std::string ProfileDocument::serialize() const {
-    std::string out;
+    std::string out = bom_;
     for (const Line& line : lines_) {
         out += line.text;
         out += line.newline;

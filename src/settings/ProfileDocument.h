@@ -27,8 +27,7 @@ inline constexpr std::size_t kProfileBufferSize = 1024;
 class ProfileDocument {
 public:
     // Any bytes are accepted; a line that is neither a section nor a comment
-    // is a key line (without "=" its value is empty). A leading UTF-8
-    // byte-order mark is no part of the text.
+    // is a key line (without "=" its value is empty).
     static ProfileDocument parse(std::string_view text);
 
     // The whole value of a key, or nothing when the section or key is missing.
@@ -62,6 +61,7 @@ private:
     void insertLine(std::size_t at, std::string text);
 
     std::vector<Line> lines_;
+    std::string bom_;
     std::string newline_ = "\r\n";  // for added lines: the file's own style
 };
 
