@@ -181,11 +181,15 @@ void SpectrumChart::removeFirstMarker() {
     update();
 }
 
+// Measured once per axis change: the plot's place is asked for at every paint.
 int SpectrumChart::widestLabel(ChartAxisId id) const {
-    const QFontMetrics fm(labelFont());
-    int widest = 0;
-    for (double t : axisTicks(id)) widest = std::max(widest, fm.horizontalAdvance(tickLabel(t)));
-    return widest;
+    std::optional<int>& widest = id == ChartAxisId::Horizontal ? widestXLabel_ : widestYLabel_;
+    if (!widest) {
+        const QFontMetrics fm(labelFont());
+        widest = 0;
+        for (double t : axisTicks(id)) widest = std::max(*widest, fm.horizontalAdvance(tickLabel(t)));
+    }
+    return *widest;
 }
 
 int SpectrumChart::valueLabelRoom() const {
@@ -208,6 +212,8 @@ QRectF SpectrumChart::plotRect() const {
 }
 
 void SpectrumChart::layoutChanged() {
+    widestXLabel_.reset();
+    widestYLabel_.reset();
     ++layout_;
     baseStale_ = true;
     update();
@@ -271,8 +277,8 @@ void SpectrumChart::renderBase(qreal dpr) {
         p.fillRect(QRect(from, plot.top(), to - from, plot.height()), mk.colour);
     }
     p.restore();
-    // Marker labels at the top, right of their strips; one that would leave
-    // the chart stands left of its strip instead.
+    // Marker labels at the top, right of their strips; one that would cross
+    // the plot's right border stands left of its strip instead.
     for (const ChartMarker& mk : markers_) {
         const int from = column(mk.position);
         if (from < plot.left() || from > plot.right()) continue;
@@ -283,7 +289,7 @@ void SpectrumChart::renderBase(qreal dpr) {
         p.setPen(mk.colour);
         const QFontMetrics fm(f);
         const int w = fm.horizontalAdvance(mk.label);
-        const int x = to + 1 + w <= base_.width() ? to + 1 : from - 1 - w;
+        const int x = to + 1 + w <= plot.right() ? to + 1 : from - 1 - w;
         p.drawText(QPoint(x, plot.top() + fm.ascent()), mk.label);
     }
 

@@ -145,6 +145,7 @@ private:
     std::vector<int> composedOf_;  // the history series in the composition
     int layout_ = 0;               // advances whenever the mapping of values to pixels changes
     SpectrumChart* partner_ = nullptr;
+    mutable std::optional<int> widestXLabel_, widestYLabel_;  // label widths, until the axes change
     QSize layoutSize_;
     QRectF layoutPlot_;
     qreal layoutDpr_ = 0;
