@@ -23,6 +23,7 @@ class SpectrumChart;
 class FormMenu;
 class FormEasyDisp;
 struct SettingRow;
+class SubScreenScroll;
 
 inline constexpr int kSlots = 2048;  // spectrum array size; CH_MAX of them are used
 
@@ -348,6 +349,7 @@ public:
     // Views and message label.
     QFrame* panelMain = makePanel(this, "panelMain");
     QGroupBox* groupBoxSub = makeGroup(this, "groupBoxSub", QString());
+    SubScreenScroll* subScroll = nullptr;  // scrolls groupBoxSub on small screens; made with the layout
     QLabel* labelGeneralMessage = makeLabel(this, "labelGeneralMessage", QStringLiteral("汎用メッセージ領域"));
 
     // Graph view.

@@ -12,9 +12,12 @@
 namespace Lumedra {
 
 namespace {
-// Where the plotting area sits in the chart, as fractions of the chart's size.
-constexpr double kPlotX = 0.06, kPlotY = 0.02, kPlotWidth = 1.00, kPlotHeight = 0.85;
+// Where the plotting area sits in the chart, as fractions of the chart's size;
+// its left and right margins grow where the labels need more.
+constexpr double kPlotX = 0.06, kPlotY = 0.02, kPlotRight = 0.02, kPlotHeight = 0.85;
 constexpr int kTickLength = 4;  // logical pixels, outside the plot
+constexpr int kLabelGap = 3;    // between a value label and its tick
+constexpr int kEdgeRoom = 2;    // between a label and the chart's edge
 const QColor kBackground(0, 0, 0);
 const QColor kBorder(255, 255, 255);
 const QColor kLabel(255, 255, 255);
@@ -145,8 +148,7 @@ void SpectrumChart::setAxisInterval(ChartAxisId id, double interval) {
     ChartAxis& a = axisRef(id);
     if (a.interval == interval) return;
     a.interval = interval;
-    baseStale_ = true;
-    update();
+    layoutChanged();  // other labels may need other margins
 }
 
 void SpectrumChart::setMajorGrid(ChartAxisId id, bool shown) {
@@ -179,14 +181,43 @@ void SpectrumChart::removeFirstMarker() {
     update();
 }
 
+// Measured once per axis change: the plot's place is asked for at every paint.
+int SpectrumChart::widestLabel(ChartAxisId id) const {
+    std::optional<int>& widest = id == ChartAxisId::Horizontal ? widestXLabel_ : widestYLabel_;
+    if (!widest) {
+        const QFontMetrics fm(labelFont());
+        widest = 0;
+        for (double t : axisTicks(id)) widest = std::max(*widest, fm.horizontalAdvance(tickLabel(t)));
+    }
+    return *widest;
+}
+
+int SpectrumChart::valueLabelRoom() const {
+    return widestLabel(ChartAxisId::Vertical) + kTickLength + kLabelGap + kEdgeRoom;
+}
+
+void SpectrumChart::alignPlotWith(SpectrumChart* other) {
+    partner_ = other;
+    update();
+}
+
 QRectF SpectrumChart::plotRect() const {
-    return QRectF(kPlotX * width(), kPlotY * height(), kPlotWidth * width(), kPlotHeight * height());
+    const double left = std::max(
+        {kPlotX * width(), double(valueLabelRoom()), partner_ ? double(partner_->valueLabelRoom()) : 0.0});
+    // The wavelength labels stand centred on their ticks: half the widest may
+    // stand past the plot's right end.
+    const double right =
+        std::max(kPlotRight * width(), widestLabel(ChartAxisId::Horizontal) / 2.0 + kEdgeRoom);
+    return QRectF(left, kPlotY * height(), std::max(0.0, width() - left - right), kPlotHeight * height());
 }
 
 void SpectrumChart::layoutChanged() {
+    widestXLabel_.reset();
+    widestYLabel_.reset();
     ++layout_;
     baseStale_ = true;
     update();
+    if (partner_) partner_->update();  // its plot may move with this one's labels
 }
 
 SpectrumChart::Mapping SpectrumChart::mapping(qreal dpr) const {
@@ -244,14 +275,23 @@ void SpectrumChart::renderBase(qreal dpr) {
         const int from = column(mk.position);
         const int to = std::max(from + 1, column(mk.position + mk.width));
         p.fillRect(QRect(from, plot.top(), to - from, plot.height()), mk.colour);
+    }
+    p.restore();
+    // Marker labels at the top, right of their strips; one that would cross
+    // the plot's right border stands left of its strip instead.
+    for (const ChartMarker& mk : markers_) {
+        const int from = column(mk.position);
+        if (from < plot.left() || from > plot.right()) continue;
+        const int to = std::max(from + 1, column(mk.position + mk.width));
         QFont f = mk.font;
         f.setPointSizeF(f.pointSizeF() * dpr);
         p.setFont(f);
         p.setPen(mk.colour);
         const QFontMetrics fm(f);
-        p.drawText(QPoint(to + 1, plot.top() + fm.ascent()), mk.label);
+        const int w = fm.horizontalAdvance(mk.label);
+        const int x = to + 1 + w <= plot.right() ? to + 1 : from - 1 - w;
+        p.drawText(QPoint(x, plot.top() + fm.ascent()), mk.label);
     }
-    p.restore();
 
     // Tick marks and labels outside the plot.
     QFont font = labelFont();
@@ -283,8 +323,8 @@ void SpectrumChart::renderFrame(QPainter& p) const {
     p.scale(1 / dpr, 1 / dpr);
     p.setRenderHint(QPainter::Antialiasing, false);
     const QRect plot = m.visible;
-    // The border runs round the whole plotting area; its right side may lie past the chart.
-    const int right = plot.left() + static_cast<int>(std::round(plotRect().width() * dpr));
+    // The border runs round the whole plotting area, its right side just past the last column.
+    const int right = plot.right() + 1;
     p.setPen(kBorder);
     p.drawLine(plot.left() - 1, plot.top() - 1, right, plot.top() - 1);
     p.drawLine(right, plot.top() - 1, right, plot.bottom());
@@ -361,9 +401,10 @@ void SpectrumChart::compose(const Mapping& m) {
 
 void SpectrumChart::paintEvent(QPaintEvent*) {
     const qreal dpr = devicePixelRatioF();
-    if (size() != layoutSize_ || dpr != layoutDpr_) {
+    if (size() != layoutSize_ || dpr != layoutDpr_ || plotRect() != layoutPlot_) {
         layoutSize_ = size();
         layoutDpr_ = dpr;
+        layoutPlot_ = plotRect();
         ++layout_;
         baseStale_ = true;
     }

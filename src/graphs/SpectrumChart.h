@@ -90,9 +90,13 @@ public:
     const std::vector<ChartMarker>& markers() const { return markers_; }
 
     // The plotting area: 6 % from the left and 2 % from the top of the chart,
-    // as wide as the chart and 85 % of its height; what falls outside the
-    // chart is cut off.
+    // ending 2 % before its right edge, 85 % of its height. The side margins
+    // grow where the value labels or half the widest wavelength label need
+    // more, so the whole range, its labels and its markers show.
     QRectF plotRect() const;
+    // Lines this chart's plot up with another's: the left margin leaves room
+    // for the value labels of both, so their wavelength axes stand one above the other.
+    void alignPlotWith(SpectrumChart* other);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -118,6 +122,9 @@ private:
     const Series* find(int series) const;
     ChartAxis& axisRef(ChartAxisId id) { return id == ChartAxisId::Horizontal ? xAxis_ : yAxis_; }
     void layoutChanged();
+    int widestLabel(ChartAxisId axis) const;
+    // Width the value labels need left of the plot, ticks and edge included.
+    int valueLabelRoom() const;
     Mapping mapping(qreal dpr) const;
     void renderBase(qreal dpr);
     void renderFrame(QPainter& p) const;
@@ -137,7 +144,10 @@ private:
     bool composedStale_ = true;
     std::vector<int> composedOf_;  // the history series in the composition
     int layout_ = 0;               // advances whenever the mapping of values to pixels changes
+    SpectrumChart* partner_ = nullptr;
+    mutable std::optional<int> widestXLabel_, widestYLabel_;  // label widths, until the axes change
     QSize layoutSize_;
+    QRectF layoutPlot_;
     qreal layoutDpr_ = 0;
     std::vector<ColumnVertex> reduced_;  // work buffers, kept to spare allocations
     std::vector<PixelPoint> polyline_;

@@ -8,6 +8,7 @@
 #include "screens/Layout.h"
 #include "screens/QtMainScreen.h"
 #include "screens/QtScreenLook.h"
+#include "screens/QtSubScreenScroll.h"
 
 namespace Lumedra {
 
@@ -108,6 +109,7 @@ void Form1::RelocationFormMain(int intSysWidth, int intSysHeight) {
 void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
     const SubLayout s = layoutSub(intSysWidth, intSysHeight);
     put(groupBoxSub, s.box);
+    subScroll->place(s);
     for (const TabPage& p : tabPages(*this)) p.page->move(s.page.x, s.page.y);
     put(txtDisp, s.logBox);
     put(panelVirtualTab, s.tabStrip);

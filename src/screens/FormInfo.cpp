@@ -1,14 +1,23 @@
 #include "screens/FormInfo.h"
 
+#include <QPainter>
+
 #include "screens/QtScreenLook.h"
 
 namespace Lumedra {
 
-FormInfo::FormInfo(QWidget* owner) : QDialog(owner) {
+namespace {
+constexpr int kDesignWidth = 540, kDesignHeight = 330;
+constexpr int kBorder = 2, kCaptionHeight = 30;
+const QColor kBorderColour(64, 64, 64);
+const QColor kCaptionBack(0, 0, 128);
+}  // namespace
+
+FormInfo::FormInfo(QWidget* owner, bool framedBySystem) : QDialog(owner) {
     setWindowTitle(QStringLiteral("Information"));
     setFont(screenFont(10));
     setForeColor(this, kNavy);
-    setFixedSize(540, 330);
+    setFixedSize(kDesignWidth, kDesignHeight);
 
     lblAppName->setFont(screenFont(27.75, true));
     lblAppName->move(28, 20);
@@ -29,6 +38,7 @@ FormInfo::FormInfo(QWidget* owner) : QDialog(owner) {
 
     RelocationFormComponents();
     for (QLabel* sized : {lblAppName, lblCopyright, label1}) sized->adjustSize();
+    if (!framedBySystem) drawOwnFrame();
 }
 
 void FormInfo::RelocationFormComponents() {
@@ -43,5 +53,48 @@ void FormInfo::RelocationFormComponents() {
 }
 
 void FormInfo::btnClose_Click() { accept(); }
+
+// The design area moves inside a border, under a caption bar that carries
+// the window's caption and a close box, so the screen stands apart from the
+// page behind it.
+void FormInfo::drawOwnFrame() {
+    setWindowFlag(Qt::FramelessWindowHint, true);
+    for (QWidget* w : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        w->move(w->x() + kBorder, w->y() + kBorder + kCaptionHeight);
+    setFixedSize(kDesignWidth + 2 * kBorder, kDesignHeight + 2 * kBorder + kCaptionHeight);
+
+    // The bar: the caption, then the close box in the bar's last square.
+    lblCaption = makeLabel(this, "lblCaption", windowTitle());
+    lblCaption->setGeometry(kBorder, kBorder, kDesignWidth - kCaptionHeight, kCaptionHeight);
+    lblCaption->setFont(screenFont(10, true));
+    lblCaption->setIndent(8);
+    lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    setForeColor(lblCaption, Qt::white);
+
+    btnCaptionClose = makeButton(this, "btnCaptionClose", QStringLiteral("×"));
+    btnCaptionClose->setGeometry(kBorder + kDesignWidth - kCaptionHeight + 3, kBorder + 3, kCaptionHeight - 6,
+                                 kCaptionHeight - 6);
+    btnCaptionClose->setFont(screenFont(10, true));
+    btnCaptionClose->setFocusPolicy(Qt::NoFocus);
+    connect(btnCaptionClose, &QPushButton::clicked, this, [this] { btnClose_Click(); });
+}
+
+void FormInfo::paintEvent(QPaintEvent* event) {
+    QDialog::paintEvent(event);
+    if (!drawsOwnFrame()) return;
+    QPainter p(this);
+    p.fillRect(kBorder, kBorder, kDesignWidth, kCaptionHeight, kCaptionBack);
+    p.setPen(QPen(kBorderColour, kBorder, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.setBrush(Qt::NoBrush);
+    p.drawRect(QRectF(rect()).adjusted(kBorder / 2.0, kBorder / 2.0, -kBorder / 2.0, -kBorder / 2.0));
+}
+
+// Without a window manager nothing else hands the keyboard to the window.
+void FormInfo::showEvent(QShowEvent* event) {
+    QDialog::showEvent(event);
+    if (!drawsOwnFrame()) return;
+    raise();
+    activateWindow();
+}
 
 }  // namespace Lumedra

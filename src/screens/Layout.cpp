@@ -17,6 +17,13 @@ Rect layoutMessageLabel(int W, int H) {
     return {(W - w) / 2, (H - 30) / 2, w, 30};
 }
 
+namespace {
+constexpr int kUpperButton = 120, kUpperGap = 6, kUpperHeight = 64;
+constexpr int kNarrowButton = 110;  // the upper buttons where the band is narrow
+constexpr int kFileNameX = 276;
+constexpr int kFileNameRoom = 180;  // a file set's name, "yyyyMMddHHmmss.csv", in the band's type
+}  // namespace
+
 MainLayout layoutMain(int W, int H, const MainDesign& d) {
     MainLayout m;
     const int Bw = d.buttonWidth;
@@ -54,26 +61,50 @@ MainLayout layoutMain(int W, int H, const MainDesign& d) {
 
     // Top band: the upper button panel near the middle but clear of the
     // judgement panel; the file and formula captions to its left.
-    constexpr int kUpperButton = 120, kUpperGap = 6, kUpperHeight = 64;
     const int upperWidth = 3 * kUpperButton + 2 * kUpperGap;
     const int upperX = std::min((W - upperWidth) / 2, Jx - 16 - upperWidth);
-    m.upperButtons = {upperX, 8, upperWidth, kUpperHeight};
-    for (int i = 0; i < 3; ++i)
-        m.upperButton[i] = {i * (kUpperButton + kUpperGap), 0, kUpperButton, kUpperHeight};
-
-    const int leftEnd = upperX - 12;
+    int leftEnd = upperX - 12;
+    if (leftEnd - kFileNameX >= kFileNameRoom) {
+        m.upperButtons = {upperX, 8, upperWidth, kUpperHeight};
+        for (int i = 0; i < 3; ++i)
+            m.upperButton[i] = {i * (kUpperButton + kUpperGap), 0, kUpperButton, kUpperHeight};
+        m.fileName = {kFileNameX, 8, leftEnd - kFileNameX, 30};
+    } else {
+        // Too narrow for that: the file name takes the whole first row and the
+        // panel, one row high, ends the formula row against the judgement
+        // panel. Its hidden monitor button keeps a slot past the panel's edge.
+        const int bandEnd = Jx - 16;
+        const int narrowWidth = 2 * kNarrowButton + kUpperGap;
+        m.upperButtons = {bandEnd - narrowWidth, 40, narrowWidth, 34};
+        for (int i = 0; i < 3; ++i)
+            m.upperButton[i] = {i * (kNarrowButton + kUpperGap), 0, kNarrowButton, 34};
+        m.fileName = {kFileNameX, 8, bandEnd - kFileNameX, 30};
+        leftEnd = m.upperButtons.x - 12;
+    }
     m.fileNumCaption = {8, 8, 90, 30};
     m.fileNum = {98, 8, 70, 30};
     m.fileNameCaption = {176, 8, 100, 30};
-    m.fileName = {276, 8, leftEnd - 276, 30};
     m.calLoad = {8, 42, 90, 30};
     m.calFileName = {104, 42, leftEnd - 104, 30};
     return m;
 }
 
+namespace {
+// Where the sub-screen stands along one direction of the screen, and how far
+// it scrolls: as designed while all its controls show, else pulled in as far
+// as they need, else from its own edge with the rest to scroll to.
+struct Placement {
+    int offset = 0, scroll = 0;
+};
+Placement placeAlong(int designed, int room, int contentFrom, int contentTo, int size) {
+    if (designed + contentFrom >= 0 && designed + contentTo <= room) return {designed, 0};
+    if (contentTo - contentFrom <= room) return {std::clamp(designed, -contentFrom, room - contentTo), 0};
+    return {0, size - room};
+}
+}  // namespace
+
 SubLayout layoutSub(int W, int H) {
     SubLayout s;
-    s.box = {(W - kSubWidth) / 2, (H - kSubHeight) / 2 - 7, kSubWidth, kSubHeight};
     s.page = {20, 20, kPageWidth, kPageHeight};
     s.logBox = {19, 555, 1327, 131};
     s.tabStrip = {19, 700, 955, 69};
@@ -83,6 +114,30 @@ SubLayout layoutSub(int W, int H) {
         const int width = i == kTabCount - 1 ? kTabDebugWidth : kTabWidth;
         s.tabs[i] = {kTabGap + i * (kTabWidth + kTabGap), 5, width, kTabHeight};
     }
+
+    // What must show: from the log box's left edge to the back button's right
+    // edge, from the page's top to the tab strip's bottom. A scroll bar along
+    // one edge of the screen takes room from the other direction, so the
+    // second round settles what the first one's bar changed.
+    const Rect content{s.logBox.x, s.page.y, s.back.right() - s.logBox.x, s.tabStrip.bottom() - s.page.y};
+    const int designedX = (W - kSubWidth) / 2, designedY = (H - kSubHeight) / 2 - 7;
+    int roomW = W, roomH = H;
+    Placement x, y;
+    for (int round = 0; round < 2; ++round) {
+        x = placeAlong(designedX, roomW, content.x, content.right(), kSubWidth);
+        roomH = H - (x.scroll > 0 ? kScrollBarWidth : 0);
+        y = placeAlong(designedY, roomH, content.y, content.bottom(), kSubHeight);
+        roomW = W - (y.scroll > 0 ? kScrollBarWidth : 0);
+    }
+    s.box = {x.offset, y.offset, kSubWidth, kSubHeight};
+    s.scrollX = x.scroll;
+    s.scrollY = y.scroll;
+    if (x.scroll > 0) {
+        s.horizontalBar = {0, H - kScrollBarWidth, roomW, kScrollBarWidth};
+        // The log wraps within the screen, so each line reads from its start.
+        s.logBox.w = std::min(s.logBox.w, roomW - 2 * s.logBox.x);
+    }
+    if (y.scroll > 0) s.verticalBar = {W - kScrollBarWidth, 0, kScrollBarWidth, roomH};
     return s;
 }
 

@@ -76,13 +76,22 @@ inline constexpr int kTabCount = 6;  // software, channels, conditions, paramete
 inline constexpr int kRctgPanelWidth = 582, kRctgPanelHeight = 287;  // centred in the parameters page
 inline constexpr int kCalibrateTop = 32, kCalibrateWidth = 546;      // centred in the advanced page
 
+inline constexpr int kScrollBarWidth = 16;
+
 struct SubLayout {
-    Rect box;  // in the window
+    Rect box;  // in the window, unscrolled
     // Inside the box:
     Rect page, logBox, tabStrip, softInfo, back;
     std::array<Rect, kTabCount> tabs{};  // inside the strip
+    // On a screen too small for the whole sub-screen: how far it scrolls each
+    // way, and the scroll bars along the screen's bottom and right edges
+    // (empty where it need not scroll).
+    int scrollX = 0, scrollY = 0;
+    Rect horizontalBar, verticalBar;
 };
 
+// Screens of 1366 x 768 and larger show the sub-screen whole where it was
+// designed to stand; smaller ones pull it in, or scroll it from its edge.
 SubLayout layoutSub(int W, int H);
 
 // The top-left corner that centres an inner box in an outer one (truncating).

@@ -4,6 +4,7 @@
 #include "graphs/SpectrumChart.h"
 #include "screens/Layout.h"
 #include "screens/QtScreenLook.h"
+#include "screens/QtSubScreenScroll.h"
 
 namespace Lumedra {
 
@@ -81,6 +82,8 @@ void arrangeGraphView(Form1& f) {
                        static_cast<QWidget*>(f.chart2)})
         w->setParent(p);
     for (QWidget* w : {f.chkFileSave, f.btnFileRead, f.btnMonitor}) w->setParent(f.panelUpperButtons);
+    f.chart1->alignPlotWith(f.chart2);
+    f.chart2->alignPlotWith(f.chart1);
     f.btnMonitor->hide();
 
     for (QLabel* l : {f.label21, f.lblFileNum, f.label16, f.lblFileName}) {
@@ -92,6 +95,7 @@ void arrangeGraphView(Form1& f) {
     f.label16->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     f.lblCalcFileName1->setFont(screenFont(10));
     f.lblCalcFileName1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    elideWhenLonger(f.lblCalcFileName1);  // a formula's path is often longer than the band leaves room for
     f.btnCalLoad1->setFont(screenFont(11, true));
     for (QPushButton* b : {f.chkFileSave, f.btnFileRead, f.btnMonitor}) b->setFont(screenFont(12, true));
     setForeColor(f.chkFileSave, kNavy);
@@ -368,6 +372,7 @@ void arrangeDebugPage(Form1& f) {
 void arrangeSubScreen(Form1& f) {
     QGroupBox* sub = f.groupBoxSub;
     sub->setFlat(true);
+    f.subScroll = new SubScreenScroll(&f, sub);
     for (QWidget* w : {static_cast<QWidget*>(f.txtDisp), static_cast<QWidget*>(f.panelVirtualTab),
                        static_cast<QWidget*>(f.btnSoftInfo), static_cast<QWidget*>(f.btnBack)})
         w->setParent(sub);

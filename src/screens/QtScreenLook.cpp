@@ -1,6 +1,9 @@
 #include "screens/QtScreenLook.h"
 
 #include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 
@@ -10,7 +13,37 @@ namespace {
 QString css(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
 }
+
+// Paints its label's text elided when it is too long; leaves shorter texts to the label.
+class MiddleElision : public QObject {
+public:
+    explicit MiddleElision(QLabel* label) : QObject(label), label_(label) { label->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched != label_ || event->type() != QEvent::Paint) return false;
+        const QRect room =
+            label_->contentsRect().adjusted(label_->margin() + qMax(label_->indent(), 0), label_->margin(),
+                                            -label_->margin(), -label_->margin());
+        const QFontMetrics fm(label_->font());
+        if (fm.horizontalAdvance(label_->text()) <= room.width()) return false;
+        QPainter p(label_);
+        p.setFont(label_->font());
+        p.setPen(label_->palette().color(label_->foregroundRole()));
+        p.drawText(room, Qt::AlignLeft | (label_->alignment() & Qt::AlignVertical_Mask),
+                   fm.elidedText(label_->text(), Qt::ElideMiddle, room.width()));
+        return true;
+    }
+
+private:
+    QLabel* label_;
+};
 }  // namespace
+
+void elideWhenLonger(QLabel* label) {
+    new MiddleElision(label);
+    label->setProperty("elides", true);
+}
 
 void applyButtonLook(QWidget* window) {
     window->setStyleSheet(

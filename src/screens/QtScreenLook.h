@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QRect>
 
+class QLabel;
 class QPushButton;
 class QWidget;
 
@@ -44,6 +45,11 @@ QColor foreColor(const QWidget* w);
 // The platform's colours of plain controls.
 QColor systemControlColor();
 QColor systemControlTextColor();
+
+// A label whose text, where longer than the label is wide, shows with its
+// middle left out, so a path keeps its start and its file name; the text
+// itself stays whole. Marks the label with the property "elides".
+void elideWhenLonger(QLabel* label);
 
 // Bounds of the screen that holds the window, taskbar area included.
 QRect screenBounds(const QWidget* w);

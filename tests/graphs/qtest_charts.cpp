@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "graphs/SpectrumChart.h"
+#include "screens/Layout.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -411,6 +412,62 @@ TEST_F(Rendering, MarkersAndGridShowInsideThePlot) {
     for (int y = int(plot.top()) + 40; y < int(plot.top()) + 60; ++y)
         grey += image.pixelColor(column, y) == QColor(128, 128, 128);
     EXPECT_GT(grey, 3);
+}
+
+// At the size each screen gives the charts, the whole wavelength range shows
+// inside the chart and the two charts' plots line up: the plot's border on all four sides, the last
+// wavelength label and a marker near the range's end with its label; the six-digit count labels keep their
+// first digit. Nothing is drawn in the chart's outermost columns.
+TEST_F(Rendering, WholeRangeLabelsAndMarkersShowAtEveryScreenSize) {
+    f.PdblWaveLower = 340;
+    f.PdblWaveUpper = 780;
+    for (int i = 0; i < kChannels; ++i) f.PdblWLAxis[i] = 340 + 60 * i;
+    f.PdblGraph1YUpper = 150000;
+    f.PdblGraph1YInterval = 30000;
+    f.SetGraph();
+    f.txtR1Wave[0]->setText("767.5");
+    f.btnMarker_Click();
+    const QColor lime(0, 255, 0), white(255, 255, 255), black(0, 0, 0);
+    const std::pair<int, int> screens[] = {{1024, 768}, {1280, 1024}, {1366, 768},
+                                           {1600, 900}, {1920, 1080}, {1920, 1200}};
+    for (const auto& [W, H] : screens) {
+        SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H));
+        const Rect size = layoutMain(W, H).chart1;
+        f.chart1->resize(size.w, size.h);
+        f.chart2->resize(size.w, size.h);
+        // The two plots stand one above the other, whatever their labels.
+        EXPECT_EQ(f.chart1->plotRect(), f.chart2->plotRect().translated(
+                                            0, f.chart1->plotRect().top() - f.chart2->plotRect().top()));
+        const QImage image = f.chart1->grab().toImage();
+        const QRectF plotF = f.chart1->plotRect();
+        const QRect plot(int(std::lround(plotF.left())), int(std::lround(plotF.top())), int(plotF.width()),
+                         int(std::round(plotF.height())));
+        // The border's right side, inside the chart.
+        const int borderX = plot.right() + 1;
+        ASSERT_LT(borderX, image.width() - 2);
+        EXPECT_EQ(image.pixelColor(borderX, plot.center().y()), white);
+        // The marker's strip and its label at the top of the plot.
+        EXPECT_TRUE(colourNear(image, f.chart1, 767, 75000, lime));
+        int labelPixels = 0;
+        for (int x = plot.left(); x < image.width(); ++x)
+            for (int y = plot.top(); y < plot.top() + 20; ++y)
+                labelPixels += image.pixelColor(x, y) == lime &&
+                               std::abs(x - int(std::lround(plot.left() + 427.0 * plot.width() / 440))) > 2;
+        EXPECT_GT(labelPixels, 20);
+        // Labels stand clear of the chart's edges: the left ones whole, the last one whole.
+        for (int y = 0; y < image.height(); ++y)
+            for (int x : {0, 1, image.width() - 2, image.width() - 1})
+                EXPECT_EQ(image.pixelColor(x, y), black) << x << "," << y;
+        // The count labels are drawn in the margin, "150000" some 40 pixels wide.
+        int labelColumns = 0;
+        for (int x = 0; x < plot.left() - 5; ++x)
+            for (int y = plot.top(); y < plot.bottom(); ++y)
+                if (image.pixelColor(x, y).lightness() > 100) {
+                    ++labelColumns;
+                    break;
+                }
+        EXPECT_GT(labelColumns, 30);
+    }
 }
 
 }  // namespace

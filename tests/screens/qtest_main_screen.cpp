@@ -7,13 +7,16 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "graphs/SpectrumChart.h"
 #include "screens/FormEasyDisp.h"
 #include "screens/FormInfo.h"
 #include "screens/FormMenu.h"
 #include "screens/QtScreenLook.h"
+#include "screens/QtSubScreenScroll.h"
 #include "screens/qt_ArrangementCheck.h"
 #include "support/qt_TestStation.h"
 
@@ -34,13 +37,20 @@ void relocate(Form1& f, ScreenSize s) {
 
 QRect rectOf(const QWidget* w) { return w->geometry(); }
 
+std::string sizeName(const ::testing::TestParamInfo<ScreenSize>& info) {
+    return std::to_string(info.param.W) + "x" + std::to_string(info.param.H);
+}
+
 class MainScreenAt : public ::testing::TestWithParam<ScreenSize> {
 protected:
     TestStation st;
     Form1& f = *st.form;
 };
 
-TEST_P(MainScreenAt, ControlsStandWhereTheRulesPutThem) {
+// The two screens the station was laid out on keep every place the rules give.
+using MainScreenOnDesignScreens = MainScreenAt;
+
+TEST_P(MainScreenOnDesignScreens, ControlsStandWhereTheRulesPutThem) {
     const ScreenSize s = GetParam();
     relocate(f, s);
     relocate(f, s);  // laying out twice changes nothing
@@ -54,19 +64,29 @@ TEST_P(MainScreenAt, ControlsStandWhereTheRulesPutThem) {
     EXPECT_EQ(f.lblCalcMoji1->height(), 63);
     EXPECT_EQ(rectOf(f.labelGeneralMessage), small ? QRect(50, 369, 1266, 30) : QRect(50, 525, 1820, 30));
     EXPECT_EQ(f.groupBoxSub->pos(), small ? QPoint(0, -14) : QPoint(277, 142));
+    EXPECT_EQ(rectOf(f.txtDisp), QRect(19, 555, 1327, 131));
     // Centred in their pages whatever the screen.
     EXPECT_EQ(f.panelRCTG->pos(), QPoint(372, 116));
     EXPECT_EQ(f.groupBoxCalibrate1->pos(), QPoint(390, 32));
 }
 
-// Everything an operator sees is on the screen, whole and unobstructed.
+INSTANTIATE_TEST_SUITE_P(Screens, MainScreenOnDesignScreens,
+                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}), sizeName);
+
+// Everything an operator sees is on the screen (or scrolls onto it), whole and unobstructed.
 TEST_P(MainScreenAt, GraphViewAndEveryPageAreReadable) {
     const ScreenSize s = GetParam();
     const QRect screen(0, 0, s.W, s.H);
     relocate(f, s);
     f.resize(s.W, s.H);
-    {
+    // The longest texts the graph view shows.
+    f.lblFileNum->setText(QStringLiteral("999999"));
+    f.lblFileName->setText(QStringLiteral("20251231235959.csv"));
+    f.lblCalcFileName1->setText(QStringLiteral("C:\\VALTOREN\\検量式\\2025年度\\ライン3\\formula-0001.fcd"));
+    f.lblCalcAns1->setText(QStringLiteral("-888.88"));
+    for (const QString& save : {QStringLiteral("ファイル保存"), QStringLiteral("保存中")}) {
         SCOPED_TRACE("graph view");
+        f.chkFileSave->setText(save);
         expectArranged(&f, screen);
     }
     for (const QString& message : {QStringLiteral("起動中です…"), QStringLiteral("終了しています…")}) {
@@ -77,12 +97,43 @@ TEST_P(MainScreenAt, GraphViewAndEveryPageAreReadable) {
     f.btnTabDebug->show();
     f.btnTabAdvanced->show();
     f.btnSoftSetting_Click();
+    const Scrolled sub{f.groupBoxSub,
+                       [&](const QWidget* w) { f.subScroll->reveal(w); },
+                       [&] { return f.subScroll->room(); },
+                       {f.subScroll->hsbSubScreen, f.subScroll->vsbSubScreen}};
     for (QPushButton* tab : {f.btnTabSoftSetting, f.btnTabChCorrect, f.btnTabCondition, f.btnTabParameter,
                              f.btnTabAdvanced, f.btnTabDebug}) {
         SCOPED_TRACE(tab->objectName().toStdString());
         tab->click();
-        expectArranged(&f, screen, f.groupBoxSub);
+        expectArranged(&f, screen, sub);
     }
+}
+
+// The log's lines start on the screen, and the sub-screen scrolls only where
+// the screen is too small for it, by its bar and the wheel; its bar shows only with it.
+TEST_P(MainScreenAt, SubScreenScrollsOnlyWhereTheScreenIsTooSmall) {
+    const ScreenSize s = GetParam();
+    relocate(f, s);
+    f.resize(s.W, s.H);
+    f.btnSoftSetting_Click();
+    const bool narrow = s.W < 1366;
+    QScrollBar* bar = f.subScroll->hsbSubScreen;
+    EXPECT_EQ(bar->isVisibleTo(&f), narrow);
+    EXPECT_FALSE(f.subScroll->vsbSubScreen->isVisibleTo(&f));
+    EXPECT_GE(f.txtDisp->mapTo(&f, QPoint(0, 0)).x(), 0);
+    EXPECT_LE(f.txtDisp->mapTo(&f, QPoint(f.txtDisp->width(), 0)).x(), s.W);
+
+    QWheelEvent wheel(QPointF(10, 10), f.groupBoxSub->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const QPoint home = f.groupBoxSub->pos();
+    QApplication::sendEvent(f.groupBoxSub, &wheel);
+    EXPECT_EQ(bar->value() > 0, narrow);
+    EXPECT_EQ(f.groupBoxSub->pos(), home - QPoint(bar->value(), 0));
+
+    f.btnBack_Click();
+    EXPECT_FALSE(bar->isVisibleTo(&f));
+    f.btnSoftSetting_Click();
+    EXPECT_EQ(bar->isVisibleTo(&f), narrow);
 }
 
 TEST_P(MainScreenAt, MenuAndInspectionScreensAreReadable) {
@@ -106,10 +157,10 @@ TEST_P(MainScreenAt, MenuAndInspectionScreensAreReadable) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenAt,
-                         ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}),
-                         [](const auto& info) {
-                             return std::to_string(info.param.W) + "x" + std::to_string(info.param.H);
-                         });
+                         ::testing::Values(ScreenSize{1024, 768}, ScreenSize{1280, 1024},
+                                           ScreenSize{1366, 768}, ScreenSize{1600, 900},
+                                           ScreenSize{1920, 1080}, ScreenSize{1920, 1200}),
+                         sizeName);
 
 class MainScreen : public ::testing::Test {
 protected:
@@ -128,9 +179,11 @@ protected:
     Form1& f = *st.form;
 };
 
-// Every control stands in one of the two views; only the message label lies over both.
+// Every control stands in one of the two views; only the message label lies
+// over both, and the sub-screen's scroll bars over the sub-screen.
 TEST_F(MainScreen, EveryControlBelongsToAView) {
-    const QSet<QWidget*> top{f.panelMain, f.groupBoxSub, f.labelGeneralMessage};
+    const QSet<QWidget*> top{f.panelMain, f.groupBoxSub, f.labelGeneralMessage, f.subScroll->hsbSubScreen,
+                             f.subScroll->vsbSubScreen};
     for (QWidget* w : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!isControl(w)) continue;
         EXPECT_TRUE(top.contains(w)) << nameOf(w);
@@ -322,6 +375,65 @@ TEST_F(MainScreen, InformationScreenOpensAnewAndLeavesThePageAsItWas) {
     EXPECT_TRUE(f.findChildren<FormInfo*>().isEmpty());  // nothing kept between openings
     EXPECT_FALSE(f.groupBoxParameter->isHidden());
     EXPECT_FALSE(f.groupBoxSub->isHidden());
+}
+
+// Moving through the sub-screen with the keyboard brings each control into
+// view: the browse button at the far right of a page, then the log at the left.
+TEST(SubScreenScrolling, KeyboardFocusBringsTheControlIntoView) {
+    QWidget window;
+    window.resize(1024, 768);
+    auto* sub = new QWidget(&window);
+    sub->resize(kSubWidth, kSubHeight);
+    auto* right = new QPushButton(QStringLiteral("..."), sub);
+    right->setGeometry(1190, 300, 56, 34);
+    auto* left = new QPushButton(QStringLiteral("log"), sub);
+    left->setGeometry(19, 555, 300, 131);
+    SubScreenScroll scroll(&window, sub);
+    scroll.place(layoutSub(1024, 768));
+    window.show();
+    window.activateWindow();
+    QApplication::processEvents();
+    ASSERT_TRUE(window.isActiveWindow());
+    for (QPushButton* target : {right, left}) {
+        target->setFocus();
+        QApplication::processEvents();
+        EXPECT_TRUE(scroll.room().contains(QRect(target->mapTo(&window, QPoint(0, 0)), target->size())))
+            << target->text().toStdString();
+    }
+    EXPECT_EQ(scroll.hsbSubScreen->value(), 19);  // no farther than the log's left edge needs
+}
+
+// A kiosk station has no window manager to frame the information screen: it
+// draws its own border and caption bar round its design area, which stands
+// apart from the page behind it; with a window manager it leaves the frame to it.
+TEST(InformationScreen, DrawsItsOwnFrameOnlyWhereNothingFramesIt) {
+    FormInfo framed(nullptr, true);
+    EXPECT_FALSE(framed.drawsOwnFrame());
+    EXPECT_EQ(framed.size(), QSize(540, 330));
+    EXPECT_EQ(framed.lblAppName->pos(), QPoint(28, 20));
+    EXPECT_EQ(framed.windowTitle(), QStringLiteral("Information"));
+    EXPECT_FALSE(framed.windowFlags().testFlag(Qt::FramelessWindowHint));
+
+    FormInfo own(nullptr, false);
+    ASSERT_TRUE(own.drawsOwnFrame());
+    EXPECT_EQ(own.size(), QSize(544, 364));
+    EXPECT_EQ(own.lblCaption->text(), QStringLiteral("Information"));
+    EXPECT_EQ(own.lblCaption->pos(), QPoint(2, 2));
+    EXPECT_EQ(own.lblAppName->pos(), QPoint(30, 52));  // the design area under the bar
+    EXPECT_EQ(own.btnClose->geometry(), QRect(412, 312, 110, 36));
+    expectArranged(&own, own.rect());
+
+    const QImage image = own.grab().toImage();
+    const QColor border(64, 64, 64), bar(0, 0, 128);
+    for (const QPoint at :
+         {QPoint(0, 0), QPoint(1, 200), QPoint(543, 200), QPoint(272, 363), QPoint(543, 363)})
+        EXPECT_EQ(image.pixelColor(at), border) << at.x() << "," << at.y();
+    EXPECT_EQ(image.pixelColor(300, 16), bar);
+    EXPECT_EQ(image.pixelColor(272, 200), QColor(170, 200, 200));
+
+    // The close box closes the screen as "Close" does.
+    QTimer::singleShot(0, &own, [&] { own.btnCaptionClose->click(); });
+    EXPECT_EQ(own.exec(), QDialog::Accepted);
 }
 
 }  // namespace

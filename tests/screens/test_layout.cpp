@@ -39,6 +39,47 @@ const MainCase kMainCases[] = {
      1433,
      {50, 525, 1820, 30},
      {277, 142, 1366, 782}},
+    // Smaller and larger screens than the two the station was laid out on.
+    {1024,
+     768,
+     892,
+     62,
+     {8, 76, 168, 236, 304, 372, 464, 532, 630, 698},
+     {8, 80, 876, 340},
+     {8, 420, 876, 340},
+     537,
+     {50, 369, 924, 30},
+     {0, -17, 1366, 782}},
+    {1280,
+     1024,
+     1148,
+     88,
+     {8, 102, 220, 314, 408, 502, 620, 714, 834, 928},
+     {8, 80, 1132, 468},
+     {8, 548, 1132, 468},
+     793,
+     {50, 497, 1180, 30},
+     {0, 114, 1366, 782}},
+    {1600,
+     900,
+     1468,
+     75,
+     {8, 89, 194, 275, 356, 437, 542, 623, 736, 817},
+     {8, 80, 1452, 406},
+     {8, 486, 1452, 406},
+     1113,
+     {50, 435, 1500, 30},
+     {117, 52, 1366, 782}},
+    {1920,
+     1200,
+     1788,
+     105,
+     {8, 119, 254, 365, 476, 587, 722, 833, 976, 1087},
+     {8, 80, 1772, 556},
+     {8, 636, 1772, 556},
+     1433,
+     {50, 585, 1820, 30},
+     {277, 202, 1366, 782}},
 };
 
 class MainScreenGeometry : public ::testing::TestWithParam<MainCase> {};
@@ -75,6 +116,12 @@ TEST_P(MainScreenGeometry, TopBandStaysClearOfItsNeighbours) {
         for (size_t j = i + 1; j < band.size(); ++j)
             EXPECT_FALSE(overlaps(band[i], band[j])) << i << "," << j;
     }
+    // Room for a file set's name and a readable part of the formula's path.
+    EXPECT_GE(m.fileName.w, 180);
+    EXPECT_GE(m.calFileName.w, 170);
+    // The save and read buttons stand inside their panel (the monitor is never shown).
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(fitsIn(m.upperButton[i], m.upperButtons.w, m.upperButtons.h)) << i;
     for (const Rect& b : m.buttons) {
         EXPECT_FALSE(overlaps(b, m.chart1));
         EXPECT_FALSE(overlaps(b, m.judge1));
@@ -83,11 +130,77 @@ TEST_P(MainScreenGeometry, TopBandStaysClearOfItsNeighbours) {
     for (int i = 0; i + 1 < kMainButtons; ++i) EXPECT_FALSE(overlaps(m.buttons[i], m.buttons[i + 1])) << i;
 }
 
+// Where the band is wide enough the upper panel stands near the middle, 64
+// high with three slots; on the narrow screens it ends the formula row.
+TEST(MainScreenTopBand, PanelNearTheMiddleWhereTheBandIsWideEnough) {
+    struct Case {
+        int W, H;
+        Rect panel, fileName, calFileName;
+    };
+    const Case cases[] = {
+        {1366, 768, {491, 8, 372, 64}, {276, 8, 203, 30}, {104, 42, 375, 30}},
+        {1920, 1080, {774, 8, 372, 64}, {276, 8, 486, 30}, {104, 42, 658, 30}},
+        {1024, 768, {295, 40, 226, 34}, {276, 8, 245, 30}, {104, 42, 179, 30}},
+        {1280, 1024, {551, 40, 226, 34}, {276, 8, 501, 30}, {104, 42, 435, 30}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.W);
+        const MainLayout m = layoutMain(c.W, c.H);
+        EXPECT_EQ(m.upperButtons, c.panel);
+        EXPECT_EQ(m.fileName, c.fileName);
+        EXPECT_EQ(m.calFileName, c.calFileName);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenGeometry, ::testing::ValuesIn(kMainCases));
 
-TEST(SubScreenGeometry, SmallScreenPushesTheSubScreenOffBothSides) {
-    EXPECT_EQ(layoutSub(1024, 768).box, (Rect{-171, -14, 1366, 782}));
+struct SubCase {
+    int W, H;
+    Rect box;
+    int scrollX, scrollY;
+};
+
+const SubCase kSubCases[] = {
+    // Where it was designed to stand, whole.
+    {1366, 768, {0, -14, 1366, 782}, 0, 0},
+    {1920, 1080, {277, 142, 1366, 782}, 0, 0},
+    {1600, 900, {117, 52, 1366, 782}, 0, 0},
+    {1920, 1200, {277, 202, 1366, 782}, 0, 0},
+    // Too narrow: from the screen's left edge, scrolling sideways; pulled up
+    // by the three pixels the scroll bar needs below the tab strip.
+    {1024, 768, {0, -17, 1366, 782}, 342, 0},
+    {1280, 1024, {0, 114, 1366, 782}, 86, 0},
+    // Too narrow and too low: scrolling both ways, each bar narrowing the other's room.
+    {1280, 720, {0, 0, 1366, 782}, 102, 78},
+};
+
+class SubScreenAt : public ::testing::TestWithParam<SubCase> {};
+
+TEST_P(SubScreenAt, EveryControlShowsOrScrollsIntoView) {
+    const SubCase& c = GetParam();
+    const SubLayout s = layoutSub(c.W, c.H);
+    EXPECT_EQ(s.box, c.box);
+    EXPECT_EQ(s.scrollX, c.scrollX);
+    EXPECT_EQ(s.scrollY, c.scrollY);
+    EXPECT_EQ(s.horizontalBar.h, c.scrollX > 0 ? kScrollBarWidth : 0);
+    EXPECT_EQ(s.verticalBar.w, c.scrollY > 0 ? kScrollBarWidth : 0);
+    // The room left beside the bars, and the sub-screen's controls in the window
+    // at no scrolling and at the farthest.
+    const int roomW = c.W - s.verticalBar.w, roomH = c.H - s.horizontalBar.h;
+    for (const Rect& bar : {s.horizontalBar, s.verticalBar}) EXPECT_TRUE(fitsIn(bar, c.W, c.H));
+    for (const Rect& inside : {s.page, s.logBox, s.tabStrip, s.softInfo, s.back}) {
+        const Rect first{s.box.x + inside.x, s.box.y + inside.y, inside.w, inside.h};
+        const Rect last{first.x - s.scrollX, first.y - s.scrollY, inside.w, inside.h};
+        EXPECT_GE(first.x, 0);
+        EXPECT_GE(first.y, 0);
+        EXPECT_LE(last.right(), roomW);
+        EXPECT_LE(last.bottom(), roomH);
+    }
+    // The log's lines start and end on the screen before any scrolling.
+    EXPECT_LE(s.box.x + s.logBox.right(), roomW);
 }
+
+INSTANTIATE_TEST_SUITE_P(Screens, SubScreenAt, ::testing::ValuesIn(kSubCases));
 
 TEST(SubScreenGeometry, FixedPartsInsideTheSubScreen) {
     const SubLayout s = layoutSub(1366, 768);
