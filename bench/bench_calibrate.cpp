@@ -18,15 +18,17 @@ void BM_CalibrateFrom100SamplesOf2048Channels(benchmark::State& state) {
     test::CalibrationSetPlan plan;
     plan.samples = 100;
     plan.channels = 2048;
-    plan.trueChannels = {300, 700, 1100, 1500};
-    plan.coefficients = {150.0, -120.0, 90.0, 60.0};
+    // Six true channels, so that all six terms are searched for and kept.
+    plan.trueChannels = {300, 500, 700, 1100, 1500, 1800};
+    plan.coefficients = {150.0, -120.0, 90.0, 60.0, -80.0, 110.0};
     const test::CalibrationSet set = test::writeCalibrationSet(dir.path(), plan);
     for (auto _ : state) {
         std::ostringstream out, err;
         const int code = runCalibrate({"--settings", set.settings, "--reference", set.reference, "--out",
                                        dir.file("out"), "--terms", "6", "--derivative", "auto", set.samples},
                                       dir.path().string(), out, err);
-        if (code != 0) state.SkipWithError(err.str().c_str());
+        if (code != 0 || out.str().find("\nterms: 6\n") == std::string::npos)
+            state.SkipWithError(("not six terms: " + err.str()).c_str());
     }
 }
 BENCHMARK(BM_CalibrateFrom100SamplesOf2048Channels)->Unit(benchmark::kMillisecond)->Iterations(3);

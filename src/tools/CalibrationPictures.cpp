@@ -104,9 +104,11 @@ bool drawEstimatePicture(const std::string& path, const PlotPoints& training, co
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
     const Range both = rangeOf({&training.x, &training.y, &validation.x, &validation.y});
     {
-        Plot plot(image, both, both,
-                  QStringLiteral("Estimate against reference (cyan: calibration, yellow: validation)"),
-                  QStringLiteral("reference"), QStringLiteral("estimate"));
+        const QString title =
+            validation.x.empty()
+                ? QStringLiteral("Estimate against reference")
+                : QStringLiteral("Estimate against reference (cyan: calibration, yellow: validation)");
+        Plot plot(image, both, both, title, QStringLiteral("reference"), QStringLiteral("estimate"));
         QPainter& p = plot.painter();
         p.setPen(kLightYellow);
         p.drawLine(plot.column(both.low), plot.row(both.low), plot.column(both.high), plot.row(both.high));
