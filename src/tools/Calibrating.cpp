@@ -170,9 +170,9 @@ bool Builder::readFiles(const std::vector<std::string>& paths, std::vector<Sampl
     for (const std::string& path : paths) {
         files.push_back(samples_.readFile(path));
         const SampleFile& file = files.back();
-        out_ << path << ": " << file.rows << " rows";
+        out_ << path << ": " << file.samples.size() << " rows";
         if (!file.complete) {
-            out_ << (file.rows > 0 ? " (stopped: " : " (not read: ") << file.message << ")";
+            out_ << (!file.samples.empty() ? " (stopped: " : " (not read: ") << file.message << ")";
             if (all && unread_.empty()) unread_ = path + ": " + file.message;
             all = false;
         }
@@ -226,6 +226,7 @@ int Builder::run(const std::string& toolFolder) {
     if (auto error = readReferenceValues(a_.reference, references)) return fail(*error);
 
     std::vector<SampleFile> trainingFiles, validationFiles;
+    // Both lists are read (and listed) even when the first has a fault.
     const bool allRead = readFiles(a_.sFiles, trainingFiles) & readFiles(a_.validate, validationFiles);
     if (!allRead) return fail("no formula: every S file must be read to its end; " + unread_);
 

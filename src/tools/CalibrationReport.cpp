@@ -65,6 +65,9 @@ std::vector<Line> figureLines(const CalibrationSummary& s) {
         {"R2", figure(s.r2)},
         {"bias (leave-one-out)", figure(s.biasCv)},
     };
+    if (s.collinearRefused > 0)
+        lines.push_back({"candidate channels refused as nearly collinear with the chosen ones",
+                         formatInt(s.collinearRefused)});
     if (s.otherDerivativeRmsecv)
         lines.push_back(
             {"RMSECV with the " + derivativeName(!s.firstDerivative), figure(*s.otherDerivativeRmsecv)});
@@ -122,9 +125,6 @@ std::string reportText(const CalibrationSummary& s) {
     for (std::size_t t = 0; t < s.wavelengths.size(); ++t)
         text += " + " + s.coefficients[t] + " x D(" + s.wavelengths[t] + " nm)";
     text += "\n";
-    if (s.collinearRefused > 0)
-        text += "candidate channels refused as nearly collinear with the chosen ones: " +
-                formatInt(s.collinearRefused) + "\n";
     text += "\nkey,reference,estimate,left-one-out estimate,file,row\n";
     for (const SampleResult& r : s.training)
         text += r.key + "," + formatGeneral(r.reference) + "," + formatFixed(r.estimate, 2) + "," +

@@ -90,7 +90,6 @@ SampleFile CalibrationSamples::readFile(const std::string& path) {
         sample.first.assign(first.begin(), first.begin() + n);
         sample.second.assign(second.begin(), second.begin() + n);
         result.samples.push_back(std::move(sample));
-        ++result.rows;
     }
     return result;
 }

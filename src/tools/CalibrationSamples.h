@@ -34,7 +34,6 @@ struct ChannelSpan {
 
 struct SampleFile {
     std::string path;
-    int rows = 0;
     bool complete = false;  // read to its end
     std::string message;    // why it stopped or could not be read
     std::vector<SampleSpectrum> samples;

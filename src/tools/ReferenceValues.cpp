@@ -30,10 +30,10 @@ std::optional<std::string> readReferenceValues(const std::string& path, std::vec
         const int number = file.fileLineNumber(i);
         if (key.empty() && valueText.empty()) continue;  // a line of blanks
         ReferenceValue entry{std::string(key), std::nullopt, number};
+        if (i == 0 && !parseDouble(valueText)) continue;  // the header
         if (!valueText.empty()) {
             entry.value = parseDouble(valueText);
             if (!entry.value) {
-                if (i == 0) continue;  // the header
                 return path + ":" + std::to_string(number) + ": the value " + quoteForMessage(valueText) +
                        " is not a number";
             }
