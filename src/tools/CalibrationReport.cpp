@@ -62,7 +62,7 @@ std::vector<Line> figureLines(const CalibrationSummary& s) {
         {"terms", formatInt(static_cast<std::int64_t>(s.wavelengths.size()))},
         {"RMSEC", figure(s.rmsec)},
         {"RMSECV (leave-one-out)", figure(s.rmsecv)},
-        {"R2", figure(s.r2)},
+        {"R2", formatFixed(s.r2, 4)},
         {"bias (leave-one-out)", figure(s.biasCv)},
     };
     if (s.collinearRefused > 0)
@@ -125,7 +125,7 @@ std::string reportText(const CalibrationSummary& s) {
     for (std::size_t t = 0; t < s.wavelengths.size(); ++t)
         text += " + " + s.coefficients[t] + " x D(" + s.wavelengths[t] + " nm)";
     text += "\n";
-    text += "\nkey,reference,estimate,left-one-out estimate,file,row\n";
+    text += "\nkey,reference,estimate,leave-one-out estimate,file,row\n";
     for (const SampleResult& r : s.training)
         text += r.key + "," + formatGeneral(r.reference) + "," + formatFixed(r.estimate, 2) + "," +
                 formatFixed(*r.crossValidated, 2) + "," + r.file + "," + formatInt(r.row) + "\n";
@@ -169,7 +169,7 @@ std::string reportHtml(const CalibrationSummary& s, const std::string& estimates
             "\" alt=\"mean derivative spectrum\"></p>\n";
     page +=
         "<h2>Samples used</h2>\n<table><tr><th>key</th><th>reference</th><th>estimate</th>"
-        "<th>left-one-out estimate</th><th>file</th><th>row</th></tr>\n";
+        "<th>leave-one-out estimate</th><th>file</th><th>row</th></tr>\n";
     for (const SampleResult& r : s.training)
         page += "<tr><td class=t>" + escaped(r.key) + "</td><td>" + formatGeneral(r.reference) + "</td><td>" +
                 formatFixed(r.estimate, 2) + "</td><td>" + formatFixed(*r.crossValidated, 2) +
