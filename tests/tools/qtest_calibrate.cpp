@@ -166,7 +166,7 @@ TEST_F(Calibrate, ValidationFilesGiveAnIndependentErrorAndThePicturesAndPageAreW
     EXPECT_EQ(figure("validation samples"), 30);
     EXPECT_LT(figure("RMSEP"), 1.5 * plan.noise);
     const std::string page = TempDir::read(out + "/report.html");
-    EXPECT_NE(page.find("<td>RMSEP</td>") + page.find(">RMSEP<"), std::string::npos);
+    EXPECT_NE(page.find("<tr><th>RMSEP</th>"), std::string::npos);
     EXPECT_NE(page.find("C030"), std::string::npos);
     for (const char* picture : {"/estimates.png", "/spectrum.png"}) {
         const QImage image(QString::fromStdString(out + picture));
