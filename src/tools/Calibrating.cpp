@@ -173,7 +173,7 @@ bool Builder::readFiles(const std::vector<std::string>& paths, std::vector<Sampl
         out_ << path << ": " << file.samples.size() << " rows";
         if (!file.complete) {
             out_ << (!file.samples.empty() ? " (stopped: " : " (not read: ") << file.message << ")";
-            if (all && unread_.empty()) unread_ = path + ": " + file.message;
+            if (unread_.empty()) unread_ = path + ": " + file.message;
             all = false;
         }
         out_ << '\n';

@@ -54,8 +54,15 @@ struct Line {
     std::string label, value;
 };
 
+std::string joined(const std::vector<std::string>& paths) {
+    std::string text;
+    for (const std::string& path : paths) text += (text.empty() ? "" : " ") + path;
+    return text;
+}
+
 std::vector<Line> figureLines(const CalibrationSummary& s) {
     std::vector<Line> lines = {
+        {"S files", joined(s.files)},
         {"samples used", formatInt(static_cast<std::int64_t>(s.training.size()))},
         {"rows left out (no reference value)", formatInt(static_cast<std::int64_t>(s.leftOut.size()))},
         {"derivative", derivativeName(s.firstDerivative)},
@@ -72,6 +79,7 @@ std::vector<Line> figureLines(const CalibrationSummary& s) {
         lines.push_back(
             {"RMSECV with the " + derivativeName(!s.firstDerivative), figure(*s.otherDerivativeRmsecv)});
     if (s.rmsep) {
+        lines.push_back({"validation S files", joined(s.validationFiles)});
         lines.push_back({"validation samples", formatInt(static_cast<std::int64_t>(s.validation.size()))});
         lines.push_back({"RMSEP", figure(*s.rmsep)});
         lines.push_back({"bias (validation)", figure(*s.biasValidation)});
