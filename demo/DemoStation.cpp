@@ -6,14 +6,15 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sstream>
 #include <vector>
 
-#include "FormulaFit.h"
 #include "core/Form1.h"
 #include "device/SimulatedSpectrometer.h"
 #include "processing/NumberFormat.h"
 #include "processing/SpectrumEvaluation.h"
 #include "settings/SettingsTable.h"
+#include "tools/Calibrating.h"
 
 namespace Lumedra::demo {
 
@@ -193,6 +194,9 @@ bool Recorder::recordReference(Target target, int minute, const std::string& nam
     return true;
 }
 
+// The training samples are measured with saving on, so that their S file
+// and the laboratory's values (here the simulator's) are left beside the
+// station; the formula is then built from them by the calibration builder.
 bool Recorder::fitAndLoadFormula() {
     const int n = station_.CH_MAX;
     int h = 0, s = 0;
@@ -202,50 +206,38 @@ bool Recorder::fitAndLoadFormula() {
 
     station_.txtR1Base->clear();
     sim_.face(Target::Sample);
-    std::vector<std::vector<double>> derivatives;
-    std::vector<double> property;
+    clock_.setLocalNow({2013, 5, 21, 9, 2, 0});
+    station_.chkFileSave->setChecked(true);
+    const std::string set = station_.PstrFileName.toStdString();
+    std::string reference = "number,property\r\n";
     for (int k = 0; k < kTrainingSamples; ++k) {
         sim_.placeNewSample();
         if (!measureOnce()) return fail("no measurement of training sample " + std::to_string(k + 1));
-        property.push_back(sim_.sampleProperty());
-        derivatives.emplace_back(station_.ParAbs1st.begin(), station_.ParAbs1st.begin() + n);
+        reference += formatInt(k + 1) + "," + formatGeneral(sim_.sampleProperty()) + "\r\n";
         for (int c = h; c < n - h - s; ++c)
-            largestDerivative_ = std::max(largestDerivative_, std::abs(derivatives.back()[c]));
+            largestDerivative_ = std::max(largestDerivative_, std::abs(station_.ParAbs1st[c]));
     }
+    station_.chkFileSave->setChecked(false);
+    std::error_code ec;
+    fs::copy_file(folder_ / "recording" / ("S" + set), folder_ / "samples.csv",
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec) return fail("cannot keep samples.csv: " + ec.message());
+    std::ofstream(folder_ / "samples-ref.csv", std::ios::binary | std::ios::trunc) << reference;
 
-    const FittedFormula fit = fitFormula(derivatives, property, h, n - h - s, 2 * s, 2, 3);
-    if (fit.channels.size() < 2) return fail("no formula could be fitted");
-    log_ << "formula on " << kTrainingSamples << " samples: R2 " << formatGeneral(fit.r2) << ", SEC "
-         << formatGeneral(fit.sec) << '\n';
+    std::ostringstream report, errors;
+    const int built = runCalibrate(
+        {"--settings", (folder_ / "Tavrilo.ini").string(), "--white", (folder_ / "white.csv").string(),
+         "--dark", (folder_ / "dark.csv").string(), "--reference", (folder_ / "samples-ref.csv").string(),
+         "--out", (folder_ / "calibration").string(), (folder_ / "samples.csv").string()},
+        folder_.string(), report, errors);
+    log_ << report.str();
+    if (built != 0) return fail("no formula could be built: " + errors.str());
+    fs::copy_file(folder_ / "calibration" / "formula.fcd", folder_ / "demo.fcd",
+                  fs::copy_options::overwrite_existing, ec);
+    if (ec) return fail("cannot keep demo.fcd: " + ec.message());
 
-    const fs::path fcd = folder_ / "demo.fcd";
-    std::ofstream out(fcd, std::ios::binary | std::ios::trunc);
-    out << "Tavrilo calibration formula,simulated sample property\r\n"
-        << "Samples," << kTrainingSamples << "\r\n"
-        << "Smoothing," << station_.txtSmo->text().toStdString() << "\r\n"
-        << "Segment," << station_.txtSeg->text().toStdString() << "\r\n"
-        << "Channels," << n << "\r\n"
-        << "Derivative,11\r\n"
-        << "R2," << formatGeneral(fit.r2) << "\r\n"
-        << "SEC," << formatGeneral(fit.sec) << "\r\n"
-        << "Terms," << fit.channels.size() << "\r\n"
-        << "Range," << formatGeneral(station_.PdblWaveLower) << ',' << formatGeneral(station_.PdblWaveUpper)
-        << "\r\n"
-        << "Intercept," << formatGeneral(fit.intercept) << "\r\n";
-    for (std::size_t t = 0; t < fit.channels.size(); ++t) {
-        // Mid-channel, so that the wavelength names its channel beyond doubt.
-        const int c = fit.channels[t];
-        const std::string wl = formatFixed(station_.PdblWaveLower + station_.PdblWaveUnit * (c + 0.5), 1);
-        if (station_.getWLtoCH(*parseDouble(wl)) != c)
-            return fail("wavelength " + wl + " misses its channel");
-        out << "Term" << t + 1 << ',' << formatGeneral(fit.coefficients[t]) << ',' << wl << "\r\n";
-        log_ << "  term " << t + 1 << ": " << formatGeneral(fit.coefficients[t]) << " x first difference at "
-             << wl << " nm\n";
-    }
-    out.close();
-
-    station_.subCalLoad(QString::fromStdString(fcd.string()));
-    if (station_.txtR1Base->text().isEmpty() || !station_.PbolDiff1) return fail("demo.fcd does not load");
+    station_.subCalLoad(QString::fromStdString((folder_ / "demo.fcd").string()));
+    if (station_.txtR1Base->text().isEmpty()) return fail("demo.fcd does not load");
     return true;
 }
 

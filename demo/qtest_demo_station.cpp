@@ -8,32 +8,13 @@
 #include <sstream>
 
 #include "DemoStation.h"
-#include "FormulaFit.h"
 #include "device/SimulatedSpectrometer.h"
 #include "processing/NumberFormat.h"
 #include "support/qt_TestStation.h"
+#include "tools/Calibrating.h"
 
 using namespace Lumedra;
 using namespace Lumedra::test;
-
-TEST(FormulaFit, FindsTheChannelsAndCoefficientsOfAnExactRelation) {
-    std::vector<std::vector<double>> d;
-    std::vector<double> y;
-    for (int s = 0; s < 12; ++s) {
-        std::vector<double> row(40);
-        for (int c = 0; c < 40; ++c) row[c] = std::sin(0.7 * s * (c + 1) + c);
-        y.push_back(2.0 + 3.0 * row[5] - 1.0 * row[20]);
-        d.push_back(row);
-    }
-    const auto fit = demo::fitFormula(d, y, 0, 40, 4, 2, 3);
-    ASSERT_EQ(fit.channels.size(), 2u);
-    std::set<int> chosen(fit.channels.begin(), fit.channels.end());
-    EXPECT_EQ(chosen, (std::set<int>{5, 20}));
-    EXPECT_NEAR(fit.intercept, 2.0, 1e-9);
-    for (std::size_t t = 0; t < 2; ++t)
-        EXPECT_NEAR(fit.coefficients[t], fit.channels[t] == 5 ? 3.0 : -1.0, 1e-9);
-    EXPECT_NEAR(fit.r2, 1.0, 1e-12);
-}
 
 TEST(DemoStation, FreshStationEstimatesAndJudgesEachSimulatedSample) {
     TestStation st(std::make_unique<SimulatedSpectrometer>(4242));
@@ -64,4 +45,24 @@ TEST(DemoStation, FreshStationEstimatesAndJudgesEachSimulatedSample) {
     EXPECT_EQ(f.PlngFileNum, 8);
     const std::string rows = TempDir::read((st.dir.path() / "data" / ("S" + set)).string());
     EXPECT_NE(rows.find("\r\n8, ,"), std::string::npos);
+}
+
+TEST(DemoStation, LeavesItsSamplesForTheBuilderWhichRebuildsItsFormula) {
+    TestStation st(std::make_unique<SimulatedSpectrometer>(4242));
+    std::ostringstream made;
+    ASSERT_TRUE(demo::makeDemoStation(st.dir.path().string(), made)) << made.str();
+    const auto file = [&](const char* name) { return (st.dir.path() / name).string(); };
+    const std::string reference = TempDir::read(file("samples-ref.csv"));
+    EXPECT_TRUE(reference.starts_with("number,property\r\n1,"));
+    EXPECT_NE(reference.find("\r\n24,"), std::string::npos);
+
+    // As the README tells a user to run it: the station's own settings file.
+    std::ostringstream out, err;
+    ASSERT_EQ(runCalibrate({"--settings", file("Tavrilo.ini"), "--reference", file("samples-ref.csv"),
+                            "--out", file("again"), file("samples.csv")},
+                           st.dir.path().string(), out, err),
+              0)
+        << err.str();
+    EXPECT_NE(out.str().find("samples used: 24\n"), std::string::npos) << out.str();
+    EXPECT_EQ(TempDir::read(file("again/formula.fcd")), TempDir::read(file("demo.fcd")));
 }
