@@ -14,8 +14,14 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <io.h>
 #include <windows.h>
+#define isatty _isatty
+#define fileno _fileno
+#else
+#include <unistd.h>
 #endif
+#include <cstdio>
 
 namespace {
 
@@ -42,5 +48,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(Lumedra::systemToUtf8(argv[i]));
     Lumedra::SystemClock clock;
-    return Lumedra::runReprocess(args, toolFolder(argv[0]), clock.localNow(), std::cout, std::cerr);
+    // Progress only for someone watching: a log file or a pipe gets none.
+    std::ostream* progress = isatty(fileno(stderr)) ? &std::cerr : nullptr;
+    return Lumedra::runReprocess(args, toolFolder(argv[0]), clock.localNow(), std::cout, std::cerr, progress);
 }
