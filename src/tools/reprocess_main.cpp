@@ -16,8 +16,6 @@
 #endif
 #include <io.h>
 #include <windows.h>
-#define isatty _isatty
-#define fileno _fileno
 #else
 #include <unistd.h>
 #endif
@@ -41,6 +39,14 @@ std::string toolFolder(const char* argv0) {
     return std::string(folder.begin(), folder.end());
 }
 
+bool stderrIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -49,6 +55,6 @@ int main(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) args.push_back(Lumedra::systemToUtf8(argv[i]));
     Lumedra::SystemClock clock;
     // Progress only for someone watching: a log file or a pipe gets none.
-    std::ostream* progress = isatty(fileno(stderr)) ? &std::cerr : nullptr;
+    std::ostream* progress = stderrIsTerminal() ? &std::cerr : nullptr;
     return Lumedra::runReprocess(args, toolFolder(argv[0]), clock.localNow(), std::cout, std::cerr, progress);
 }

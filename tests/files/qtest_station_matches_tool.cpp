@@ -234,7 +234,10 @@ TEST_F(StationMatchesTool, RowsWithoutAnEstimateAreWrittenAlike) {
     } cases[] = {
         {"DATA016=16", "DATA016=0.2", [](Form1& f) { f.txtSmo->setText("0.2"); }},
         {"DB_WHITE_FILE=", "DB_WHITE_FILE=" + st.dir.file("none.csv") + "\nX=",
-         [](Form1& f) { f.PbolWhiteFlg1 = false; }},
+         [](Form1& f) {
+             f.txtSmo->setText("16");
+             f.PbolWhiteFlg1 = false;
+         }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.to);

@@ -52,6 +52,10 @@ struct MeasuringStation : TestStation {
         f.txtSUM->setText("3");
         f.txtRemove->setText("0");
         f.txtSampleOffset->setText("0");
+        f.txtSmo->setText("16");
+        f.txtSeg->setText("8");
+        f.txtCalLow1->setText("10");
+        f.txtCalHigh1->setText("20");
         f.txtR1Base->setText("1.5");
         f.txtR1Coef[0]->setText("2");
         f.txtR1Wave[0]->setText("700");
@@ -74,7 +78,7 @@ TEST(MeasurementWithoutEstimate, IsShownJudgedSoundedAndSavedAsSuch) {
         const char* reason;
     } cases[] = {
         {"0.2", true, "スムージング幅 0.2 nm は 0 チャンネル"},
-        {"4", false, "白色基準が読み込まれていない"},
+        {"16", false, "白色基準が読み込まれていない"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
@@ -82,7 +86,7 @@ TEST(MeasurementWithoutEstimate, IsShownJudgedSoundedAndSavedAsSuch) {
         Form1& f = *st.form;
         ASSERT_TRUE(f.PbolFileSave);
         f.btnMeasureOne->click();  // a good measurement first: judged A
-        ASSERT_EQ(f.lblCalcMoji1->text(), "A");
+        ASSERT_EQ(f.lblCalcMoji1->text(), "A") << f.txtDisp->toPlainText().toStdString();
         const std::string okSound = st.sound.played.back();
         const std::string goodA = st.file("A").back();
 
@@ -104,14 +108,14 @@ TEST(MeasurementWithoutEstimate, IsShownJudgedSoundedAndSavedAsSuch) {
 
         // Every file holds the measurement once, under its own number.
         const std::string emptyEstimates = ",,,,0.00,0.00,0.00,0.00,0.00,0.00,0.00,";
-        EXPECT_EQ(st.file("C").back(), "2, ,C," + emptyEstimates);
+        EXPECT_EQ(st.file("C").back(), "2,,C," + emptyEstimates);
         const auto s = st.file("S");
-        EXPECT_TRUE(s.back().starts_with("2, ,C,,,,,0.0000,")) << s.back();
-        EXPECT_TRUE(s.back().ends_with(",3342,3382,3422")) << s.back();  // the raw counts of frame 3
+        EXPECT_TRUE(s.back().starts_with("2,,C,,,,,0.0000,")) << s.back();
+        EXPECT_TRUE(s.back().ends_with(",3345,3385,3425")) << s.back();  // the raw counts of its last frame
         for (const char* prefix : {"A", "D1_", "D2_"}) {
             const auto rows = st.file(prefix);
             ASSERT_EQ(rows.size(), s.size()) << prefix;
-            EXPECT_TRUE(rows.back().starts_with("2, ,C,,")) << prefix;
+            EXPECT_TRUE(rows.back().starts_with("2,,C,,")) << prefix;
             EXPECT_TRUE(rows.back().ends_with(",0.0000," + std::string(kChannels - 1, ','))) << prefix;
         }
         EXPECT_NE(st.file("A").back().substr(4), goodA.substr(4));

@@ -100,8 +100,8 @@ TEST_F(Reprocess, EveryRowIsEvaluatedAgainIntoOneNewSet) {
 // evaluation never got to them). The run says which rows and why, and ends
 // with its own exit code.
 TEST_F(Reprocess, RowsWithoutAnEstimateAreListedWrittenAsSuchAndEndTheRunWithThree) {
-    dir.write("far.fcd", "0\n1\n2\n3\n4\nDiff,11\n6\n7\n8\n9\nBase,1.5\nC1,5,500\n");
-    dir.write("huge.fcd", "0\n1\n2\n3\n4\nDiff,11\n6\n7\n8\n9\nBase,1e308\nC1,1e308,605\n");
+    dir.write("far.fcd", "0\n1\n2\n3\n4\nDiff,11\n6\n7\n8\n9\nBase,1.5\nC1,5,500\nC2,0,600\n");
+    dir.write("huge.fcd", "0\n1\n2\n3\n4\nDiff,11\n6\n7\n8\n9\nBase,1e308\nC1,1e308,605\nC2,0,600\n");
     const std::string stepRows = row("a", step()) + row("b", step());
     const struct {
         std::vector<std::string> options;
