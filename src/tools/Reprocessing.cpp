@@ -17,7 +17,7 @@ namespace Lumedra {
 namespace {
 
 // Rows one thread evaluates and formats before the text is written.
-constexpr int kRowsPerJob = 256;
+constexpr int kRowsPerJob = 64;
 
 constexpr int kSmoothingSetting = 16, kSegmentSetting = 17, kDerivativeSetting = 13;
 constexpr int kLowLimitSetting = 30, kHighLimitSetting = 31, kDirectionSetting = 44;
@@ -381,23 +381,52 @@ FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progr
     }
 
     const auto channels = static_cast<std::size_t>(n);
-    std::vector<Worker> workers(static_cast<std::size_t>(jobs_));
-    for (Worker& w : workers) {
-        w.counts.resize(channels);
-        for (auto* array : {&w.absorbance, &w.smoothed, &w.first, &w.second}) array->resize(channels);
+    // Two sets of workers: one block is written while the next is evaluated.
+    std::array<std::vector<Worker>, 2> sets;
+    for (auto& workers : sets) {
+        workers.resize(static_cast<std::size_t>(jobs_));
+        for (Worker& w : workers) {
+            w.counts.resize(channels);
+            for (auto* array : {&w.absorbance, &w.smoothed, &w.first, &w.second}) array->resize(channels);
+        }
     }
+    std::thread writing;
+    std::vector<std::string> failures;
+    const auto writeOut = [this, &writing, &failures](const std::vector<Worker>& workers, std::size_t count) {
+        const auto write = [this, &workers, count, &failures] {
+            for (std::size_t k = 0; k < count; ++k)
+                for (DataFile out : kAllDataFiles)
+                    if (auto error = sink_.append(writer_.path(out), workers[k].text[indexOf(out)]))
+                        failures.push_back(*error);
+        };
+        try {
+            writing = std::thread(write);
+        } catch (const std::system_error&) {
+            write();  // no thread to be had: write here
+        }
+    };
+    const auto settle = [this, &writing, &failures] {
+        if (writing.joinable()) writing.join();
+        for (const std::string& failure : failures) {
+            writeFailed_ = true;
+            reportOnce(failure);
+        }
+        failures.clear();
+    };
+
     const int lines = static_cast<int>(file.text().lines.size()) - kFirstSavedRowLine;
     const std::uintmax_t fileBytes = file.text().text.size();
     const int blockRows = kRowsPerJob * jobs_;
-    for (int from = 0; from < lines || from == 0;) {
+    std::size_t current = 0;
+    for (int from = 0; from < lines; from += blockRows, current ^= 1) {
         const int to = std::min(lines, from + blockRows);
+        std::vector<Worker>& workers = sets[current];
         runBlock(file, from, to, range, workers);
-        for (const Worker& w : workers) {
-            for (DataFile out : kAllDataFiles)
-                if (auto error = sink_.append(writer_.path(out), w.text[indexOf(out)])) {
-                    writeFailed_ = true;
-                    reportOnce(*error);
-                }
+        settle();  // the block before is written
+        std::size_t taken = 0;
+        bool stopped = false;
+        while (taken < workers.size() && !stopped) {
+            const Worker& w = workers[taken++];
             for (const auto& [row, reason] : w.unevaluated) {
                 auto& u = report.unevaluated;
                 if (!u.empty() && u.back().last == row && u.back().reason == reason)
@@ -408,19 +437,19 @@ FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progr
             report.rows += w.rows;
             if (w.stop) {
                 report.message = *w.stop;
-                counter_ += report.rows;
-                return report;
+                stopped = true;
             }
         }
-        if (to >= lines) break;
-        from = to;
+        writeOut(workers, taken);
+        if (stopped) break;
         if (progress)
             progress->update(filesDone, counter_ + report.rows,
                              bytesBefore + fileBytes * static_cast<std::uintmax_t>(to) /
-                                               static_cast<std::uintmax_t>(std::max(lines, 1)));
+                                               static_cast<std::uintmax_t>(lines));
     }
+    settle();
     // Past the last row the reader says the file ended.
-    report.complete = true;
+    report.complete = report.message.empty();
     counter_ += report.rows;
     return report;
 }
