@@ -76,8 +76,8 @@ const char* const kReprocessUsage =
     "exit codes: 0 every row evaluated and written\n"
     "            1 an S file stopped early, could not be read or was refused (another axis or\n"
     "              channel count than the set), no row was read, or an output file could not be written\n"
-    "            2 usage or settings error, or an output file exists (without --append) or is an input:\n"
-    "              nothing written\n"
+    "            2 usage or settings error, a formula file that gives no formula, or an output file\n"
+    "              that exists (without --append) or is an input: nothing written\n"
     "            3 every S file read and written, but rows without an estimate (listed on stderr);\n"
     "              1 wins when both apply\n";
 
@@ -233,19 +233,23 @@ void Reprocessor::loadReferences(const std::string& white, const std::string& da
     darkOk_ = load(dark, dark_);
 }
 
-void Reprocessor::loadFormula(const std::string& path) {
+bool Reprocessor::loadFormula(const std::string& path) {
     const FormulaLoad load = loadFormulaFile(path);
     if (load.status == FormulaLoad::Status::TooFewLines)
         log_ << "'" << path << "': too few lines for a formula\n";
     if (!load.message.empty()) log_ << load.message << '\n';
     Formula& formula = evaluation_.formula;
     if (load.firstDerivative) formula.firstDerivative = *load.firstDerivative;
-    if (!load.fieldsTouched) return;
-    formula.base = load.fields[0];
-    for (std::size_t k = 0; k < 6; ++k) {
-        formula.coef[k] = load.fields[1 + 2 * k];
-        formula.wave[k] = load.fields[2 + 2 * k];
+    if (load.fieldsTouched) {
+        formula.base = load.fields[0];
+        for (std::size_t k = 0; k < 6; ++k) {
+            formula.coef[k] = load.fields[1 + 2 * k];
+            formula.wave[k] = load.fields[2 + 2 * k];
+        }
     }
+    if (load.status == FormulaLoad::Status::Loaded && formula.base.empty())
+        log_ << "'" << path << "': no intercept, so no formula\n";
+    return load.status == FormulaLoad::Status::Loaded && !formula.base.empty();
 }
 
 void Reprocessor::reportOnce(const std::string& message) {
@@ -512,6 +516,11 @@ int runReprocess(const std::vector<std::string>& args, const std::string& toolFo
     std::vector<std::string> inputs = a.sFiles;
     inputs.insert(inputs.end(), {iniPath, white, dark, formula});
     const std::string name = a.name.value_or(fileSetName(now));
+    Reprocessor reprocessor(settings, diskFileSink(), a.outDir, name, headerDateTime(now), err, a.jobs);
+    if (!reprocessor.loadFormula(formula)) {
+        err << "tavrilo-reprocess: formula file '" << formula << "' gives no formula to evaluate\n";
+        return 2;
+    }
     if (auto why = outputRefusal(a, FileSetWriter(diskFileSink(), a.outDir, name), inputs)) {
         err << "tavrilo-reprocess: " << *why << '\n';
         return 2;
@@ -520,9 +529,7 @@ int runReprocess(const std::vector<std::string>& args, const std::string& toolFo
         err << "tavrilo-reprocess: output folder '" << a.outDir << "' cannot be created\n";
         return 2;
     }
-    Reprocessor reprocessor(settings, diskFileSink(), a.outDir, name, headerDateTime(now), err, a.jobs);
     reprocessor.loadReferences(white, dark);
-    reprocessor.loadFormula(formula);
 
     std::optional<ProgressLine> line;
     if (progress) line.emplace(*progress, static_cast<int>(a.sFiles.size()), totalSize(a.sFiles));

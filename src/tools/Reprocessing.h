@@ -98,7 +98,9 @@ public:
     // array, the copy made even after a failure; a formula file that loads
     // fills the formula and selects its derivative.
     void loadReferences(const std::string& white, const std::string& dark);
-    void loadFormula(const std::string& path);
+    // False when the file gives no formula to evaluate (not read, too
+    // short, a line too short, no intercept): every estimate would be 0.
+    bool loadFormula(const std::string& path);
 
     // The file read once: axis from its wavelength line, rows from line 2 on
     // up to the end or the first malformed row. The set's headers and axis
@@ -140,8 +142,9 @@ private:
 // The whole tool. Exit codes: 0 every row of every file evaluated and
 // written; 1 a file stopped early, could not be read or was refused, no row
 // at all was read, or an output file could not be written; 2 a usage or
-// settings error, or an output file that exists (without --append) or is
-// one of the inputs, before anything is written; 3 every file read and
+// settings error, a formula file that gives no formula, or an output file
+// that exists (without --append) or is one of the inputs, before anything is
+// written; 3 every file read and
 // written, but rows without an estimate (1 wins when both apply).
 // `progress` (the terminal, when stderr is one) gets the progress line.
 int runReprocess(const std::vector<std::string>& args, const std::string& toolFolder,

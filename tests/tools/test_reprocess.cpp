@@ -302,5 +302,12 @@ TEST_F(Reprocess, UsageAndSettingsErrorsExitWithTwo) {
     EXPECT_EQ(run({"--out", out, s1}), 2);
     EXPECT_NE(stdErr.str().find("026"), std::string::npos);
     EXPECT_EQ(run({"--settings", dir.file("none.ini"), "--out", out, s1}), 2);
+    // A formula that is not there would make every estimate 0.
+    writeSettings("");
+    dir.write("nobase.fcd", "0\n1\n2\n3\n4\nDiff,11\n6\n7\n8\n9\nBase\nC1,5,605\nC2,0,600\n");
+    for (const auto& formula : {dir.file("none.fcd"), dir.file("nobase.fcd")}) {
+        EXPECT_EQ(run({"--formula", formula, "--out", out, s1}), 2);
+        EXPECT_NE(stdErr.str().find("gives no formula"), std::string::npos) << stdErr.str();
+    }
     EXPECT_FALSE(std::filesystem::exists(out));  // nothing written on any of these
 }
