@@ -1,5 +1,6 @@
 #include "files/DataFileSet.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -60,9 +61,10 @@ void appendLead(std::string& out, const RowLead& lead) {
 }
 
 void appendValues(std::string& out, std::span<const int> values) {
+    char buf[16];
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) out += ',';
-        out += formatInt(values[i]);
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, values[i]).ptr);
     }
 }
 
