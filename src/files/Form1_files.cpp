@@ -318,10 +318,10 @@ void Form1::btnFileRead_Click() {
         return;
     }
     const std::size_t n = channels(*this);
-    PdblWaveLower = file.axis().lower;
-    PdblWaveUnit = file.axis().unit;
-    setWLAxis();
-    PdblWaveUpper = waveUpperFromLastAxisValue(n > 0 ? PdblWLAxis[n - 1] : PdblWaveLower);
+    const WavelengthRange range = rebuildAxis(file.axis(), CH_MAX, PdblWLAxis);
+    PdblWaveLower = range.lower;
+    PdblWaveUnit = range.unit;
+    PdblWaveUpper = range.upper;
     SetGraph();
 
     int rows = 0;

@@ -374,10 +374,8 @@ FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progr
         return report;
     }
     const int n = settings_.channels;
-    WavelengthRange range{file.axis().lower, 0.0, file.axis().unit};
     std::array<double, kSpectrumSlots> axis{};
-    fillUniformAxis(range, n, axis);
-    range.upper = waveUpperFromLastAxisValue(axis[static_cast<std::size_t>(n - 1)]);
+    const WavelengthRange range = rebuildAxis(file.axis(), n, axis);
     if (!headersWritten_) {
         axis_ = axis;
         setAxis_ = SetAxis{file.axis().lower, file.axis().unit};
