@@ -17,7 +17,7 @@ namespace Lumedra {
 namespace {
 
 // Rows one thread evaluates and formats before the text is written.
-constexpr int kRowsPerJob = 64;
+constexpr int kRowsPerJob = 8;
 
 constexpr int kSmoothingSetting = 16, kSegmentSetting = 17, kDerivativeSetting = 13;
 constexpr int kLowLimitSetting = 30, kHighLimitSetting = 31, kDirectionSetting = 44;
