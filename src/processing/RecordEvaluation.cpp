@@ -19,8 +19,6 @@ EvaluationOutcome withoutEstimate(NoEstimate reason, std::string message, int ch
     return outcome;
 }
 
-std::optional<double> widthOf(const std::string& text) { return parseDouble(text); }
-
 }  // namespace
 
 double EvaluationOutcome::cellValue() const {
@@ -36,8 +34,8 @@ EvaluationOutcome evaluateRecord(std::span<const int> sample, const References& 
     if (!references.darkLoaded)
         return withoutEstimate(NoEstimate::NoDark, "暗基準が読み込まれていないため、推定値を求められません。",
                                n, out);
-    const std::optional<double> smoothing = widthOf(settings.smoothingWidth);
-    const std::optional<double> segment = widthOf(settings.segmentWidth);
+    const std::optional<double> smoothing = parseDouble(settings.smoothingWidth);
+    const std::optional<double> segment = parseDouble(settings.segmentWidth);
     if (!smoothing || !segment) {
         const std::string& bad = smoothing ? settings.segmentWidth : settings.smoothingWidth;
         return withoutEstimate(NoEstimate::Width,

@@ -73,6 +73,7 @@ const char* const kReprocessUsage =
     "                         [--name NAME] [--append] [--jobs N] SFILE...\n"
     "  --append   add to an existing file set of that name (else an existing output file is refused)\n"
     "  --jobs N   threads evaluating rows (default: one per core); the output is the same for any N\n"
+    "On a terminal, stderr shows files and rows done, the rate and the time left.\n"
     "exit codes: 0 every row evaluated and written\n"
     "            1 an S file stopped early, could not be read or was refused (another axis or\n"
     "              channel count than the set), no row was read, or an output file could not be written\n"
