@@ -10,11 +10,13 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "core/StationServices.h"
 #include "device/RcLibrary.h"
 #include "files/DataFileSet.h"
+#include "processing/RecordEvaluation.h"
 #include "screens/Controls.h"
 
 namespace Lumedra {
@@ -65,6 +67,7 @@ public:
     void subMeasureOneExe();
     int measure_target(RcHandle deviceHandle, RcHandle pipeHandle);
     void btnSUMCalc_Click();
+
 private:
     // A start whose fields could not finish a measurement is refused with
     // the error sound and the reason in the log box; true when refused.
@@ -75,8 +78,8 @@ private:
     int frameFailed();
     // Completes a measurement once its last frame was taken.
     void finishMeasurement(int offset);
-public:
 
+public:
     // ----------------------------------------------------------- device
     // Folder device: spectrometer operations.
     int open_device_productid();
@@ -121,15 +124,17 @@ public:
     void setWLRange(double lower, double upper);
     void setWLAxis();
     int getWLtoCH(double wl) const;
-    double CalcProcess(bool bolOneOrALL);
-    void DispCalc(double dblCalc);
+    // The estimate, or why there is none (said in the log box).
+    EvaluationOutcome CalcProcess(bool bolOneOrALL);
+    // No estimate: shown as "----", judged "C", the estimate cells left empty.
+    void DispCalc(std::optional<double> dblCalc);
     void btnJudgeFormula1_Click();
     void dispJudgeFormula1();
 
     // ------------------------------------------------------------ files
     // Folder files: file set, references, formula files, reading back.
     void chkFileSave_CheckedChanged();
-    void SpecFileSave(double dblCalc);
+    void SpecFileSave(std::optional<double> dblCalc);
     void createSaveFolder();
     bool ReadCSV(const QString& FileName, int FileNum);
     bool FileReadWhite();
@@ -148,7 +153,10 @@ public:
     void subCalLoad(const QString& FileName);
     void btnFileRead_Click();
     // The C file's result row of the measurement just counted (called by DispCalc).
-    void appendResultRow(double dblCalc);
+    void appendResultRow(std::optional<double> dblCalc);
+    // ParAbs, ParAbs1st and ParAbs2nd hold the spectra of the last
+    // evaluation; false when it had none of its own (they were cleared).
+    bool PbolSpectraEvaluated = true;
     // Enter in a path field moves the focus on, which reads the file once.
     // True when the key was acted on.
     bool txtWhiteFile1_KeyDown(int key);
@@ -350,7 +358,8 @@ public:
     QFrame* panelMain = makePanel(this, "panelMain");
     QGroupBox* groupBoxSub = makeGroup(this, "groupBoxSub", QString());
     SubScreenScroll* subScroll = nullptr;  // scrolls groupBoxSub on small screens; made with the layout
-    QLabel* labelGeneralMessage = makeLabel(this, "labelGeneralMessage", QStringLiteral("汎用メッセージ領域"));
+    QLabel* labelGeneralMessage =
+        makeLabel(this, "labelGeneralMessage", QStringLiteral("汎用メッセージ領域"));
 
     // Graph view.
     QLabel* label21 = makeLabel(this, "label21", QStringLiteral("データ数："));
@@ -397,7 +406,8 @@ public:
     QPushButton* btnBack = makeButton(this, "btnBack", QStringLiteral("戻  る"));
 
     // Page: software settings.
-    QGroupBox* groupBoxSoftSetting = makeGroup(this, "groupBoxSoftSetting", QStringLiteral("ソフトウェア設定"));
+    QGroupBox* groupBoxSoftSetting =
+        makeGroup(this, "groupBoxSoftSetting", QStringLiteral("ソフトウェア設定"));
     QLabel* lblParaTimeDefault = makeLabel(this, "lblParaTimeDefault", QStringLiteral("初期積算時間："));
     QLineEdit* txtParaTimeDefault = makeEdit(this, "txtParaTimeDefault", QStringLiteral("100"), 8);
     QLabel* lblParaTimeDefaultUnit = makeLabel(this, "lblParaTimeDefaultUnit", QStringLiteral("ms"));
@@ -433,7 +443,8 @@ public:
     QLineEdit* txtGateIntervalStep = makeEdit(this, "txtGateIntervalStep", QStringLiteral("10"), 3);
     QPushButton* btnGateLwl = makeButton(this, "btnGateLwl", QStringLiteral("長波長端"));
     QPushButton* btnGatePicReset = makeButton(this, "btnGatePicReset", QStringLiteral("PICリセット"));
-    QPushButton* btnGateStepperReset = makeButton(this, "btnGateStepperReset", QStringLiteral("ステッパリセット"));
+    QPushButton* btnGateStepperReset =
+        makeButton(this, "btnGateStepperReset", QStringLiteral("ステッパリセット"));
     QPushButton* btnGateClose = makeButton(this, "btnGateClose", QStringLiteral("ゲート閉鎖"));
     QPushButton* btnGateSwl = makeButton(this, "btnGateSwl", QStringLiteral("短波長端"));
 
@@ -485,7 +496,8 @@ public:
     QFrame* panelRCTG = makePanel(this, "panelRCTG");
     QLineEdit* txtParaTime = makeEdit(this, "txtParaTime", QString(), 8);
     QLineEdit* txtParaGain = makeEdit(this, "txtParaGain", QString(), 3);
-    QLabel* lblParaGainCommentary = makeLabel(this, "lblParaGainCommentary", QStringLiteral("(0:Low / 1:High / 255:機能なし)"));
+    QLabel* lblParaGainCommentary =
+        makeLabel(this, "lblParaGainCommentary", QStringLiteral("(0:Low / 1:High / 255:機能なし)"));
     QPushButton* btnParaSet = makeButton(this, "btnParaSet", QStringLiteral("パラメータ設定"));
     QFrame* panelPMA = makePanel(this, "panelPMA");
     QComboBox* cboPMAAmpGain = makeCombo(this, "cboPMAAmpGain");
@@ -499,12 +511,14 @@ public:
     QGroupBox* groupBoxAdvanced = makeGroup(this, "groupBoxAdvanced", QStringLiteral("高度な設定"));
     QGroupBox* groupBoxCalibrate1 = makeGroup(this, "groupBoxCalibrate1", QStringLiteral("検量式1"));
     QLineEdit* txtR1Base = makeEdit(this, "txtR1Base", QString());
-    std::array<QLineEdit*, 6> txtR1Coef{makeEdit(this, "txtR1Coef1", {}, 16), makeEdit(this, "txtR1Coef2", {}, 16),
-                                        makeEdit(this, "txtR1Coef3", {}, 16), makeEdit(this, "txtR1Coef4", {}, 16),
-                                        makeEdit(this, "txtR1Coef5", {}, 16), makeEdit(this, "txtR1Coef6", {}, 16)};
-    std::array<QLineEdit*, 6> txtR1Wave{makeEdit(this, "txtR1Wave1", {}, 8), makeEdit(this, "txtR1Wave2", {}, 8),
-                                        makeEdit(this, "txtR1Wave3", {}, 8), makeEdit(this, "txtR1Wave4", {}, 8),
-                                        makeEdit(this, "txtR1Wave5", {}, 8), makeEdit(this, "txtR1Wave6", {}, 8)};
+    std::array<QLineEdit*, 6> txtR1Coef{
+        makeEdit(this, "txtR1Coef1", {}, 16), makeEdit(this, "txtR1Coef2", {}, 16),
+        makeEdit(this, "txtR1Coef3", {}, 16), makeEdit(this, "txtR1Coef4", {}, 16),
+        makeEdit(this, "txtR1Coef5", {}, 16), makeEdit(this, "txtR1Coef6", {}, 16)};
+    std::array<QLineEdit*, 6> txtR1Wave{
+        makeEdit(this, "txtR1Wave1", {}, 8), makeEdit(this, "txtR1Wave2", {}, 8),
+        makeEdit(this, "txtR1Wave3", {}, 8), makeEdit(this, "txtR1Wave4", {}, 8),
+        makeEdit(this, "txtR1Wave5", {}, 8), makeEdit(this, "txtR1Wave6", {}, 8)};
     QPlainTextEdit* txtR1Ans = makeLogBox(this, "txtR1Ans");
     QPushButton* btnCalLoad1Adv = makeButton(this, "btnCalLoad1Adv", QStringLiteral("検量式1読込"));
     QGroupBox* groupBoxCalibrate2 = makeGroup(this, "groupBoxCalibrate2", QStringLiteral("検量式2"));

@@ -166,7 +166,7 @@ int Form1::measure_target(RcHandle deviceHandle, RcHandle pipeHandle) {
         PintSUMVal[i] = PbolSUMCalc ? PintSUMVal[i] + (raw - d) : raw - d;
         PintGetVal[i] = raw + offset;
     }
-    if (n <= static_cast<int>(PdblSUMCalc.size())) PdblSUMCalc[n - 1] = CalcProcess(false);
+    if (n <= static_cast<int>(PdblSUMCalc.size())) PdblSUMCalc[n - 1] = CalcProcess(false).cellValue();
     if (PintSUM > n) return 0;
 
     finishMeasurement(offset);
@@ -177,10 +177,10 @@ void Form1::finishMeasurement(int offset) {
     if (PbolMeasureOne) subMeasureOneStop();
     for (int i = 0; i < CH_MAX; ++i) PintDispVal[i] = PintDark[i] + PintSUMVal[i] + offset;
 
-    const double estimate = CalcProcess(true);
+    const EvaluationOutcome outcome = CalcProcess(true);
     DrawGraph(2);
-    DispCalc(estimate);
-    SpecFileSave(estimate);
+    DispCalc(outcome.estimate);
+    SpecFileSave(outcome.estimate);
     // Single save: each switching-on of saving records exactly one measurement.
     if (chkFileSaveOne->isChecked()) chkFileSave->setChecked(false);
 

@@ -1,5 +1,7 @@
 #include "files/DataFileSet.h"
 
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 
 #include "files/TextEncoding.h"
@@ -36,6 +38,12 @@ std::string identificationLine(DataFile file, const FileSetHeader& h) {
     return line + kind + "スムージング：," + h.smoothing + ",セグメント：," + h.segment + ",";
 }
 
+// An estimate that is not there (not a number) stays an empty cell: a
+// spreadsheet sees no number, and the row keeps its cells.
+void appendEstimateCell(std::string& out, double estimate, int decimals) {
+    if (std::isfinite(estimate)) out += formatFixed(estimate, decimals);
+}
+
 void appendLead(std::string& out, const RowLead& lead) {
     settleVectorState();  // a row is thousands of library calls
     out += formatInt(lead.counter);
@@ -44,18 +52,19 @@ void appendLead(std::string& out, const RowLead& lead) {
     out += ',';
     out += utf8ToCp932(safeCellText(lead.letter));
     out += ',';
-    out += formatFixed(lead.estimate, 4);
+    appendEstimateCell(out, lead.estimate, 4);
     out += ',';
     for (double v : lead.frameEstimates) {
-        out += formatFixed(v, 4);
+        appendEstimateCell(out, v, 4);
         out += ',';
     }
 }
 
 void appendValues(std::string& out, std::span<const int> values) {
+    char buf[16];
     for (std::size_t i = 0; i < values.size(); ++i) {
         if (i) out += ',';
-        out += formatInt(values[i]);
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, values[i]).ptr);
     }
 }
 
@@ -152,12 +161,31 @@ void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const
     out += kLineEnd;
 }
 
+void appendBlankMeasurementRow(std::string& out, const RowLead& lead, std::size_t channels) {
+    appendLead(out, lead);
+    if (channels > 0) out.append(channels - 1, ',');
+    out += kLineEnd;
+}
+
 std::string resultRowBytes(const RowLead& lead) {
     std::string out = formatInt(lead.counter) + "," + utf8ToCp932(safeCellText(lead.cell2)) + "," +
-                      utf8ToCp932(safeCellText(lead.letter)) + "," + formatFixed(lead.estimate, 2) + ",";
-    for (double v : lead.frameEstimates) out += formatFixed(v, 2) + ",";
+                      utf8ToCp932(safeCellText(lead.letter)) + ",";
+    appendEstimateCell(out, lead.estimate, 2);
+    out += ',';
+    for (double v : lead.frameEstimates) {
+        appendEstimateCell(out, v, 2);
+        out += ',';
+    }
     out += kLineEnd;
     return out;
+}
+
+void appendSpectrumRow(std::string& out, const RowLead& lead, std::span<const double> values,
+                       const MeasurementSpectra& spectra) {
+    if (spectra.evaluated)
+        appendMeasurementRow(out, lead, values);
+    else
+        appendBlankMeasurementRow(out, lead, spectra.counts.size());
 }
 
 std::string FileSetWriter::path(DataFile file) const {
@@ -205,13 +233,13 @@ std::vector<std::string> FileSetWriter::appendMeasurement(const RowLead& lead,
                 appendMeasurementRow(row_, lead, spectra.counts);
                 break;
             case DataFile::A:
-                appendMeasurementRow(row_, lead, spectra.absorbance);
+                appendSpectrumRow(row_, lead, spectra.absorbance, spectra);
                 break;
             case DataFile::D1:
-                appendMeasurementRow(row_, lead, spectra.first);
+                appendSpectrumRow(row_, lead, spectra.first, spectra);
                 break;
             case DataFile::D2:
-                appendMeasurementRow(row_, lead, spectra.second);
+                appendSpectrumRow(row_, lead, spectra.second, spectra);
                 break;
             case DataFile::C:
                 break;

@@ -52,9 +52,9 @@ std::string wavelengthLine(std::span<const double> axis);
 // The 14 leading cells shared by the four measurement rows of one measurement.
 struct RowLead {
     std::int32_t counter = 0;
-    std::string cell2;   // barcode text or a single blank (UTF-8)
-    std::string letter;  // judgement text (UTF-8)
-    double estimate = 0.0;
+    std::string cell2;      // barcode text or a single blank (UTF-8)
+    std::string letter;     // judgement text (UTF-8)
+    double estimate = 0.0;  // not a number: no estimate, an empty cell
     std::array<double, 10> frameEstimates{};
 };
 
@@ -65,6 +65,9 @@ std::string safeCellText(const std::string& text);
 // A measurement row, ended by CR LF, appended to out.
 void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const int> counts);
 void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const double> values);
+// A measurement row of a measurement without spectra: the leading cells,
+// then `channels` empty cells.
+void appendBlankMeasurementRow(std::string& out, const RowLead& lead, std::size_t channels);
 // Result row of the C file: counter, cell 2, letter, estimate and ten frame
 // estimates in "0.00", every cell followed by ",".
 std::string resultRowBytes(const RowLead& lead);
@@ -75,7 +78,13 @@ struct MeasurementSpectra {
     std::span<const double> absorbance;  // ParAbs
     std::span<const double> first;       // ParAbs1st
     std::span<const double> second;      // ParAbs2nd
+    // False when the measurement has no spectra of its own (no reference,
+    // unusable widths): its A, D1_ and D2_ rows get empty cells.
+    bool evaluated = true;
 };
+// The A, D1_ or D2_ row of one measurement.
+void appendSpectrumRow(std::string& out, const RowLead& lead, std::span<const double> values,
+                       const MeasurementSpectra& spectra);
 
 // One file set on disk. Every write opens, appends and closes; a failed file
 // is reported. A measurement goes to all four spectrum files or to none: when

@@ -3,6 +3,7 @@
 
 #include <Qt>
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "core/Form1.h"
@@ -46,12 +47,12 @@ FileSetWriter writerOf(Form1& f) {
     return FileSetWriter(sink, str(f.txtSaveFolder->text()), str(f.PstrFileName), f.fileSetHeaders);
 }
 
-RowLead rowLead(const Form1& f, double estimate) {
+RowLead rowLead(const Form1& f, std::optional<double> estimate) {
     RowLead lead;
     lead.counter = f.PlngFileNum;
     lead.cell2 = f.PbolBarcode ? str(f.txtBarcode->text()) : std::string(" ");
     lead.letter = str(f.lblCalcMoji1->text());
-    lead.estimate = estimate;
+    lead.estimate = estimate.value_or(std::numeric_limits<double>::quiet_NaN());
     lead.frameEstimates = f.PdblSUMCalc;
     return lead;
 }
@@ -139,12 +140,15 @@ void Form1::chkFileSave_CheckedChanged() {
     }
 }
 
-void Form1::SpecFileSave(double dblCalc) {
+void Form1::SpecFileSave(std::optional<double> dblCalc) {
     const std::size_t resultRow = std::exchange(resultRowSize, 0);
     if (!PbolFileSave) return;
     const std::size_t n = channels(*this);
-    const MeasurementSpectra spectra{
-        {PintDispVal.data(), n}, {ParAbs.data(), n}, {ParAbs1st.data(), n}, {ParAbs2nd.data(), n}};
+    const MeasurementSpectra spectra{{PintDispVal.data(), n},
+                                     {ParAbs.data(), n},
+                                     {ParAbs1st.data(), n},
+                                     {ParAbs2nd.data(), n},
+                                     PbolSpectraEvaluated};
     FileSetWriter writer = writerOf(*this);
     const auto failures = writer.appendMeasurement(rowLead(*this, dblCalc), spectra);
     // A measurement the spectrum files could not take is in none of the
@@ -153,7 +157,7 @@ void Form1::SpecFileSave(double dblCalc) {
     reportWriteFailures(*this, failures);
 }
 
-void Form1::appendResultRow(double dblCalc) {
+void Form1::appendResultRow(std::optional<double> dblCalc) {
     resultRowSize = 0;
     if (!PbolFileSave) return;
     const RowLead lead = rowLead(*this, dblCalc);
@@ -316,10 +320,10 @@ void Form1::btnFileRead_Click() {
         return;
     }
     const std::size_t n = channels(*this);
-    PdblWaveLower = file.axis().lower;
-    PdblWaveUnit = file.axis().unit;
-    setWLAxis();
-    PdblWaveUpper = waveUpperFromLastAxisValue(n > 0 ? PdblWLAxis[n - 1] : PdblWaveLower);
+    const WavelengthRange range = rebuildAxis(file.axis(), CH_MAX, PdblWLAxis);
+    PdblWaveLower = range.lower;
+    PdblWaveUnit = range.unit;
+    PdblWaveUpper = range.upper;
     SetGraph();
 
     int rows = 0;
@@ -330,9 +334,9 @@ void Form1::btnFileRead_Click() {
             break;
         }
         std::copy_n(PintReadVal.begin(), n, PintDispVal.begin());
-        const double estimate = CalcProcess(true);
+        const EvaluationOutcome evaluation = CalcProcess(true);
         DrawGraph(0);
-        SpecFileSave(estimate);
+        SpecFileSave(evaluation.estimate);
     }
     lblFileNum->setText(QString::number(rows));
     PbolLatestFlg = false;

@@ -1,5 +1,6 @@
 #include "files/SavedData.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "files/TextEncoding.h"
@@ -15,6 +16,14 @@ constexpr int kFirstWavelengthCell = 14;
 
 double waveUpperFromLastAxisValue(double last) {
     return std::trunc(std::trunc(last + 9.999999) / 10.0) * 10.0;
+}
+
+WavelengthRange rebuildAxis(const SavedAxis& saved, int channels, std::span<double> axis) {
+    WavelengthRange range{saved.lower, 0.0, saved.unit};
+    fillUniformAxis(range, channels, axis);
+    const auto last = std::min<std::size_t>(static_cast<std::size_t>(std::max(channels, 0)), axis.size());
+    range.upper = waveUpperFromLastAxisValue(last > 0 ? axis[last - 1] : saved.lower);
+    return range;
 }
 
 std::optional<std::string> SavedDataFile::open(const std::string& path) {

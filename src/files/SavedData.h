@@ -7,6 +7,7 @@
 
 #include "files/SpectrumReaders.h"
 #include "files/TextLines.h"
+#include "processing/WavelengthAxis.h"
 
 namespace Lumedra {
 
@@ -19,6 +20,10 @@ struct SavedAxis {
 // The upper end belonging to the last axis value: rounded up to a multiple
 // of 10 by adding 9.999999 and cutting to whole tens.
 double waveUpperFromLastAxisValue(double last);
+
+// The uniform axis rebuilt from a saved file's lower end and spacing into
+// axis[0 .. channels-1], and the range with the upper end it gives.
+WavelengthRange rebuildAxis(const SavedAxis& saved, int channels, std::span<double> axis);
 
 class SavedDataFile {
 public:

@@ -46,7 +46,11 @@ FormulaResult evaluateFormula(const Formula& formula, const WavelengthRange& ran
         double value = channel < channels && static_cast<std::size_t>(channel) < v.size() ? v[channel] : 0.0;
         estimate += *coef * value;
     }
-    if (!std::isfinite(estimate)) return formulaError("推定値が数値の範囲を超えました。");
+    if (!std::isfinite(estimate)) {
+        FormulaResult r = formulaError("推定値が数値の範囲を超えました。");
+        r.notFinite = true;
+        return r;
+    }
     FormulaResult r;
     r.estimate = estimate;
     return r;

@@ -26,6 +26,7 @@ struct FormulaResult {
     // When not ok: the formula error message, CR LF and one line saying which
     // field is wrong. The estimate is then 0.0.
     std::string error;
+    bool notFinite = false;  // the terms read but their sum is not a finite number
 };
 
 // intercept + sum of coefficient k x V[channel of wavelength k], V being the

@@ -13,6 +13,9 @@ namespace Lumedra {
 
 namespace {
 
+// What the estimate displays show for a measurement without an estimate.
+constexpr const char* kNoEstimateShown = "----";
+
 std::string text(const QLineEdit* field) { return field->text().toStdString(); }
 
 WavelengthRange rangeOf(const Form1& f) { return {f.PdblWaveLower, f.PdblWaveUpper, f.PdblWaveUnit}; }
@@ -77,33 +80,33 @@ void Form1::setWLAxis() { fillUniformAxis(rangeOf(*this), CH_MAX, PdblWLAxis); }
 
 int Form1::getWLtoCH(double wl) const { return wavelengthToChannel(rangeOf(*this), wl); }
 
-double Form1::CalcProcess(bool bolOneOrALL) {
-    if (!PbolWhiteFlg1 || !PbolDarkFlg1) return 0.0;
-    std::optional<double> smoothing = parseDouble(text(txtSmo));
-    std::optional<double> segment = parseDouble(text(txtSeg));
-    if (!smoothing || !segment) {
-        const QLineEdit* bad = smoothing ? txtSeg : txtSmo;
-        dispStatus((smoothing ? QStringLiteral("セグメント幅 '") : QStringLiteral("スムージング幅 '")) +
-                   bad->text() + QStringLiteral("' は数値ではないため、評価できません。"));
-        return 0.0;
-    }
+EvaluationOutcome Form1::CalcProcess(bool bolOneOrALL) {
+    EvaluationSettings settings;
+    settings.channels = CH_MAX;
+    settings.range = rangeOf(*this);
+    settings.smoothingWidth = text(txtSmo);
+    settings.segmentWidth = text(txtSeg);
+    settings.formula = formulaOf(*this);
+    const References references{PintWhite, PintDark, PbolWhiteFlg1, PbolDarkFlg1};
     const auto& sample = bolOneOrALL ? PintDispVal : PintGetVal;
-    EvaluationStatus status = evaluateSpectrum(sample, PintWhite, PintDark, CH_MAX, PdblWaveUnit, *smoothing,
-                                               *segment, {ParAbs, ParAbsSm, ParAbs1st, ParAbs2nd});
-    if (!status.ok) {
-        dispStatus(QString::fromStdString(status.error));
-        return 0.0;
-    }
-    FormulaResult result = evaluateFormula(formulaOf(*this), rangeOf(*this), CH_MAX, ParAbs1st, ParAbs2nd);
-    if (!result.ok) dispStatus(QString::fromStdString(result.error));
-    return result.estimate;
+    EvaluationOutcome outcome =
+        evaluateRecord(sample, references, settings, {ParAbs, ParAbsSm, ParAbs1st, ParAbs2nd});
+    PbolSpectraEvaluated = outcome.spectra;
+    // A missing reference is the same for every frame: the finished
+    // measurement says it once.
+    const bool missingReference =
+        outcome.reason == NoEstimate::NoWhite || outcome.reason == NoEstimate::NoDark;
+    if (!outcome.message.empty() && (bolOneOrALL || !missingReference))
+        dispStatus(QString::fromStdString(outcome.message));
+    return outcome;
 }
 
-void Form1::DispCalc(double dblCalc) {
-    const QString shown = QString::fromStdString(formatFixed(dblCalc, 2));
+void Form1::DispCalc(std::optional<double> dblCalc) {
+    const std::string estimate = dblCalc ? formatFixed(*dblCalc, 2) : std::string(kNoEstimateShown);
+    const QString shown = QString::fromStdString(estimate);
     const std::int64_t recordNumber = std::int64_t{PlngFileNum} + 1;
 
-    appendToHistory(txtR1Ans, formatInt(recordNumber) + " : " + formatFixed(dblCalc, 2));
+    appendToHistory(txtR1Ans, formatInt(recordNumber) + " : " + estimate);
 
     lblCalcAns1->setText(shown);
     if (frmEasyDisp) frmEasyDisp->lblCalcAns->setText(shown);
@@ -119,7 +122,8 @@ void Form1::DispCalc(double dblCalc) {
     if (!low || !high)
         dispStatus(QStringLiteral("判定値 '") + (low ? txtCalHigh1 : txtCalLow1)->text() +
                    QStringLiteral("' は数値ではないため、0 として判定します。"));
-    const char letter = judge(dblCalc, low.value_or(0.0), high.value_or(0.0), PbolJudgeFormula1);
+    const char letter =
+        dblCalc ? judge(*dblCalc, low.value_or(0.0), high.value_or(0.0), PbolJudgeFormula1) : 'C';
     const QColor colour = judgementColour(letter);
     lblCalcMoji1->setText(QString(QChar(letter)));
     setBackground(lblCalcMoji1, colour);

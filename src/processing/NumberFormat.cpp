@@ -1,7 +1,10 @@
 #include "processing/NumberFormat.h"
 
+#include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <system_error>
 #include <type_traits>
@@ -18,7 +21,8 @@ struct Decimal15 {
     int exponent = 0;
 };
 
-Decimal15 toDecimal15(double value) {
+// Exact: the decimal value of the double correctly rounded to 15 digits.
+Decimal15 roundedExactly(double value) {
     char buf[40];
     auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::scientific, 14);
     const char* p = buf;
@@ -34,6 +38,75 @@ Decimal15 toDecimal15(double value) {
     if (*p == '+') ++p;
     std::from_chars(p, res.ptr, d.exponent);
     return d;
+}
+
+#ifdef __SIZEOF_INT128__
+constexpr std::array<std::uint64_t, 28> kPowersOf5 = [] {
+    std::array<std::uint64_t, 28> p{};
+    p[0] = 1;
+    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 5;
+    return p;
+}();
+
+// The same rounding in whole numbers for the common magnitudes (about 1e-13
+// up to 1e15): |value| = m x 2^e exactly, so |value| x 10^k = m x 5^k x
+// 2^(k+e) is an exact 128-bit product, shifted and rounded to the nearest
+// whole number. An exact tie is left to the general rounding. False when not
+// taken.
+bool roundedByIntegers(double value, Decimal15& d) {
+    constexpr std::uint64_t kLow = 100000000000000ULL, kHigh = 10 * kLow;  // 10^14, 10^15
+    const auto bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = static_cast<int>(bits >> 52 & 0x7ff);
+    if (biased == 0 || biased == 0x7ff) return false;  // subnormal, infinite or not a number
+    const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
+    const int e = biased - 1075;  // |value| = m x 2^e
+    // 2^(e+52) <= |value| < 2^(e+53): the decimal exponent is about (e+52) log10(2).
+    int exponent = static_cast<int>(std::floor((e + 52) * 0.30102999566398120));
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        const int k = 14 - exponent;  // |value| x 10^k lies in [10^14, 10^15)
+        if (k < 0 || k >= static_cast<int>(kPowersOf5.size())) return false;
+        const unsigned __int128 n =
+            static_cast<unsigned __int128>(m) * kPowersOf5[static_cast<std::size_t>(k)];
+        const int shift = k + e;
+        unsigned __int128 whole = 0, rest = 0, half = 0;
+        if (shift >= 0) {
+            if (shift > 60) return false;
+            whole = n << shift;
+        } else {
+            if (-shift >= 127) return false;
+            whole = n >> -shift;
+            rest = n & ((static_cast<unsigned __int128>(1) << -shift) - 1);
+            half = static_cast<unsigned __int128>(1) << (-shift - 1);
+        }
+        if (whole < kLow) {
+            --exponent;
+            continue;
+        }
+        if (whole >= kHigh) {
+            ++exponent;
+            continue;
+        }
+        if (shift < 0 && rest == half) return false;
+        if (shift < 0 && rest > half) ++whole;
+        if (whole == kHigh) {
+            whole = kLow;
+            ++exponent;
+        }
+        std::to_chars(d.digits, d.digits + 15, static_cast<std::uint64_t>(whole));  // exactly 15 digits
+        d.negative = value < 0;
+        d.exponent = exponent;
+        return true;
+    }
+    return false;
+}
+#endif
+
+Decimal15 toDecimal15(double value) {
+#ifdef __SIZEOF_INT128__
+    Decimal15 d;
+    if (roundedByIntegers(value, d)) return d;
+#endif
+    return roundedExactly(value);
 }
 
 std::string nonFinite(double value) {

@@ -20,8 +20,9 @@ double roundHalfToEven(double x) {
     return std::fmod(below, 2.0) == 0.0 ? below : below + 1.0;
 }
 
-EvaluationStatus refused(std::string error) {
+EvaluationStatus refused(NoEstimate why, std::string error) {
     EvaluationStatus status;
+    status.refusal = why;
     status.error = std::move(error);
     return status;
 }
@@ -125,21 +126,28 @@ EvaluationStatus evaluateSpectrum(std::span<const int> sample, std::span<const i
         std::min({sample.size(), white.size(), dark.size(), out.absorbance.size(), out.smoothed.size(),
                   out.firstDifference.size(), out.secondDifference.size()});
     if (channels < 2 || static_cast<std::size_t>(channels) > room)
-        return refused("チャンネル数 " + formatInt(channels) + " では評価できません（2～" +
-                       formatInt(static_cast<std::int64_t>(room)) + " が必要です）。");
+        return refused(NoEstimate::ChannelCount,
+                       "チャンネル数 " + formatInt(channels) + " では評価できません（2～" +
+                           formatInt(static_cast<std::int64_t>(room)) + " が必要です）。");
     int h = 0, s = 0;
+    const NoEstimate widthRefusal =
+        std::isfinite(waveUnit) && waveUnit != 0 ? NoEstimate::Width : NoEstimate::ZeroStep;
     if (!widthToChannels(smoothingWidthNm, waveUnit, h))
-        return refused("スムージング幅 " + nm(smoothingWidthNm) +
-                       " をチャンネル数に換算できません（波長間隔 " + nm(waveUnit) + "）。");
+        return refused(widthRefusal, "スムージング幅 " + nm(smoothingWidthNm) +
+                                         " をチャンネル数に換算できません（波長間隔 " + nm(waveUnit) +
+                                         "）。");
     if (!widthToChannels(segmentWidthNm, waveUnit, s))
-        return refused("セグメント幅 " + nm(segmentWidthNm) + " をチャンネル数に換算できません（波長間隔 " +
-                       nm(waveUnit) + "）。");
+        return refused(widthRefusal, "セグメント幅 " + nm(segmentWidthNm) +
+                                         " をチャンネル数に換算できません（波長間隔 " + nm(waveUnit) +
+                                         "）。");
     if (h < 1)
-        return refused("スムージング幅 " + nm(smoothingWidthNm) + " は " + formatInt(h) +
-                       " チャンネルになり、評価できません（1 チャンネル以上が必要です）。");
+        return refused(NoEstimate::Width,
+                       "スムージング幅 " + nm(smoothingWidthNm) + " は " + formatInt(h) +
+                           " チャンネルになり、評価できません（1 チャンネル以上が必要です）。");
     if (s < 0)
-        return refused("セグメント幅 " + nm(segmentWidthNm) + " は " + formatInt(s) +
-                       " チャンネルになり、評価できません（0 チャンネル以上が必要です）。");
+        return refused(NoEstimate::Width,
+                       "セグメント幅 " + nm(segmentWidthNm) + " は " + formatInt(s) +
+                           " チャンネルになり、評価できません（0 チャンネル以上が必要です）。");
 
     settleVectorState();
     const int n = channels;

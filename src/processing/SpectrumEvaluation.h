@@ -25,11 +25,24 @@ struct SpectrumArrays {
 // not a finite integer (a step of 0, a width beyond any channel count).
 bool widthToChannels(double widthNm, double waveUnit, int& channels);
 
+// Why a record has no estimate; None when it has one.
+enum class NoEstimate {
+    None,
+    NoWhite,       // no white reference loaded
+    NoDark,        // no dark reference loaded
+    Width,         // a width that is not a number or gives too few channels
+    ZeroStep,      // a wavelength step of 0 (or not a number)
+    ChannelCount,  // fewer than 2 channels, or more than the arrays hold
+    Formula,       // the formula cannot be evaluated
+    NotFinite,     // the estimate is not a finite number
+};
+
 struct EvaluationStatus {
     bool ok = false;
-    std::string error;        // one line for the log box when not ok
-    int smoothingLength = 0;  // h
-    int segmentLength = 0;    // s
+    NoEstimate refusal = NoEstimate::None;  // why, when not ok
+    std::string error;                      // one line for the log box when not ok
+    int smoothingLength = 0;                // h
+    int segmentLength = 0;                  // s
 };
 
 // Evaluates the first `channels` channels of the sample into `out`.

@@ -1,12 +1,12 @@
 #include "tools/Reprocessing.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <ostream>
 #include <system_error>
 #include <thread>
 
 #include "files/CalibrationFile.h"
-#include "files/SavedData.h"
 #include "files/SpectrumReaders.h"
 #include "files/TextEncoding.h"
 #include "processing/NumberFormat.h"
@@ -16,10 +16,11 @@
 namespace Lumedra {
 namespace {
 
-// Rows evaluated before their text is made and written.
-constexpr int kBlockRows = 128;
+// Rows one thread evaluates and formats before the text is written.
+constexpr int kRowsPerJob = 8;
 
 constexpr int kMinChannels = 2;  // the evaluation copies the last channel from the one below
+constexpr auto kProgressInterval = std::chrono::milliseconds(250);
 
 std::string threeDigits(int n) {
     std::string s = std::to_string(n);
@@ -28,11 +29,56 @@ std::string threeDigits(int n) {
 
 std::size_t indexOf(DataFile file) { return static_cast<std::size_t>(file); }
 
+std::size_t cellCount(std::string_view line) {
+    return static_cast<std::size_t>(std::ranges::count(line, ',')) + 1;
+}
+
+// The log box's two-line messages on one line of stderr.
+std::string oneLine(std::string text) {
+    for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, " ");
+    return text;
+}
+
+std::string rowsText(const UnevaluatedRows& rows) {
+    return rows.first == rows.last ? "row " + std::to_string(rows.first)
+                                   : "rows " + std::to_string(rows.first) + "-" + std::to_string(rows.last);
+}
+
+std::string duration(double seconds) {
+    const auto s = static_cast<long long>(seconds + 0.5);
+    const std::string mm = std::to_string(s / 60 % 60), ss = std::to_string(s % 60);
+    return std::to_string(s / 3600) + ":" + (mm.size() < 2 ? "0" : "") + mm + ":" +
+           (ss.size() < 2 ? "0" : "") + ss;
+}
+
+std::optional<int> parseJobs(const std::string& text) {
+    const auto jobs = parseInt32(text);
+    if (!jobs || *jobs < 1 || *jobs > 256) return std::nullopt;
+    return *jobs;
+}
+
+std::filesystem::path fsPath(const std::string& utf8) { return pathFromUtf8(utf8); }
+
+bool sameFile(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    return std::filesystem::equivalent(fsPath(a), fsPath(b), ec) && !ec;
+}
+
 }  // namespace
 
 const char* const kReprocessUsage =
-    "usage: tavrilo-reprocess [--settings INI] [--white CSV] [--dark CSV] [--formula FCD] --out DIR "
-    "[--name NAME] SFILE...\n";
+    "usage: tavrilo-reprocess [--settings INI] [--white CSV] [--dark CSV] [--formula FCD] --out DIR\n"
+    "                         [--name NAME] [--append] [--jobs N] SFILE...\n"
+    "  --append   add to an existing file set of that name (else an existing output file is refused)\n"
+    "  --jobs N   threads evaluating rows (default: one per core); the output is the same for any N\n"
+    "On a terminal, stderr shows files and rows done, the rate and the time left.\n"
+    "exit codes: 0 every row evaluated and written\n"
+    "            1 an S file stopped early, could not be read or was refused (another axis or\n"
+    "              channel count than the set), no row was read, or an output file could not be written\n"
+    "            2 usage or settings error, a formula file that gives no formula, or an output file\n"
+    "              that exists (without --append) or is an input: nothing written\n"
+    "            3 every S file read and written, but rows without an estimate (listed on stderr);\n"
+    "              1 wins when both apply\n";
 
 ParsedArgs parseReprocessArgs(const std::vector<std::string>& args) {
     ParsedArgs parsed;
@@ -42,6 +88,10 @@ ParsedArgs parseReprocessArgs(const std::vector<std::string>& args) {
         if (arg == "-h" || arg == "--help") {
             parsed.help = true;
             return parsed;
+        }
+        if (arg == "--append") {
+            a.append = true;
+            continue;
         }
         if (arg.size() > 2 && arg.starts_with("--")) {
             if (i + 1 >= args.size()) {
@@ -61,7 +111,14 @@ ParsedArgs parseReprocessArgs(const std::vector<std::string>& args) {
                 a.outDir = value;
             else if (arg == "--name")
                 a.name = value;
-            else {
+            else if (arg == "--jobs") {
+                const auto jobs = parseJobs(value);
+                if (!jobs) {
+                    parsed.error = "--jobs needs a whole number from 1 to 256, not '" + value + "'";
+                    return parsed;
+                }
+                a.jobs = *jobs;
+            } else {
                 parsed.error = "unknown option " + arg;
                 return parsed;
             }
@@ -117,17 +174,56 @@ std::optional<std::string> loadReprocessSettings(const std::string& iniPath, Rep
     return std::nullopt;
 }
 
+// ------------------------------------------------------------ progress
+
+ProgressLine::ProgressLine(std::ostream& out, int files, std::uintmax_t totalBytes)
+    : out_(out), files_(files), totalBytes_(totalBytes), start_(std::chrono::steady_clock::now()) {}
+
+void ProgressLine::update(int filesDone, long long rows, std::uintmax_t bytesDone) {
+    const auto now = std::chrono::steady_clock::now();
+    if (now - lastDrawn_ < kProgressInterval) return;
+    lastDrawn_ = now;
+    const double elapsed = std::chrono::duration<double>(now - start_).count();
+    const double part =
+        totalBytes_ > 0 ? static_cast<double>(bytesDone) / static_cast<double>(totalBytes_) : 0.0;
+    draw(filesDone, rows, part > 0 ? elapsed * (1.0 - part) / part : -1.0);
+}
+
+void ProgressLine::finish(int filesDone, long long rows) {
+    draw(filesDone, rows, 0.0);
+    out_ << '\n' << std::flush;
+}
+
+void ProgressLine::draw(int filesDone, long long rows, double left) {
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
+    const long long rate = elapsed > 0 ? static_cast<long long>(static_cast<double>(rows) / elapsed) : 0;
+    out_ << "\r\x1b[Kfiles " << filesDone << "/" << files_ << ", rows " << rows << ", " << rate << " rows/s, "
+         << (left >= 0 ? duration(left) : std::string("?")) << " left" << std::flush;
+}
+
+// --------------------------------------------------------- re-evaluation
+
+struct Reprocessor::Worker {
+    std::vector<int> counts;
+    std::vector<double> absorbance, smoothed, first, second;
+    std::array<std::string, 5> text;                       // S, A, D1_, D2_, C
+    int rows = 0;                                          // rows read and formatted
+    std::optional<std::string> stop;                       // why the row after them was not taken
+    std::vector<std::pair<int, std::string>> unevaluated;  // row index, reason
+};
+
 Reprocessor::Reprocessor(const ReprocessSettings& settings, DataFileSink& sink, const std::string& outDir,
-                         const std::string& name, const std::string& dateTime, std::ostream& log)
-    : settings_(settings), writer_(sink, outDir, name), sink_(sink), dateTime_(dateTime), log_(log) {
-    formula_.firstDerivative = settings.firstDerivative;
-    const auto channels = static_cast<std::size_t>(std::clamp(settings.channels, 0, kSpectrumSlots));
-    block_.leads.resize(kBlockRows);
-    block_.counts.resize(kBlockRows * channels);
-    block_.absorbance.resize(kBlockRows * channels);
-    block_.first.resize(kBlockRows * channels);
-    block_.second.resize(kBlockRows * channels);
-    pieces_.resize(std::clamp(std::thread::hardware_concurrency(), 1u, 4u));
+                         const std::string& name, const std::string& dateTime, std::ostream& log, int jobs)
+    : settings_(settings),
+      writer_(sink, outDir, name),
+      sink_(sink),
+      dateTime_(dateTime),
+      log_(log),
+      jobs_(jobs > 0 ? jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()))) {
+    evaluation_.channels = settings.channels;
+    evaluation_.smoothingWidth = settings.smoothingText;
+    evaluation_.segmentWidth = settings.segmentText;
+    evaluation_.formula.firstDerivative = settings.firstDerivative;
 }
 
 void Reprocessor::loadReferences(const std::string& white, const std::string& dark) {
@@ -144,42 +240,133 @@ void Reprocessor::loadReferences(const std::string& white, const std::string& da
     darkOk_ = load(dark, dark_);
 }
 
-void Reprocessor::loadFormula(const std::string& path) {
+bool Reprocessor::loadFormula(const std::string& path) {
     const FormulaLoad load = loadFormulaFile(path);
     if (load.status == FormulaLoad::Status::TooFewLines)
         log_ << "'" << path << "': too few lines for a formula\n";
     if (!load.message.empty()) log_ << load.message << '\n';
-    if (load.firstDerivative) formula_.firstDerivative = *load.firstDerivative;
-    if (!load.fieldsTouched) return;
-    formula_.base = load.fields[0];
-    for (std::size_t k = 0; k < 6; ++k) {
-        formula_.coef[k] = load.fields[1 + 2 * k];
-        formula_.wave[k] = load.fields[2 + 2 * k];
+    Formula& formula = evaluation_.formula;
+    if (load.firstDerivative) formula.firstDerivative = *load.firstDerivative;
+    if (load.fieldsTouched) {
+        formula.base = load.fields[0];
+        for (std::size_t k = 0; k < 6; ++k) {
+            formula.coef[k] = load.fields[1 + 2 * k];
+            formula.wave[k] = load.fields[2 + 2 * k];
+        }
     }
+    if (load.status == FormulaLoad::Status::Loaded && formula.base.empty())
+        log_ << "'" << path << "': no intercept, so no formula\n";
+    return load.status == FormulaLoad::Status::Loaded && !formula.base.empty();
 }
 
 void Reprocessor::reportOnce(const std::string& message) {
     if (reported_.insert(message).second) log_ << message << '\n';
 }
 
-// As the station evaluates a display spectrum: nothing without both
-// references, the arrays kept from the last evaluation when it is refused.
-double Reprocessor::evaluate(const WavelengthRange& range) {
-    if (!whiteOk_ || !darkOk_) return 0.0;
-    const int n = settings_.channels;
-    const EvaluationStatus status =
-        evaluateSpectrum(counts_, white_, dark_, n, range.unit, settings_.smoothing, settings_.segment,
-                         {absorbance_, smoothed_, first_, second_});
-    if (!status.ok) {
-        reportOnce(status.error);
-        return 0.0;
-    }
-    const FormulaResult result = evaluateFormula(formula_, range, n, first_, second_);
-    if (!result.ok) reportOnce(result.error);
-    return result.estimate;
+std::optional<std::string> Reprocessor::refusal(const SavedDataFile& file) const {
+    const std::string where = "'" + file.text().path + "': ";
+    const std::size_t channels = cellCount(file.text().lines[1]) - kLeadingCells;
+    if (channels != static_cast<std::size_t>(settings_.channels))
+        return where + "its wavelength line holds " + std::to_string(channels) +
+               " channels, settings number 026 says " + std::to_string(settings_.channels);
+    if (setAxis_ && (setAxis_->lower != file.axis().lower || setAxis_->unit != file.axis().unit))
+        return where + "its axis (" + formatGeneral(file.axis().lower) + " nm, " +
+               formatGeneral(file.axis().unit) + " nm per channel) differs from the set's (" +
+               formatGeneral(setAxis_->lower) + " nm, " + formatGeneral(setAxis_->unit) + " nm per channel)";
+    return std::nullopt;
 }
 
-FileReport Reprocessor::processFile(const std::string& path) {
+void Reprocessor::writeHeaders() {
+    FileSetHeader header;
+    header.dateTime = dateTime_;
+    header.smoothing = settings_.smoothingText;
+    header.segment = settings_.segmentText;
+    header.firstDerivative = evaluation_.formula.firstDerivative;
+    header.intercept = evaluation_.formula.base;
+    header.coefficients = evaluation_.formula.coef;
+    header.wavelengths = evaluation_.formula.wave;
+    const auto channels = static_cast<std::size_t>(settings_.channels);
+    for (const std::string& failure : writer_.writeHeaders(header, {axis_.data(), channels})) {
+        writeFailed_ = true;
+        reportOnce(failure);
+    }
+    headersWritten_ = true;
+}
+
+// Rows from..to-1 of the file: read, evaluated as the station evaluates a
+// display spectrum, judged and turned into the text of the five files. Stops
+// at a malformed row or one holding more channels than the set.
+void Reprocessor::evaluateRows(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
+                               Worker& w) const {
+    const int n = settings_.channels;
+    const auto channels = static_cast<std::size_t>(n);
+    for (auto& text : w.text) text.clear();
+    w.rows = 0;
+    w.stop.reset();
+    w.unevaluated.clear();
+    EvaluationSettings evaluation = evaluation_;
+    evaluation.range = range;
+    const References references{white_, dark_, whiteOk_, darkOk_};
+    const SpectrumArrays arrays{w.absorbance, w.smoothed, w.first, w.second};
+    RowLead lead;
+    for (int row = from; row < to; ++row) {
+        const ReadOutcome read = file.readRow(row, n, w.counts);
+        if (!read.ok()) {
+            w.stop = read.message;
+            return;
+        }
+        const std::string_view line = file.text().lines[static_cast<std::size_t>(kFirstSavedRowLine + row)];
+        if (cellCount(line) > kLeadingCells + channels) {
+            w.stop = "'" + file.text().path + "' " +
+                     std::to_string(
+                         file.text().fileLineNumber(static_cast<std::size_t>(kFirstSavedRowLine + row))) +
+                     " 行目: " + std::to_string(cellCount(line) - kLeadingCells) +
+                     " channels, more than settings number 026 says (" + std::to_string(n) + ")";
+            return;
+        }
+        const EvaluationOutcome outcome = evaluateRecord(w.counts, references, evaluation, arrays);
+        if (!outcome.estimate) w.unevaluated.emplace_back(row, outcome.message);
+        lead.estimate = outcome.cellValue();
+        lead.counter = counter_ + row + 1;
+        lead.cell2 = std::string(file.rowCell(row, 1));
+        lead.letter =
+            std::string(1, judgeOutcome(outcome, settings_.low, settings_.high, settings_.largerIsBetter));
+        const MeasurementSpectra spectra{{w.counts.data(), channels},
+                                         {w.absorbance.data(), channels},
+                                         {w.first.data(), channels},
+                                         {w.second.data(), channels},
+                                         outcome.spectra};
+        appendMeasurementRow(w.text[indexOf(DataFile::S)], lead, spectra.counts);
+        appendSpectrumRow(w.text[indexOf(DataFile::A)], lead, spectra.absorbance, spectra);
+        appendSpectrumRow(w.text[indexOf(DataFile::D1)], lead, spectra.first, spectra);
+        appendSpectrumRow(w.text[indexOf(DataFile::D2)], lead, spectra.second, spectra);
+        w.text[indexOf(DataFile::C)] += resultRowBytes(lead);
+        ++w.rows;
+    }
+}
+
+// Each worker takes an equal share of the rows; the first runs here.
+void Reprocessor::runBlock(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
+                           std::vector<Worker>& workers) const {
+    const int parts = static_cast<int>(workers.size());
+    const auto bound = [&](int p) { return from + (to - from) * p / parts; };
+    std::vector<std::thread> helpers;
+    for (int p = 1; p < parts; ++p) {
+        Worker& w = workers[static_cast<std::size_t>(p)];
+        try {
+            helpers.emplace_back([this, &file, &range, &w, &bound, p] {
+                evaluateRows(file, bound(p), bound(p + 1), range, w);
+            });
+        } catch (const std::system_error&) {
+            evaluateRows(file, bound(p), bound(p + 1), range, w);  // no thread to be had: do it here
+        }
+    }
+    evaluateRows(file, from, bound(1), range, workers[0]);
+    for (auto& helper : helpers) helper.join();
+}
+
+FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progress, int filesDone,
+                                    std::uintmax_t bytesBefore) {
     FileReport report;
     report.path = path;
     SavedDataFile file;
@@ -188,111 +375,130 @@ FileReport Reprocessor::processFile(const std::string& path) {
         return report;
     }
     report.opened = true;
+    if (auto why = refusal(file)) {
+        report.refused = true;
+        report.message = *why;
+        return report;
+    }
     const int n = settings_.channels;
-    const auto channels = static_cast<std::size_t>(n);
-    WavelengthRange range{file.axis().lower, 0.0, file.axis().unit};
-    fillUniformAxis(range, n, axis_);
-    range.upper = waveUpperFromLastAxisValue(axis_[channels - 1]);
-
+    std::array<double, kSpectrumSlots> axis{};
+    const WavelengthRange range = rebuildAxis(file.axis(), n, axis);
     if (!headersWritten_) {
-        FileSetHeader header;
-        header.dateTime = dateTime_;
-        header.smoothing = settings_.smoothingText;
-        header.segment = settings_.segmentText;
-        header.firstDerivative = formula_.firstDerivative;
-        header.intercept = formula_.base;
-        header.coefficients = formula_.coef;
-        header.wavelengths = formula_.wave;
-        for (const std::string& failure : writer_.writeHeaders(header, {axis_.data(), channels})) {
+        axis_ = axis;
+        setAxis_ = SetAxis{file.axis().lower, file.axis().unit};
+        writeHeaders();
+    }
+
+    const auto channels = static_cast<std::size_t>(n);
+    // Two sets of workers: one block is written while the next is evaluated.
+    std::array<std::vector<Worker>, 2> sets;
+    for (auto& workers : sets) {
+        workers.resize(static_cast<std::size_t>(jobs_));
+        for (Worker& w : workers) {
+            w.counts.resize(channels);
+            for (auto* array : {&w.absorbance, &w.smoothed, &w.first, &w.second}) array->resize(channels);
+        }
+    }
+    std::thread writing;
+    std::vector<std::string> failures;
+    const auto writeOut = [this, &writing, &failures](const std::vector<Worker>& workers, std::size_t count) {
+        const auto write = [this, &workers, count, &failures] {
+            for (std::size_t k = 0; k < count; ++k)
+                for (DataFile out : kAllDataFiles)
+                    if (auto error = sink_.append(writer_.path(out), workers[k].text[indexOf(out)]))
+                        failures.push_back(*error);
+        };
+        try {
+            writing = std::thread(write);
+        } catch (const std::system_error&) {
+            write();  // no thread to be had: write here
+        }
+    };
+    const auto settle = [this, &writing, &failures] {
+        if (writing.joinable()) writing.join();
+        for (const std::string& failure : failures) {
             writeFailed_ = true;
             reportOnce(failure);
         }
-        headersWritten_ = true;
-    }
+        failures.clear();
+    };
 
-    RowLead lead;
-    for (int row = 0;; ++row) {
-        const ReadOutcome outcome = file.readRow(row, n, work_);
-        if (!outcome.ok()) {
-            report.complete = outcome.status == ReadStatus::TooFewLines;
-            report.message = outcome.message;
-            break;
+    const int lines = static_cast<int>(file.text().lines.size()) - kFirstSavedRowLine;
+    const std::uintmax_t fileBytes = file.text().text.size();
+    const int blockRows = kRowsPerJob * jobs_;
+    std::size_t current = 0;
+    for (int from = 0; from < lines; from += blockRows, current ^= 1) {
+        const int to = std::min(lines, from + blockRows);
+        std::vector<Worker>& workers = sets[current];
+        runBlock(file, from, to, range, workers);
+        settle();  // the block before is written
+        std::size_t taken = 0;
+        bool stopped = false;
+        while (taken < workers.size() && !stopped) {
+            const Worker& w = workers[taken++];
+            for (const auto& [row, reason] : w.unevaluated) {
+                auto& u = report.unevaluated;
+                if (!u.empty() && u.back().last == row && u.back().reason == reason)
+                    ++u.back().last;
+                else
+                    u.push_back({row + 1, row + 1, reason});
+            }
+            report.rows += w.rows;
+            if (w.stop) {
+                report.message = *w.stop;
+                stopped = true;
+            }
         }
-        std::copy_n(work_.begin(), channels, counts_.begin());
-        lead.estimate = evaluate(range);
-        lead.counter = ++counter_;
-        lead.cell2 = std::string(file.rowCell(row, 1));
-        lead.letter =
-            std::string(1, judge(lead.estimate, settings_.low, settings_.high, settings_.largerIsBetter));
-        keepRow(lead);
-        ++report.rows;
+        writeOut(workers, taken);
+        if (stopped) break;
+        if (progress)
+            progress->update(filesDone, counter_ + report.rows,
+                             bytesBefore + fileBytes * static_cast<std::uintmax_t>(to) /
+                                               static_cast<std::uintmax_t>(lines));
     }
+    settle();
+    // Past the last row the reader says the file ended.
+    report.complete = report.message.empty();
+    counter_ += report.rows;
     return report;
 }
 
-void Reprocessor::keepRow(const RowLead& lead) {
-    const auto channels = static_cast<std::size_t>(settings_.channels);
-    const std::size_t at = static_cast<std::size_t>(block_.size) * channels;
-    block_.leads[static_cast<std::size_t>(block_.size)] = lead;
-    std::copy_n(counts_.begin(), channels, block_.counts.begin() + at);
-    std::copy_n(absorbance_.begin(), channels, block_.absorbance.begin() + at);
-    std::copy_n(first_.begin(), channels, block_.first.begin() + at);
-    std::copy_n(second_.begin(), channels, block_.second.begin() + at);
-    if (++block_.size == kBlockRows) writeBlock();
-}
+// ------------------------------------------------------------- the tool
 
-void Reprocessor::formatRows(int from, int to, std::array<std::string, 5>& out) const {
-    const auto channels = static_cast<std::size_t>(settings_.channels);
-    for (auto& text : out) text.clear();
-    for (int r = from; r < to; ++r) {
-        const std::size_t at = static_cast<std::size_t>(r) * channels;
-        const RowLead& lead = block_.leads[static_cast<std::size_t>(r)];
-        appendMeasurementRow(out[indexOf(DataFile::S)], lead,
-                             std::span<const int>(&block_.counts[at], channels));
-        appendMeasurementRow(out[indexOf(DataFile::A)], lead,
-                             std::span<const double>(&block_.absorbance[at], channels));
-        appendMeasurementRow(out[indexOf(DataFile::D1)], lead,
-                             std::span<const double>(&block_.first[at], channels));
-        appendMeasurementRow(out[indexOf(DataFile::D2)], lead,
-                             std::span<const double>(&block_.second[at], channels));
-        out[indexOf(DataFile::C)] += resultRowBytes(lead);
-    }
-}
+namespace {
 
-void Reprocessor::writeBlock() {
-    if (block_.size == 0) return;
-    const int parts = std::min(static_cast<int>(pieces_.size()), block_.size);
-    const auto bound = [&](int p) { return block_.size * p / parts; };
-    std::vector<std::thread> helpers;
-    for (int p = 1; p < parts; ++p) {
-        auto& piece = pieces_[static_cast<std::size_t>(p)];
-        try {
-            helpers.emplace_back([this, p, &bound, &piece] { formatRows(bound(p), bound(p + 1), piece); });
-        } catch (const std::system_error&) {
-            formatRows(bound(p), bound(p + 1), piece);  // no thread to be had: do it here
-        }
-    }
-    formatRows(0, bound(1), pieces_[0]);
-    for (auto& helper : helpers) helper.join();
-    block_.size = 0;
+// Why the set cannot be written as asked; nothing is written then.
+std::optional<std::string> outputRefusal(const ReprocessArgs& a, const FileSetWriter& writer,
+                                         const std::vector<std::string>& inputs) {
     for (DataFile file : kAllDataFiles) {
-        for (int p = 0; p < parts; ++p) {
-            const std::string& text = pieces_[static_cast<std::size_t>(p)][indexOf(file)];
-            if (auto error = sink_.append(writer_.path(file), text)) {
-                writeFailed_ = true;
-                reportOnce(*error);
-            }
-        }
+        const std::string path = writer.path(file);
+        std::error_code ec;
+        if (!std::filesystem::exists(fsPath(path), ec)) continue;
+        for (const std::string& input : inputs)
+            if (sameFile(path, input))
+                return "output file '" + path + "' is the input '" + input +
+                       "'; choose another --out or --name";
+        if (!a.append)
+            return "output file '" + path +
+                   "' exists; choose another --out or --name, or add to it with --append";
     }
+    return std::nullopt;
 }
 
-bool Reprocessor::finish() {
-    writeBlock();
-    return !writeFailed_;
+std::uintmax_t totalSize(const std::vector<std::string>& paths) {
+    std::uintmax_t total = 0;
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        const std::uintmax_t size = std::filesystem::file_size(fsPath(path), ec);
+        if (!ec) total += size;
+    }
+    return total;
 }
+
+}  // namespace
 
 int runReprocess(const std::vector<std::string>& args, const std::string& toolFolder,
-                 const LocalDateTime& now, std::ostream& out, std::ostream& err) {
+                 const LocalDateTime& now, std::ostream& out, std::ostream& err, std::ostream* progress) {
     const ParsedArgs parsed = parseReprocessArgs(args);
     if (parsed.help) {
         out << kReprocessUsage;
@@ -310,27 +516,61 @@ int runReprocess(const std::vector<std::string>& args, const std::string& toolFo
         err << "tavrilo-reprocess: " << *error << '\n';
         return 2;
     }
+    const std::string white = a.white.value_or(settings.whitePath), dark = a.dark.value_or(settings.darkPath);
+    const std::string formula = a.formula.value_or(settings.formulaPath);
+    std::vector<std::string> inputs = a.sFiles;
+    inputs.insert(inputs.end(), {iniPath, white, dark, formula});
+    const std::string name = a.name.value_or(fileSetName(now));
+    Reprocessor reprocessor(settings, diskFileSink(), a.outDir, name, headerDateTime(now), err, a.jobs);
+    if (!reprocessor.loadFormula(formula)) {
+        err << "tavrilo-reprocess: formula file '" << formula << "' gives no formula to evaluate\n";
+        return 2;
+    }
+    if (auto why = outputRefusal(a, FileSetWriter(diskFileSink(), a.outDir, name), inputs)) {
+        err << "tavrilo-reprocess: " << *why << '\n';
+        return 2;
+    }
     if (ensureFolder(a.outDir) == FolderCheck::Failed) {
         err << "tavrilo-reprocess: output folder '" << a.outDir << "' cannot be created\n";
         return 2;
     }
-    Reprocessor reprocessor(settings, diskFileSink(), a.outDir, a.name.value_or(fileSetName(now)),
-                            headerDateTime(now), err);
-    reprocessor.loadReferences(a.white.value_or(settings.whitePath), a.dark.value_or(settings.darkPath));
-    reprocessor.loadFormula(a.formula.value_or(settings.formulaPath));
+    reprocessor.loadReferences(white, dark);
 
-    int exitCode = 0;
-    for (const std::string& path : a.sFiles) {
-        const FileReport report = reprocessor.processFile(path);
+    std::optional<ProgressLine> line;
+    if (progress) line.emplace(*progress, static_cast<int>(a.sFiles.size()), totalSize(a.sFiles));
+    bool failed = false, unevaluated = false;
+    long long rows = 0;
+    std::uintmax_t bytesDone = 0;
+    for (std::size_t i = 0; i < a.sFiles.size(); ++i) {
+        const std::string& path = a.sFiles[i];
+        const FileReport report =
+            reprocessor.processFile(path, line ? &*line : nullptr, static_cast<int>(i), bytesDone);
+        bytesDone += totalSize({path});
+        rows += report.rows;
         out << path << ": " << report.rows << " rows";
         if (!report.complete) {
-            out << (report.opened ? " (stopped: " : " (not read: ") << report.message << ")";
-            exitCode = 1;
+            out << (report.refused  ? " (refused: "
+                    : report.opened ? " (stopped: "
+                                    : " (not read: ")
+                << report.message << ")";
+            failed = true;
         }
         out << '\n';
+        for (const UnevaluatedRows& u : report.unevaluated) {
+            err << "tavrilo-reprocess: '" << path << "' " << rowsText(u)
+                << ": no estimate: " << oneLine(u.reason) << '\n';
+            unevaluated = true;
+        }
+        if (line) line->update(static_cast<int>(i + 1), rows, bytesDone);
     }
-    if (!reprocessor.finish()) exitCode = 1;
-    return exitCode;
+    if (line) line->finish(static_cast<int>(a.sFiles.size()), rows);
+    if (!reprocessor.finish()) failed = true;
+    if (rows == 0) {
+        err << "tavrilo-reprocess: no measurement row was read\n";
+        failed = true;
+    }
+    if (failed) return 1;
+    return unevaluated ? kExitRowsWithoutEstimate : 0;
 }
 
 }  // namespace Lumedra

@@ -5,6 +5,8 @@
 // through the same readers, evaluation and writers as the station.
 
 #include <array>
+#include <chrono>
+#include <cstdint>
 #include <iosfwd>
 #include <optional>
 #include <set>
@@ -13,8 +15,8 @@
 
 #include "core/StationClock.h"
 #include "files/DataFileSet.h"
-#include "processing/CalibrationFormula.h"
-#include "processing/SpectrumEvaluation.h"
+#include "files/SavedData.h"
+#include "processing/RecordEvaluation.h"
 
 namespace Lumedra {
 
@@ -23,6 +25,8 @@ struct ReprocessArgs {
     std::optional<std::string> white, dark, formula;
     std::string outDir;
     std::optional<std::string> name;  // the set's common name; default the timestamp name
+    int jobs = 0;                     // threads evaluating rows; 0: one per core
+    bool append = false;              // add to an existing set instead of refusing it
     std::vector<std::string> sFiles;
 };
 
@@ -49,68 +53,104 @@ struct ReprocessSettings {
 // numbers when the check fails).
 std::optional<std::string> loadReprocessSettings(const std::string& iniPath, ReprocessSettings& out);
 
+// Consecutive rows of one file without an estimate, for the same reason.
+struct UnevaluatedRows {
+    int first = 0, last = 0;  // measurement rows of the file, the first is 1
+    std::string reason;
+};
+
 struct FileReport {
     std::string path;
     int rows = 0;
     bool opened = false;    // the file and its wavelength line were read
     bool complete = false;  // read to its end
-    std::string message;    // why it stopped early or could not be read
+    bool refused = false;   // its axis or channel count does not fit the set: nothing written
+    std::string message;    // why it stopped early, was refused or could not be read
+    std::vector<UnevaluatedRows> unevaluated;
+};
+
+// Files and rows done, rate and time left, on one line redrawn in place.
+class ProgressLine {
+public:
+    ProgressLine(std::ostream& out, int files, std::uintmax_t totalBytes);
+    // `bytesDone` counts the files done and the part of the current one.
+    void update(int filesDone, long long rows, std::uintmax_t bytesDone);
+    void finish(int filesDone, long long rows);
+
+private:
+    void draw(int filesDone, long long rows, double left);
+
+    std::ostream& out_;
+    int files_;
+    std::uintmax_t totalBytes_;
+    std::chrono::steady_clock::time_point start_, lastDrawn_;
 };
 
 class Reprocessor {
 public:
     // Messages of the kind the station shows in its log box go to `log`.
+    // `jobs` threads evaluate the rows (0: one per core); the bytes written
+    // are the same for any number.
     Reprocessor(const ReprocessSettings& settings, DataFileSink& sink, const std::string& outDir,
-                const std::string& name, const std::string& dateTime, std::ostream& log);
+                const std::string& name, const std::string& dateTime, std::ostream& log, int jobs = 0);
 
     // As the station loads them at start-up: both rows through one work
     // array, the copy made even after a failure; a formula file that loads
     // fills the formula and selects its derivative.
     void loadReferences(const std::string& white, const std::string& dark);
-    void loadFormula(const std::string& path);
+    // False when the file gives no formula to evaluate (not read, too
+    // short, a line too short, no intercept): every estimate would be 0.
+    bool loadFormula(const std::string& path);
 
     // The file read once: axis from its wavelength line, rows from line 2 on
-    // up to the end or the first malformed row. The set's headers come from
-    // the first file that can be read.
-    FileReport processFile(const std::string& path);
-    // Writes what is still buffered; true when every write succeeded.
-    bool finish();
+    // up to the end or the first malformed row. The set's headers and axis
+    // come from the first file that can be read; a file with another axis or
+    // channel count is refused whole.
+    FileReport processFile(const std::string& path, ProgressLine* progress = nullptr, int filesDone = 0,
+                           std::uintmax_t bytesBefore = 0);
+    // True when every write succeeded.
+    bool finish() const { return !writeFailed_; }
 
 private:
-    // Rows evaluated (in order, one at a time, as the station does) and not
-    // yet written. Their text is made on all cores at once, then written in
-    // order: turning doubles into text is most of the work.
-    struct RowBlock {
-        int size = 0;
-        std::vector<RowLead> leads;
-        std::vector<int> counts;
-        std::vector<double> absorbance, first, second;
+    struct Worker;  // one thread's rows, arrays and text
+    struct SetAxis {
+        double lower = 0.0, unit = 0.0;
     };
-    double evaluate(const WavelengthRange& range);
+    void runBlock(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
+                  std::vector<Worker>& workers) const;
+    void evaluateRows(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
+                      Worker& worker) const;
+    std::optional<std::string> refusal(const SavedDataFile& file) const;
+    void writeHeaders();
     void reportOnce(const std::string& message);
-    void keepRow(const RowLead& lead);
-    void formatRows(int from, int to, std::array<std::string, 5>& out) const;
-    void writeBlock();
 
     ReprocessSettings settings_;
     FileSetWriter writer_;
     DataFileSink& sink_;
     std::string dateTime_;
     std::ostream& log_;
-    Formula formula_;
+    int jobs_;
+    EvaluationSettings evaluation_;
     bool whiteOk_ = false, darkOk_ = false, headersWritten_ = false, writeFailed_ = false;
     std::int32_t counter_ = 0;
-    std::array<int, kSpectrumSlots> work_{}, white_{}, dark_{}, counts_{};
-    std::array<double, kSpectrumSlots> axis_{}, absorbance_{}, smoothed_{}, first_{}, second_{};
-    RowBlock block_;
-    std::vector<std::array<std::string, 5>> pieces_;  // per thread: S, A, D1_, D2_, C
+    std::array<int, kSpectrumSlots> work_{}, white_{}, dark_{};
+    std::array<double, kSpectrumSlots> axis_{};
+    std::optional<SetAxis> setAxis_;
     std::set<std::string> reported_;
 };
 
-// The whole tool: 0 when every S file was read to its end, 1 when one
-// stopped early or could not be read (or an output file could not be
-// written), 2 on a usage or settings error.
+// The whole tool. Exit codes: 0 every row of every file evaluated and
+// written; 1 a file stopped early, could not be read or was refused, no row
+// at all was read, or an output file could not be written; 2 a usage or
+// settings error, a formula file that gives no formula, or an output file
+// that exists (without --append) or is one of the inputs, before anything is
+// written; 3 every file read and
+// written, but rows without an estimate (1 wins when both apply).
+// `progress` (the terminal, when stderr is one) gets the progress line.
 int runReprocess(const std::vector<std::string>& args, const std::string& toolFolder,
-                 const LocalDateTime& now, std::ostream& out, std::ostream& err);
+                 const LocalDateTime& now, std::ostream& out, std::ostream& err,
+                 std::ostream* progress = nullptr);
+
+inline constexpr int kExitRowsWithoutEstimate = 3;
 
 }  // namespace Lumedra

@@ -14,8 +14,12 @@
 #ifndef NOMINMAX
 #define NOMINMAX
 #endif
+#include <io.h>
 #include <windows.h>
+#else
+#include <unistd.h>
 #endif
+#include <cstdio>
 
 namespace {
 
@@ -35,6 +39,14 @@ std::string toolFolder(const char* argv0) {
     return std::string(folder.begin(), folder.end());
 }
 
+bool stderrIsTerminal() {
+#ifdef _WIN32
+    return _isatty(_fileno(stderr)) != 0;
+#else
+    return isatty(fileno(stderr)) != 0;
+#endif
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -42,5 +54,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(Lumedra::systemToUtf8(argv[i]));
     Lumedra::SystemClock clock;
-    return Lumedra::runReprocess(args, toolFolder(argv[0]), clock.localNow(), std::cout, std::cerr);
+    // Progress only for someone watching: a log file or a pipe gets none.
+    std::ostream* progress = stderrIsTerminal() ? &std::cerr : nullptr;
+    return Lumedra::runReprocess(args, toolFolder(argv[0]), clock.localNow(), std::cout, std::cerr, progress);
 }

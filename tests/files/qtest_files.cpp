@@ -249,7 +249,7 @@ TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
     EXPECT_DOUBLE_EQ(f.PdblWaveLower, 900);
     EXPECT_NEAR(f.PdblWaveUnit, 0.8, 1e-12);
     const std::string s = dataFile("S");
-    EXPECT_NE(s.find("\r\n7, ,-,0.0000,"), std::string::npos);
+    EXPECT_NE(s.find("\r\n7, ,-,,0.0000,"), std::string::npos);  // no references: no estimate
     EXPECT_NE(s.find(",4,5,6\r\n"), std::string::npos);
     EXPECT_EQ(f.PlngFileNum, 7);
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QSignalBlocker>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -134,55 +135,70 @@ protected:
         return TempDir::read((folder / (prefix + name)).string());
     }
 
+    int readBackAndRunTool(const std::string& saved, const std::string& ini);
+    std::vector<std::vector<std::string>> compareSpectrumFiles();
+
     TestStation st;
+    std::string name;
+    std::ostringstream out, err;
     std::filesystem::path stationFolder = st.dir.path() / "station";
     std::filesystem::path toolFolder = st.dir.path() / "tool";
 };
 
 }  // namespace
 
-TEST_F(StationMatchesTool, ReadingBackWritesTheRowsTheToolWrites) {
+// Reads the S file back on the station with saving on, then runs the tool
+// on it with the settings file `ini`, into a set of the same name. Returns
+// the tool's exit code.
+int StationMatchesTool::readBackAndRunTool(const std::string& saved, const std::string& ini) {
     Form1& f = *st.form;
-    const std::string saved = st.dir.write("S20130520170000.csv", sFile(samples()));
-
     setSaving(true);
-    const std::string name = f.PstrFileName.toStdString();
+    name = f.PstrFileName.toStdString();
     st.dialogs.files = {saved};
     f.btnFileRead_Click();
     setSaving(false);
-    ASSERT_EQ(f.lblFileNum->text().toStdString(), std::to_string(kRows));
+    EXPECT_EQ(f.lblFileNum->text().toStdString(), std::to_string(kRows));
+    // The tool's headers carry the moment it is given, here the station's,
+    // so the headers match whole.
+    out.str("");
+    err.str("");
+    return runReprocess({"--settings", ini, "--out", toolFolder.string(), "--name", name, saved},
+                        st.dir.path().string(), st.clock.localNow(), out, err);
+}
 
-    // The tool reads the station's own settings file; its headers carry the
-    // moment it is given, here the station's, so the headers match whole.
-    std::ostringstream out, err;
-    ASSERT_EQ(runReprocess({"--settings", st.dir.file("Tavrilo.ini"), "--out", toolFolder.string(), "--name",
-                            name, saved},
-                           st.dir.path().string(), st.clock.localNow(), out, err),
-              0)
-        << err.str();
-    EXPECT_EQ(err.str(), "");
-
-    std::set<std::string> estimates;
+std::vector<std::vector<std::string>> StationMatchesTool::compareSpectrumFiles() {
     std::vector<std::vector<std::string>> stationS;
     for (const char* prefix : {"S", "A", "D1_", "D2_"}) {
         SCOPED_TRACE(prefix);
         const auto station = lines(read(stationFolder, prefix, name));
         const auto tool = lines(read(toolFolder, prefix, name));
-        ASSERT_EQ(station.size(), 2u + kRows);
-        ASSERT_EQ(tool.size(), station.size());
+        EXPECT_EQ(station.size(), 2u + kRows);
+        if (tool.size() != station.size() || station.size() != 2u + kRows) {
+            ADD_FAILURE() << "tool " << tool.size() << " lines, station " << station.size();
+            return {};
+        }
         EXPECT_EQ(station[0], tool[0]);
         EXPECT_EQ(station[1], tool[1]);
         for (int r = 0; r < kRows; ++r) {
             const auto s = split(station[2 + r], ",");
             const auto t = split(tool[2 + r], ",");
-            ASSERT_EQ(s.size(), std::size_t{kLeadCells + kChannels}) << "row " << r + 1;
-            ASSERT_EQ(t.size(), s.size()) << "row " << r + 1;
-            for (std::size_t c = kJudgedCells; c < s.size(); ++c)
+            EXPECT_EQ(s.size(), std::size_t{kLeadCells + kChannels}) << "row " << r + 1;
+            EXPECT_EQ(t.size(), s.size()) << "row " << r + 1;
+            for (std::size_t c = kJudgedCells; c < std::min(s.size(), t.size()); ++c)
                 EXPECT_EQ(s[c], t[c]) << "row " << r + 1 << ", cell " << c + 1;
-            estimates.insert(s[3]);
             if (std::string(prefix) == "S") stationS.push_back(s);
         }
     }
+    return stationS;
+}
+
+TEST_F(StationMatchesTool, ReadingBackWritesTheRowsTheToolWrites) {
+    const std::string saved = st.dir.write("S20130520170000.csv", sFile(samples()));
+    ASSERT_EQ(readBackAndRunTool(saved, st.dir.file("Tavrilo.ini")), 0) << err.str();
+    EXPECT_EQ(err.str(), "");
+    const auto stationS = compareSpectrumFiles();
+    std::set<std::string> estimates;
+    for (const auto& row : stationS) estimates.insert(row[3]);
     // The comparison means something only when the estimates vary.
     EXPECT_GE(estimates.size(), 4u);
     EXPECT_EQ(estimates.count("0.0000"), 0u);
@@ -204,5 +220,42 @@ TEST_F(StationMatchesTool, ReadingBackWritesTheRowsTheToolWrites) {
         for (int k = kJudgedCells; k < kLeadCells; ++k)
             EXPECT_NEAR(number(c[k]), number(stationS[r][k]), 0.005 + 1e-9)
                 << "result row " << r + 1 << ", cell " << k + 1;
+    }
+}
+
+// Rows without an estimate are written alike too: the estimate cell empty,
+// the raw counts kept, the other spectra empty.
+TEST_F(StationMatchesTool, RowsWithoutAnEstimateAreWrittenAlike) {
+    const std::string saved = st.dir.write("S20130520170000.csv", sFile(samples()));
+    std::string ini = TempDir::read(st.dir.file("Tavrilo.ini"));
+    const struct {
+        std::string from, to;
+        void (*station)(Form1&);
+    } cases[] = {
+        {"DATA016=16", "DATA016=0.2", [](Form1& f) { f.txtSmo->setText("0.2"); }},
+        {"DB_WHITE_FILE=", "DB_WHITE_FILE=" + st.dir.file("none.csv") + "\nX=",
+         [](Form1& f) {
+             f.txtSmo->setText("16");
+             f.PbolWhiteFlg1 = false;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.to);
+        std::string changed = ini;
+        changed.replace(changed.find(c.from), c.from.size(), c.to);
+        c.station(*st.form);
+        EXPECT_EQ(readBackAndRunTool(saved, st.dir.write("changed.ini", changed)), kExitRowsWithoutEstimate);
+        EXPECT_NE(err.str().find("rows 1-" + std::to_string(kRows) + ": no estimate"), std::string::npos)
+            << err.str();
+        const auto stationS = compareSpectrumFiles();
+        ASSERT_EQ(stationS.size(), std::size_t{kRows});
+        EXPECT_EQ(stationS[0][3], "");
+        EXPECT_EQ(lines(read(toolFolder, "A", name))[2].substr(0, 9), "1,BC1,C,,");
+        EXPECT_TRUE(read(toolFolder, "A", name).ends_with(std::string(kChannels - 1, ',') + "\r\n"));
+        EXPECT_TRUE(
+            lines(read(toolFolder, "C", name)).back().starts_with(std::to_string(kRows) + ",BC6,C,,"));
+        std::filesystem::remove_all(toolFolder);
+        std::filesystem::remove_all(stationFolder);
+        std::filesystem::create_directories(stationFolder);
     }
 }

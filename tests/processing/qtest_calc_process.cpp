@@ -39,37 +39,50 @@ struct EvaluatingStation : TestStation {
 TEST(CalcProcess, EvaluatesTheChosenSpectrumWithTheFieldsAsTheyStandAtTheCall) {
     EvaluatingStation st;
     Form1& f = *st.form;
-    double estimate = f.CalcProcess(true);
+    double estimate = f.CalcProcess(true).estimate.value();
     EXPECT_GT(f.ParAbs1st[213], 0.0);
     EXPECT_DOUBLE_EQ(estimate, 1.5 + 2 * f.ParAbs1st[213]);
     EXPECT_EQ(f.ParAbs1st[504], 0.0);  // h = 4, s = 4: written up to 503
 
     f.txtSeg->setText("0.5");  // s = 1: a smaller difference, written further up
-    double narrower = f.CalcProcess(true);
+    double narrower = f.CalcProcess(true).estimate.value();
     EXPECT_LT(narrower, estimate);
     EXPECT_NE(f.ParAbs1st[506], 0.0);
 
-    EXPECT_EQ(f.CalcProcess(false), 1.5);  // the frame is flat: every difference is 0
+    EXPECT_EQ(f.CalcProcess(false).estimate, 1.5);  // the frame is flat: every difference is 0
     EXPECT_TRUE(st.log().empty());
 }
 
-TEST(CalcProcess, MissingReferenceGivesZeroAndKeepsThePreviousArrays) {
-    EvaluatingStation st;
-    Form1& f = *st.form;
-    f.CalcProcess(true);
-    auto previous = f.ParAbs1st;
-    f.PbolDarkFlg1 = false;
-    f.PintDispVal.fill(1);
-    EXPECT_EQ(f.CalcProcess(true), 0.0);
-    EXPECT_EQ(f.ParAbs1st, previous);
-    EXPECT_TRUE(st.log().empty());
+// Without an estimate the arrays hold no earlier measurement's spectra, and
+// the log box says why once for a measurement (not for each of its frames).
+TEST(CalcProcess, MissingReferenceGivesNoEstimateAndClearsTheArrays) {
+    for (bool white : {false, true}) {
+        EvaluatingStation st;
+        Form1& f = *st.form;
+        f.CalcProcess(true);
+        (white ? f.PbolWhiteFlg1 : f.PbolDarkFlg1) = false;
+        const EvaluationOutcome frame = f.CalcProcess(false);
+        EXPECT_FALSE(frame.estimate);
+        EXPECT_TRUE(st.log().empty());
+        const EvaluationOutcome outcome = f.CalcProcess(true);
+        EXPECT_EQ(outcome.reason, white ? NoEstimate::NoWhite : NoEstimate::NoDark);
+        EXPECT_FALSE(f.PbolSpectraEvaluated);
+        EXPECT_EQ(f.ParAbs1st[213], 0.0);
+        EXPECT_EQ(f.ParAbs[100], 0.0);
+        ASSERT_EQ(st.log().size(), 1u);
+        EXPECT_NE(st.log()[0].find(white ? "白色基準" : "暗基準"), std::string::npos);
+    }
 }
 
-TEST(CalcProcess, FormulaErrorIsLoggedOncePerEvaluation) {
+TEST(CalcProcess, FormulaErrorIsLoggedOncePerEvaluationAndKeepsTheSpectra) {
     EvaluatingStation st;
     Form1& f = *st.form;
     f.txtR1Coef[0]->clear();
-    EXPECT_EQ(f.CalcProcess(true), 0.0);
+    const EvaluationOutcome outcome = f.CalcProcess(true);
+    EXPECT_FALSE(outcome.estimate);
+    EXPECT_EQ(outcome.reason, NoEstimate::Formula);
+    EXPECT_TRUE(f.PbolSpectraEvaluated);
+    EXPECT_GT(f.ParAbs1st[213], 0.0);
     auto log = st.log();
     ASSERT_EQ(log.size(), 2u);
     EXPECT_EQ(log[0], "検量式の入力に間違いがあります。");
@@ -81,16 +94,16 @@ TEST(CalcProcess, UnusableWidthsAreRefusedWithoutNotANumber) {
         EvaluatingStation st;
         Form1& f = *st.form;
         f.CalcProcess(true);
-        auto previous = f.ParAbsSm;
         f.txtSmo->setText(smoothing);
-        double estimate = f.CalcProcess(true);
-        EXPECT_EQ(estimate, 0.0) << smoothing;
-        EXPECT_EQ(f.ParAbsSm, previous) << smoothing;
+        const EvaluationOutcome outcome = f.CalcProcess(true);
+        EXPECT_FALSE(outcome.estimate) << smoothing;
+        EXPECT_EQ(outcome.reason, NoEstimate::Width) << smoothing;
+        EXPECT_EQ(f.ParAbsSm[100], 0.0) << smoothing;
         EXPECT_TRUE(st.logContains("スムージング幅")) << smoothing;
     }
     EvaluatingStation st;
     st.form->CH_MAX = 1;
-    EXPECT_EQ(st.form->CalcProcess(true), 0.0);
+    EXPECT_EQ(st.form->CalcProcess(true).reason, NoEstimate::ChannelCount);
     EXPECT_TRUE(st.logContains("チャンネル数 1"));
 }
 

@@ -1,11 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <charconv>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
+#include <random>
 #include <string>
+#include <vector>
 
 #include "processing/NumberFormat.h"
 #include "support/TempDir.h"
@@ -92,6 +97,37 @@ TEST(NumberFormat, FixedTwoDecimalsTable) {
 
 TEST(NumberFormat, FixedFourDecimalsTable) {
     for (const auto& c : fixed4Cases) EXPECT_EQ(formatFixed(c.value, 4), c.text) << c.text;
+}
+
+// The 15 digits are found in whole numbers for the usual magnitudes and by
+// the library's exact rounding for the rest: both must give the digits of
+// the exactly rounded value, on random bit patterns, random magnitudes and
+// values around the halfway points (exact ties included).
+TEST(NumberFormat, FifteenDigitsAreTheExactlyRoundedValue) {
+    const auto exact = [](double v) {
+        char buf[40];
+        const auto res = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::scientific, 14);
+        return std::strtod(std::string(buf, res.ptr).c_str(), nullptr);
+    };
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> magnitude(-16, 17);
+    std::vector<double> values = {1234567890123455.0, 123456789012345.5,    0.5,   1e15 - 0.5,
+                                  99999999999999.95,  9.999999999999995e-5, 1e-13, 2.5e-14,
+                                  0.30102999566398120};
+    for (int i = 0; i < 30000; ++i) {
+        const double v = std::pow(10.0, magnitude(random)) * (i % 2 ? -1 : 1);
+        values.insert(values.end(), {v, std::bit_cast<double>(random()), std::nextafter(v, 0.0)});
+        char tie[40];
+        std::snprintf(tie, sizeof tie, "%d.%014llu5e%d", static_cast<int>(random() % 9 + 1),
+                      static_cast<unsigned long long>(random() % 100000000000000ULL),
+                      static_cast<int>(random() % 34) - 16);
+        values.push_back(std::strtod(tie, nullptr));
+    }
+    for (double v : values) {
+        if (!std::isfinite(v) || v == 0) continue;
+        const double written = std::strtod(formatGeneral(v).c_str(), nullptr);
+        ASSERT_EQ(written, exact(v)) << std::hexfloat << v << " written as " << formatGeneral(v);
+    }
 }
 
 TEST(NumberFormat, NonFiniteValuesHaveNames) {

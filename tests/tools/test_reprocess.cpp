@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 
 #include "files/TextEncoding.h"
@@ -72,32 +73,191 @@ struct Reprocess : ::testing::Test {
 TEST_F(Reprocess, EveryRowIsEvaluatedAgainIntoOneNewSet) {
     const auto s1 =
         dir.write("S1.csv", header(600, 601) + row("BC1", flat(100)) + "\r\n" + row("BC2", step()));
-    const auto s2 = dir.write("S2.csv", header(700, 701) + row("BC3", step()) + row("BC4", step()));
+    const auto s2 = dir.write("S2.csv", header(600, 601) + row("BC3", step()) + row("BC4", flat(100)));
     ASSERT_EQ(run({"--out", out, "--name", "X.csv", s1, s2}), 0) << stdErr.str();
     EXPECT_EQ(stdOut.str(), s1 + ": 2 rows\n" + s2 + ": 2 rows\n");
+    EXPECT_EQ(stdErr.str(), "");
 
     const std::string c = output("C");
     EXPECT_EQ(c.substr(0, c.find("\r\n")),
               "Tavrilo,2024/01/02 3:04:05,一次微分,スムージング：,2,セグメント：,2.0,");
     EXPECT_NE(c.find("\r\n係数(1)：,5,波長(1)：,605,\r\n"), std::string::npos);
     const std::string zeros2 = "0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,\r\n";
-    EXPECT_NE(c.find("\r\n\r\n1,BC1,A,1.50," + zeros2 + "2,BC2,B,11.50," + zeros2), std::string::npos);
-    // The second file's axis (from 700) puts 605 nm far below its range: the
-    // formula error is reported once, not once per row, and gives 0.
-    EXPECT_TRUE(c.ends_with("3,BC3,A,0.00," + zeros2 + "4,BC4,A,0.00," + zeros2));
-    const std::string err = stdErr.str();
-    EXPECT_EQ(err.find("検量式の入力に間違いがあります。"), err.rfind("検量式の入力に間違いがあります。"));
-    EXPECT_NE(err.find("検量式の入力に間違いがあります。"), std::string::npos);
+    EXPECT_TRUE(c.ends_with("\r\n\r\n1,BC1,A,1.50," + zeros2 + "2,BC2,B,11.50," + zeros2 + "3,BC3,B,11.50," +
+                            zeros2 + "4,BC4,A,1.50," + zeros2));
 
     const std::string s = output("S");
-    EXPECT_TRUE(
-        s.starts_with("Tavrilo,2024/01/02 3:04:05,\r\n,,,,,,,,,,,,,,600,601,602,603,"));  // first file's axis
+    EXPECT_TRUE(s.starts_with("Tavrilo,2024/01/02 3:04:05,\r\n,,,,,,,,,,,,,,600,601,602,603,"));
     EXPECT_NE(s.find("\r\n1,BC1,A,1.5000,0.0000,"), std::string::npos);
-    EXPECT_TRUE(s.ends_with(",10,10,10\r\n"));
     EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 6);  // two header lines, four rows
     const std::string d1 = output("D1_");
     EXPECT_NE(d1.find("\r\n2,BC2,B,11.5000,0.0000,"), std::string::npos);
     EXPECT_NE(d1.find(",0,0,0,0,2,0,0,"), std::string::npos);  // the step at channel 5
+}
+
+// A row without an estimate is written as the station writes it: letter C,
+// the estimate cell empty, and no spectra but its own (empty cells when the
+// evaluation never got to them). The run says which rows and why, and ends
+// with its own exit code.
+TEST_F(Reprocess, RowsWithoutAnEstimateAreListedWrittenAsSuchAndEndTheRunWithThree) {
+    dir.write("far.fcd", "0\n1\n2\n3\n4\nDiff,11\n6\n7\n8\n9\nBase,1.5\nC1,5,500\nC2,0,600\n");
+    dir.write("huge.fcd", "0\n1\n2\n3\n4\nDiff,11\n6\n7\n8\n9\nBase,1e308\nC1,1e308,605\nC2,0,600\n");
+    const std::string stepRows = row("a", step()) + row("b", step());
+    const struct {
+        std::vector<std::string> options;
+        std::string sFileHeader, reason;
+        bool spectra;
+    } cases[] = {
+        {{"--dark", dir.file("none.csv")}, header(600, 601), "暗基準が読み込まれていない", false},
+        {{"--white", dir.file("none.csv")}, header(600, 601), "白色基準が読み込まれていない", false},
+        {{"--settings", dir.file("narrow.ini")},
+         header(600, 601),
+         "スムージング幅 0.2 nm は 0 チャンネル",
+         false},
+        {{}, header(600, 600), "波長間隔 0 nm", false},
+        {{"--formula", dir.file("far.fcd")},
+         header(600, 601),
+         "検量式の入力に間違いがあります。 波長(1) 500",
+         true},
+        {{"--formula", dir.file("huge.fcd")}, header(600, 601), "推定値が数値の範囲を超えました", true},
+    };
+    writeSettings("");
+    const std::string normal = TempDir::read(dir.file("Tavrilo.ini"));
+    std::string narrow = normal;
+    narrow.replace(narrow.find("DATA016=2"), 9, "DATA016=0.2");
+    dir.write("narrow.ini", narrow);
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        const auto s1 = dir.write("S1.csv", c.sFileHeader + stepRows);
+        const std::string name = std::to_string(++k) + ".csv";
+        std::vector<std::string> args = c.options;
+        args.insert(args.end(), {"--out", out, "--name", name, s1});
+        EXPECT_EQ(run(args), kExitRowsWithoutEstimate);
+        EXPECT_EQ(stdOut.str(), s1 + ": 2 rows\n");
+        EXPECT_NE(stdErr.str().find("'" + s1 + "' rows 1-2: no estimate: "), std::string::npos)
+            << stdErr.str();
+        EXPECT_NE(stdErr.str().find(c.reason), std::string::npos) << stdErr.str();
+        const auto file = [&](const std::string& prefix) {
+            return cp932ToUtf8(TempDir::read(out + "/" + prefix + name));
+        };
+        const std::string zeros = "0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,\r\n";
+        EXPECT_TRUE(file("C").ends_with("\r\n\r\n1,a,C,," + zeros + "2,b,C,," + zeros)) << file("C");
+        const std::string lead =
+            "\r\n2,b,C,,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,";
+        EXPECT_TRUE(
+            file("S").ends_with(lead + "1000,1000,1000,1000,1000,10,10,10,10,10,10,10,10,10,10,10\r\n"));
+        const std::string a = file("A");
+        if (c.spectra)
+            EXPECT_TRUE(a.ends_with(lead + "0,0,0,0,0,2,2,2,2,2,2,2,2,2,2,2\r\n")) << a;
+        else
+            EXPECT_TRUE(a.ends_with(lead + std::string(kChannels - 1, ',') + "\r\n")) << a;
+        EXPECT_EQ(std::count(a.begin(), a.end(), '\n'), 4);
+    }
+}
+
+// The set has one axis and the settings' channel count: a file that differs
+// would put its rows under another file's wavelengths.
+TEST_F(Reprocess, AFileWithAnotherAxisOrChannelCountIsRefusedWhole) {
+    const auto first = dir.write("S1.csv", header(600, 601) + row("a", step()));
+    std::string wide = header(600, 601);
+    wide.insert(wide.size() - 2, ",1400");
+    const struct {
+        std::string file, mentions;
+    } cases[] = {
+        {header(700, 701) + row("x", step()), "differs from the set's (600 nm, 1 nm per channel)"},
+        {header(600, 602) + row("x", step()), "(600 nm, 2 nm per channel)"},
+        {wide + row("x", step()) + "\r\n", "holds 17 channels, settings number 026 says 16"},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mentions);
+        const auto other = dir.write("S2.csv", c.file);
+        const std::string name = std::to_string(++k) + ".csv";
+        EXPECT_EQ(run({"--out", out, "--name", name, first, other}), 1);
+        EXPECT_NE(stdOut.str().find(other + ": 0 rows (refused: '" + other + "': "), std::string::npos)
+            << stdOut.str();
+        EXPECT_NE(stdOut.str().find(c.mentions), std::string::npos) << stdOut.str();
+        const std::string s = TempDir::read(out + "/S" + name);
+        EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 3);  // only the first file's row
+    }
+    // A set whose only file has more channels than the settings is not made.
+    const auto wider = dir.write("S3.csv", wide + row("x", step()));
+    EXPECT_EQ(run({"--out", out, "--name", "W.csv", wider}), 1);
+    EXPECT_NE(stdErr.str().find("no measurement row was read"), std::string::npos);
+}
+
+TEST_F(Reprocess, ARowLongerThanTheSetStopsItsFile) {
+    auto longRow = row("x", step());
+    longRow.insert(longRow.size() - 2, ",7");
+    const auto s1 = dir.write("S1.csv", header(600, 601) + row("a", step()) + longRow + row("b", step()));
+    EXPECT_EQ(run({"--out", out, "--name", "X.csv", s1}), 1);
+    EXPECT_NE(stdOut.str().find(s1 + ": 1 rows (stopped: '" + s1 +
+                                "' 4 行目: 17 channels, more than settings "
+                                "number 026 says (16))"),
+              std::string::npos)
+        << stdOut.str();
+}
+
+TEST_F(Reprocess, ExistingOutputIsRefusedUnlessAppendedToAndAnInputNeverWritten) {
+    const auto s1 = dir.write("S1.csv", header(600, 601) + row("a", step()));
+    ASSERT_EQ(run({"--out", out, "--name", "X.csv", s1}), 0);
+    const std::string before = output("S");
+    EXPECT_EQ(run({"--out", out, "--name", "X.csv", s1}), 2);  // a second run in the same second
+    EXPECT_NE(stdErr.str().find("exists"), std::string::npos);
+    EXPECT_EQ(output("S"), before);
+    EXPECT_EQ(stdOut.str(), "");
+
+    EXPECT_EQ(run({"--append", "--out", out, "--name", "X.csv", s1}), 0);
+    EXPECT_EQ(output("S"), before + before);
+
+    // The set named so that its S file is the input itself.
+    const std::string input = TempDir::read(s1);
+    for (const auto& extra : {std::vector<std::string>{}, std::vector<std::string>{"--append"}}) {
+        std::vector<std::string> args = extra;
+        args.insert(args.end(), {"--out", dir.path().string(), "--name", "1.csv", s1});
+        EXPECT_EQ(run(args), 2);
+        EXPECT_EQ(TempDir::read(s1), input);
+    }
+    EXPECT_NE(stdErr.str().find("is the input"), std::string::npos) << stdErr.str();
+    EXPECT_FALSE(std::filesystem::exists(dir.file("C1.csv")));
+}
+
+TEST_F(Reprocess, AnyNumberOfJobsWritesTheSameBytes) {
+    std::string text = header(600, 601);
+    for (int r = 0; r < 1500; ++r) {
+        auto v = step();
+        v[r % kChannels] += r;
+        if (r % 97 == 0) v = flat(0);  // below dark: absorbance 0 throughout
+        text += row("r" + std::to_string(r), v);
+    }
+    const auto s1 = dir.write("S1.csv", text);
+    const auto s2 = dir.write("S2.csv", text + "9, ,-,0,1.5,2\r\n" + row("late", step()));
+    std::vector<std::string> files[3];
+    for (int jobs : {1, 2, 3}) {
+        const std::string name = std::to_string(jobs) + ".csv";
+        EXPECT_EQ(run({"--jobs", std::to_string(jobs), "--out", out, "--name", name, s1, s2}), 1);
+        EXPECT_NE(stdOut.str().find(s2 + ": 1500 rows (stopped: "), std::string::npos) << stdOut.str();
+        for (const char* prefix : {"S", "A", "D1_", "D2_", "C"})
+            files[jobs - 1].push_back(TempDir::read(out + "/" + prefix + name));
+    }
+    EXPECT_EQ(files[1], files[0]);
+    EXPECT_EQ(files[2], files[0]);
+    EXPECT_NE(files[0][4].find("\r\n3000,r1499,"), std::string::npos);
+}
+
+TEST_F(Reprocess, ProgressGoesOnlyWhereItIsAsked) {
+    const auto s1 = dir.write("S1.csv", header(600, 601) + row("a", step()) + row("b", step()));
+    std::ostringstream progress;
+    stdErr.str("");
+    ASSERT_EQ(runReprocess({"--out", out, "--name", "X.csv", s1}, dir.path().string(), {2024, 1, 2, 3, 4, 5},
+                           stdOut, stdErr, &progress),
+              0);
+    const std::string shown = progress.str();
+    EXPECT_NE(shown.find("files 1/1, rows 2, "), std::string::npos) << shown;
+    EXPECT_NE(shown.find(" rows/s, "), std::string::npos) << shown;
+    EXPECT_TRUE(shown.ends_with(" left\n")) << shown;
+    EXPECT_EQ(stdErr.str(), "");  // without a terminal nothing but messages goes to stderr
 }
 
 TEST_F(Reprocess, StopsAFileAtItsFirstMalformedRowAndGoesOnWithTheNext) {
@@ -115,12 +275,6 @@ TEST_F(Reprocess, StopsAFileAtItsFirstMalformedRowAndGoesOnWithTheNext) {
 
 TEST_F(Reprocess, OptionsOverrideTheSettingsPathsAndReferencesLoadAsAtStartUp) {
     const auto s1 = dir.write("S1.csv", header(600, 601) + row("a", step()));
-    // No dark reference: like the station, every estimate is 0 and the spectra stay 0.
-    EXPECT_EQ(run({"--dark", dir.file("none.csv"), "--out", out, "--name", "X.csv", s1}), 0);
-    EXPECT_NE(stdErr.str().find("none.csv"), std::string::npos);
-    EXPECT_NE(output("C").find("\r\n1,a,A,0.00,"), std::string::npos);
-    EXPECT_TRUE(output("A").ends_with(",0,0,0\r\n"));
-
     // A formula file that loads selects its own derivative.
     dir.write("g.fcd", "0\n1\n2\n3\n4\nDiff,22\n6\n7\n8\n9\nBase,3\nC1,0,605\nC2,0,600\n");
     ASSERT_EQ(run({"--formula", dir.file("g.fcd"), "--out", out, "--name", "Y.csv", s1}), 0);
@@ -136,6 +290,8 @@ TEST_F(Reprocess, UsageAndSettingsErrorsExitWithTwo) {
     EXPECT_EQ(run({"--out", out}), 2);
     EXPECT_EQ(run({"--bogus", "1", "--out", out, s1}), 2);
     EXPECT_EQ(run({"--out"}), 2);
+    EXPECT_EQ(run({"--jobs", "0", "--out", out, s1}), 2);
+    EXPECT_EQ(run({"--jobs", "two", "--out", out, s1}), 2);
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_NE(stdOut.str().find("usage: tavrilo-reprocess"), std::string::npos);
 
@@ -146,5 +302,12 @@ TEST_F(Reprocess, UsageAndSettingsErrorsExitWithTwo) {
     EXPECT_EQ(run({"--out", out, s1}), 2);
     EXPECT_NE(stdErr.str().find("026"), std::string::npos);
     EXPECT_EQ(run({"--settings", dir.file("none.ini"), "--out", out, s1}), 2);
+    // A formula that is not there would make every estimate 0.
+    writeSettings("");
+    dir.write("nobase.fcd", "0\n1\n2\n3\n4\nDiff,11\n6\n7\n8\n9\nBase\nC1,5,605\nC2,0,600\n");
+    for (const auto& formula : {dir.file("none.fcd"), dir.file("nobase.fcd")}) {
+        EXPECT_EQ(run({"--formula", formula, "--out", out, s1}), 2);
+        EXPECT_NE(stdErr.str().find("gives no formula"), std::string::npos) << stdErr.str();
+    }
     EXPECT_FALSE(std::filesystem::exists(out));  // nothing written on any of these
 }

@@ -1,0 +1,67 @@
+#include "processing/RecordEvaluation.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "processing/NumberFormat.h"
+
+namespace Lumedra {
+namespace {
+
+EvaluationOutcome withoutEstimate(NoEstimate reason, std::string message, int channels,
+                                  const SpectrumArrays& out) {
+    for (std::span<double> array : {out.absorbance, out.smoothed, out.firstDifference, out.secondDifference})
+        std::fill_n(array.begin(), std::clamp<std::size_t>(channels, 0, array.size()), 0.0);
+    EvaluationOutcome outcome;
+    outcome.reason = reason;
+    outcome.message = std::move(message);
+    return outcome;
+}
+
+}  // namespace
+
+double EvaluationOutcome::cellValue() const {
+    return estimate.value_or(std::numeric_limits<double>::quiet_NaN());
+}
+
+EvaluationOutcome evaluateRecord(std::span<const int> sample, const References& references,
+                                 const EvaluationSettings& settings, const SpectrumArrays& out) {
+    const int n = settings.channels;
+    if (!references.whiteLoaded)
+        return withoutEstimate(NoEstimate::NoWhite,
+                               "白色基準が読み込まれていないため、推定値を求められません。", n, out);
+    if (!references.darkLoaded)
+        return withoutEstimate(NoEstimate::NoDark, "暗基準が読み込まれていないため、推定値を求められません。",
+                               n, out);
+    const std::optional<double> smoothing = parseDouble(settings.smoothingWidth);
+    const std::optional<double> segment = parseDouble(settings.segmentWidth);
+    if (!smoothing || !segment) {
+        const std::string& bad = smoothing ? settings.segmentWidth : settings.smoothingWidth;
+        return withoutEstimate(NoEstimate::Width,
+                               std::string(smoothing ? "セグメント幅 '" : "スムージング幅 '") + bad +
+                                   "' は数値ではないため、評価できません。",
+                               n, out);
+    }
+    const EvaluationStatus status = evaluateSpectrum(sample, references.white, references.dark, n,
+                                                     settings.range.unit, *smoothing, *segment, out);
+    if (!status.ok) return withoutEstimate(status.refusal, status.error, n, out);
+
+    const FormulaResult result =
+        evaluateFormula(settings.formula, settings.range, n, out.firstDifference, out.secondDifference);
+    EvaluationOutcome outcome;
+    outcome.spectra = true;
+    if (result.ok) {
+        outcome.estimate = result.estimate;
+    } else {
+        outcome.reason = result.notFinite ? NoEstimate::NotFinite : NoEstimate::Formula;
+        outcome.message = result.error;
+    }
+    return outcome;
+}
+
+char judgeOutcome(const EvaluationOutcome& outcome, double low, double high, bool largerIsBetter) {
+    return outcome.estimate ? judge(*outcome.estimate, low, high, largerIsBetter) : 'C';
+}
+
+}  // namespace Lumedra

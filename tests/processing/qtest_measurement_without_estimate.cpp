@@ -1,0 +1,123 @@
+// A measurement whose evaluation is refused or cannot run is never passed off
+// as a result: no estimate shown, letter C with the error sound, the reason in
+// the log box, and its own rows in all five files (raw counts kept, no other
+// measurement's spectra under its number).
+
+#include <gtest/gtest.h>
+
+#include <QColor>
+#include <QImage>
+#include <QPixmap>
+
+#include "device/ScriptedRcLibrary.h"
+#include "files/TextEncoding.h"
+#include "screens/FormEasyDisp.h"
+#include "support/qt_TestStation.h"
+
+using namespace Lumedra;
+using namespace Lumedra::test;
+
+namespace {
+
+constexpr int kChannels = 64;
+
+std::vector<std::string> lines(const std::string& bytes) {
+    std::vector<std::string> out;
+    std::size_t from = 0;
+    for (std::size_t at; (at = bytes.find("\r\n", from)) != std::string::npos; from = at + 2)
+        out.push_back(bytes.substr(from, at - from));
+    return out;
+}
+
+struct MeasuringStation : TestStation {
+    explicit MeasuringStation(ScriptedRcLibrary* library = new ScriptedRcLibrary)
+        : TestStation(std::unique_ptr<RcLibrary>(library)) {
+        library->channelCount = kChannels;
+        library->frameGenerator = [](int given) {
+            std::vector<std::uint16_t> frame(kChannels);
+            for (int i = 0; i < kChannels; ++i) frame[i] = static_cast<std::uint16_t>(900 + 40 * i + given);
+            return frame;
+        };
+        writeSettings("[DB_DATA]\nDATA026=" + std::to_string(kChannels) +
+                      "\nDATA027=600\nDATA028=856\n[DB_INFO]\nDB_SAVE_FOLDER=" + dir.file("data") + "\n");
+        load();
+        Form1& f = *form;
+        f.frmEasyDisp = new FormEasyDisp(form.get());
+        f.PintWhite.fill(0);
+        f.PintDark.fill(0);
+        std::fill_n(f.PintWhite.begin(), kChannels, 6000);
+        std::fill_n(f.PintDark.begin(), kChannels, 100);
+        f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
+        f.PbolSUMCalc = false;
+        f.txtSUM->setText("3");
+        f.txtRemove->setText("0");
+        f.txtSampleOffset->setText("0");
+        f.txtSmo->setText("16");
+        f.txtSeg->setText("8");
+        f.txtCalLow1->setText("10");
+        f.txtCalHigh1->setText("20");
+        f.txtR1Base->setText("1.5");
+        f.txtR1Coef[0]->setText("2");
+        f.txtR1Wave[0]->setText("700");
+        f.chkFileSave->setChecked(true);
+    }
+    std::vector<std::string> file(const char* prefix) const {
+        return lines(
+            cp932ToUtf8(TempDir::read(dir.file("data") + "/" + prefix + form->PstrFileName.toStdString())));
+    }
+};
+
+QColor background(QLabel* label) { return label->grab().toImage().pixelColor(2, 2); }
+
+}  // namespace
+
+TEST(MeasurementWithoutEstimate, IsShownJudgedSoundedAndSavedAsSuch) {
+    const struct {
+        const char* smoothing;
+        bool white;
+        const char* reason;
+    } cases[] = {
+        {"0.2", true, "スムージング幅 0.2 nm は 0 チャンネル"},
+        {"16", false, "白色基準が読み込まれていない"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        MeasuringStation st;
+        Form1& f = *st.form;
+        ASSERT_TRUE(f.PbolFileSave);
+        f.btnMeasureOne->click();  // a good measurement first: judged A
+        ASSERT_EQ(f.lblCalcMoji1->text(), "A") << f.txtDisp->toPlainText().toStdString();
+        const std::string okSound = st.sound.played.back();
+        const std::string goodA = st.file("A").back();
+
+        f.txtSmo->setText(c.smoothing);
+        f.PbolWhiteFlg1 = c.white;
+        st.sound.played.clear();
+        f.btnMeasureOne->click();
+
+        EXPECT_EQ(f.lblCalcAns1->text(), "----");
+        EXPECT_EQ(f.frmEasyDisp->lblCalcAns->text(), "----");
+        EXPECT_EQ(f.lblCalcMoji1->text(), "C");
+        EXPECT_EQ(f.frmEasyDisp->lblCalcMoji->text(), "C");
+        EXPECT_EQ(background(f.lblCalcMoji1), QColor(255, 85, 85));
+        ASSERT_EQ(st.sound.played.size(), 1u);
+        EXPECT_NE(st.sound.played.back(), okSound);
+        EXPECT_TRUE(st.logContains(c.reason));
+        EXPECT_TRUE(f.txtR1Ans->toPlainText().endsWith("2 : ----"));
+        EXPECT_EQ(f.lblFileNum->text(), "2");
+
+        // Every file holds the measurement once, under its own number.
+        const std::string emptyEstimates = ",,,,0.00,0.00,0.00,0.00,0.00,0.00,0.00,";
+        EXPECT_EQ(st.file("C").back(), "2,,C," + emptyEstimates);
+        const auto s = st.file("S");
+        EXPECT_TRUE(s.back().starts_with("2,,C,,,,,0.0000,")) << s.back();
+        EXPECT_TRUE(s.back().ends_with(",3345,3385,3425")) << s.back();  // the raw counts of its last frame
+        for (const char* prefix : {"A", "D1_", "D2_"}) {
+            const auto rows = st.file(prefix);
+            ASSERT_EQ(rows.size(), s.size()) << prefix;
+            EXPECT_TRUE(rows.back().starts_with("2,,C,,")) << prefix;
+            EXPECT_TRUE(rows.back().ends_with(",0.0000," + std::string(kChannels - 1, ','))) << prefix;
+        }
+        EXPECT_NE(st.file("A").back().substr(4), goodA.substr(4));
+    }
+}
