@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <ostream>
 
-#include "files/SavedData.h"
-#include "files/SpectrumReaders.h"
 #include "processing/NumberFormat.h"
 #include "processing/WavelengthAxis.h"
 
@@ -25,19 +23,8 @@ std::optional<std::string> CalibrationSamples::loadSettings(const std::string& i
 
 bool CalibrationSamples::loadReferences(const std::string& white, const std::string& dark,
                                         std::ostream& log) {
-    std::array<int, kSpectrumSlots> work{};
-    const auto load = [&](const std::string& path, std::array<int, kSpectrumSlots>& reference) {
-        const ReadOutcome outcome = readSpectrumRowFromFile(path, 2, settings_.channels, work);
-        if (outcome.status == ReadStatus::Failed)
-            log << outcome.message << '\n';
-        else if (outcome.status == ReadStatus::TooFewLines)
-            log << "'" << path << "': no measurement row\n";
-        std::copy_n(work.begin(), settings_.channels, reference.begin());
-        return outcome.ok();
-    };
-    const bool whiteOk = load(white, white_);
-    const bool darkOk = load(dark, dark_);
-    return whiteOk && darkOk;
+    references_ = loadReferencePair(white, dark, settings_.channels, log);
+    return references_.whiteLoaded && references_.darkLoaded;
 }
 
 SampleFile CalibrationSamples::readFile(const std::string& path) {
@@ -48,40 +35,38 @@ SampleFile CalibrationSamples::readFile(const std::string& path) {
         result.message = *error;
         return result;
     }
-    const int n = settings_.channels;
-    const auto channels = static_cast<std::size_t>(n);
-    if (!haveAxis_) {
-        range_ = {file.axis().lower, 0.0, file.axis().unit};
-        std::array<double, kSpectrumSlots> axis{};
-        fillUniformAxis(range_, n, axis);
-        range_.upper = waveUpperFromLastAxisValue(axis[channels - 1]);
-        axis_.assign(axis.begin(), axis.begin() + n);
-        haveAxis_ = true;
-    } else if (file.axis().lower != range_.lower || file.axis().unit != range_.unit) {
-        result.message = "its wavelength axis (" + formatGeneral(file.axis().lower) + " nm, step " +
-                         formatGeneral(file.axis().unit) + " nm) differs from the first file's (" +
-                         formatGeneral(range_.lower) + " nm, step " + formatGeneral(range_.unit) + " nm)";
+    if (auto why = setRefusal(file, settings_.channels, setAxis_)) {
+        result.message = *why;
         return result;
     }
+    const int n = settings_.channels;
+    if (!setAxis_) {
+        std::array<double, kSpectrumSlots> axis{};
+        range_ = rebuildAxis(file.axis(), n, axis);
+        axis_.assign(axis.begin(), axis.begin() + n);
+        setAxis_ = file.axis();
+    }
 
+    EvaluationSettings evaluation;
+    evaluation.channels = n;
+    evaluation.range = range_;
+    evaluation.smoothingWidth = settings_.smoothingText;
+    evaluation.segmentWidth = settings_.segmentText;
     std::array<int, kSpectrumSlots> counts{};
     std::array<double, kSpectrumSlots> absorbance{}, smoothed{}, first{}, second{};
     for (int row = 0;; ++row) {
-        const ReadOutcome outcome = file.readRow(row, n, counts);
-        if (!outcome.ok()) {
-            result.complete = outcome.status == ReadStatus::TooFewLines;
+        const ReadOutcome read = readSetRow(file, row, n, counts);
+        if (!read.ok()) {
+            result.complete = read.status == ReadStatus::TooFewLines;
+            result.message = read.message;
+            break;
+        }
+        const EvaluationOutcome outcome =
+            evaluateRecord(counts, references_.view(), evaluation, {absorbance, smoothed, first, second});
+        if (!outcome.spectra) {
             result.message = outcome.message;
             break;
         }
-        const EvaluationStatus status =
-            evaluateSpectrum(counts, white_, dark_, n, range_.unit, settings_.smoothing, settings_.segment,
-                             {absorbance, smoothed, first, second});
-        if (!status.ok) {
-            result.message = status.error;
-            break;
-        }
-        smoothingLength_ = status.smoothingLength;
-        segmentLength_ = status.segmentLength;
         SampleSpectrum sample;
         sample.file = path;
         sample.row = row + 1;
@@ -95,7 +80,10 @@ SampleFile CalibrationSamples::readFile(const std::string& path) {
 }
 
 ChannelSpan CalibrationSamples::span(bool firstDerivative) const {
-    const int n = settings_.channels, h = smoothingLength_, s = segmentLength_;
+    const int n = settings_.channels;
+    int h = 0, s = 0;
+    widthToChannels(settings_.smoothing, range_.unit, h);
+    widthToChannels(settings_.segment, range_.unit, s);
     // The top s channels of the second difference only repeat the first with its sign turned.
     const ChannelSpan span = firstDerivative ? ChannelSpan{h, n - h - s} : ChannelSpan{h + s, n - h - 2 * s};
     return span.to > span.from ? span : ChannelSpan{};

@@ -14,6 +14,7 @@
 #include "processing/CalibrationFormula.h"
 #include "processing/SpectrumEvaluation.h"
 #include "tools/Reprocessing.h"
+#include "tools/SetInputs.h"
 
 namespace Lumedra {
 
@@ -66,11 +67,10 @@ public:
 
 private:
     ReprocessSettings settings_;
-    std::array<int, kSpectrumSlots> white_{}, dark_{};
-    bool haveAxis_ = false;
+    ReferencePair references_;
+    std::optional<SavedAxis> setAxis_;
     WavelengthRange range_;
     std::vector<double> axis_;
-    int smoothingLength_ = 0, segmentLength_ = 0;
 };
 
 }  // namespace Lumedra

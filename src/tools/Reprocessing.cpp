@@ -29,10 +29,6 @@ std::string threeDigits(int n) {
 
 std::size_t indexOf(DataFile file) { return static_cast<std::size_t>(file); }
 
-std::size_t cellCount(std::string_view line) {
-    return static_cast<std::size_t>(std::ranges::count(line, ',')) + 1;
-}
-
 // The log box's two-line messages on one line of stderr.
 std::string oneLine(std::string text) {
     for (std::size_t at; (at = text.find("\r\n")) != std::string::npos;) text.replace(at, 2, " ");
@@ -227,17 +223,7 @@ Reprocessor::Reprocessor(const ReprocessSettings& settings, DataFileSink& sink, 
 }
 
 void Reprocessor::loadReferences(const std::string& white, const std::string& dark) {
-    const auto load = [&](const std::string& path, std::array<int, kSpectrumSlots>& reference) {
-        const ReadOutcome outcome = readSpectrumRowFromFile(path, 2, settings_.channels, work_);
-        if (outcome.status == ReadStatus::Failed)
-            log_ << outcome.message << '\n';
-        else if (outcome.status == ReadStatus::TooFewLines)
-            log_ << "'" << path << "': no measurement row\n";
-        std::copy_n(work_.begin(), settings_.channels, reference.begin());
-        return outcome.ok();
-    };
-    whiteOk_ = load(white, white_);
-    darkOk_ = load(dark, dark_);
+    references_ = loadReferencePair(white, dark, settings_.channels, log_);
 }
 
 bool Reprocessor::loadFormula(const std::string& path) {
@@ -261,19 +247,6 @@ bool Reprocessor::loadFormula(const std::string& path) {
 
 void Reprocessor::reportOnce(const std::string& message) {
     if (reported_.insert(message).second) log_ << message << '\n';
-}
-
-std::optional<std::string> Reprocessor::refusal(const SavedDataFile& file) const {
-    const std::string where = "'" + file.text().path + "': ";
-    const std::size_t channels = cellCount(file.text().lines[1]) - kLeadingCells;
-    if (channels != static_cast<std::size_t>(settings_.channels))
-        return where + "its wavelength line holds " + std::to_string(channels) +
-               " channels, settings number 026 says " + std::to_string(settings_.channels);
-    if (setAxis_ && (setAxis_->lower != file.axis().lower || setAxis_->unit != file.axis().unit))
-        return where + "its axis (" + formatGeneral(file.axis().lower) + " nm, " +
-               formatGeneral(file.axis().unit) + " nm per channel) differs from the set's (" +
-               formatGeneral(setAxis_->lower) + " nm, " + formatGeneral(setAxis_->unit) + " nm per channel)";
-    return std::nullopt;
 }
 
 void Reprocessor::writeHeaders() {
@@ -306,22 +279,13 @@ void Reprocessor::evaluateRows(const SavedDataFile& file, int from, int to, cons
     w.unevaluated.clear();
     EvaluationSettings evaluation = evaluation_;
     evaluation.range = range;
-    const References references{white_, dark_, whiteOk_, darkOk_};
+    const References references = references_.view();
     const SpectrumArrays arrays{w.absorbance, w.smoothed, w.first, w.second};
     RowLead lead;
     for (int row = from; row < to; ++row) {
-        const ReadOutcome read = file.readRow(row, n, w.counts);
+        const ReadOutcome read = readSetRow(file, row, n, w.counts);
         if (!read.ok()) {
             w.stop = read.message;
-            return;
-        }
-        const std::string_view line = file.text().lines[static_cast<std::size_t>(kFirstSavedRowLine + row)];
-        if (cellCount(line) > kLeadingCells + channels) {
-            w.stop = "'" + file.text().path + "' " +
-                     std::to_string(
-                         file.text().fileLineNumber(static_cast<std::size_t>(kFirstSavedRowLine + row))) +
-                     " 行目: " + std::to_string(cellCount(line) - kLeadingCells) +
-                     " channels, more than settings number 026 says (" + std::to_string(n) + ")";
             return;
         }
         const EvaluationOutcome outcome = evaluateRecord(w.counts, references, evaluation, arrays);
@@ -375,7 +339,7 @@ FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progr
         return report;
     }
     report.opened = true;
-    if (auto why = refusal(file)) {
+    if (auto why = setRefusal(file, settings_.channels, setAxis_)) {
         report.refused = true;
         report.message = *why;
         return report;
@@ -385,7 +349,7 @@ FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progr
     const WavelengthRange range = rebuildAxis(file.axis(), n, axis);
     if (!headersWritten_) {
         axis_ = axis;
-        setAxis_ = SetAxis{file.axis().lower, file.axis().unit};
+        setAxis_ = file.axis();
         writeHeaders();
     }
 

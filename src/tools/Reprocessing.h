@@ -17,6 +17,7 @@
 #include "files/DataFileSet.h"
 #include "files/SavedData.h"
 #include "processing/RecordEvaluation.h"
+#include "tools/SetInputs.h"
 
 namespace Lumedra {
 
@@ -113,14 +114,10 @@ public:
 
 private:
     struct Worker;  // one thread's rows, arrays and text
-    struct SetAxis {
-        double lower = 0.0, unit = 0.0;
-    };
     void runBlock(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
                   std::vector<Worker>& workers) const;
     void evaluateRows(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
                       Worker& worker) const;
-    std::optional<std::string> refusal(const SavedDataFile& file) const;
     void writeHeaders();
     void reportOnce(const std::string& message);
 
@@ -131,11 +128,11 @@ private:
     std::ostream& log_;
     int jobs_;
     EvaluationSettings evaluation_;
-    bool whiteOk_ = false, darkOk_ = false, headersWritten_ = false, writeFailed_ = false;
+    bool headersWritten_ = false, writeFailed_ = false;
     std::int32_t counter_ = 0;
-    std::array<int, kSpectrumSlots> work_{}, white_{}, dark_{};
+    ReferencePair references_;
     std::array<double, kSpectrumSlots> axis_{};
-    std::optional<SetAxis> setAxis_;
+    std::optional<SavedAxis> setAxis_;
     std::set<std::string> reported_;
 };
 

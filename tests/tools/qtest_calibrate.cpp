@@ -229,7 +229,7 @@ TEST_F(Calibrate, BadInputIsRefusedWithAMessageAndNoFormula) {
              other.replace(other.find(",,900,"), 6, ",,901,");
              return std::vector<std::string>{set.samples, d.write("other.csv", other)};
          },
-         "differs from the first file's", 1},
+         "differs from the set's", 1},
         {"measurement numbers with two files", 20,
          [](const CalibrationSet& set, const TempDir& d) {
              std::string text = TempDir::read(set.samples);

@@ -21,12 +21,21 @@ struct ReprocessSettingsFile : ::testing::Test {
     std::string sFile = dir.write("S1.csv",
                                   "Tavrilo,2013/05/21 9:05:07,\r\n,,,,,,,,,,,,,,600,601,602,603\r\n"
                                   "1, ,A,0,0,0,0,0,0,0,0,0,0,0,10,20,30,40\r\n");
+    std::string white = dir.write("white.csv",
+                                  "Tavrilo,2013/05/21 9:05:07,\r\n,,,,,,,,,,,,,,600,601,602,603\r\n"
+                                  "1, ,A,0,0,0,0,0,0,0,0,0,0,0,100,200,300,400\r\n");
+    std::string dark = dir.write("dark.csv",
+                                 "Tavrilo,2013/05/21 9:05:07,\r\n,,,,,,,,,,,,,,600,601,602,603\r\n"
+                                 "1, ,A,0,0,0,0,0,0,0,0,0,0,0,1,2,3,4\r\n");
+    std::string formula =
+        dir.write("f.fcd", "0\n1\n2\n3\n4\nDiff,11\n6\n7\n8\n9\nBase,1.5\nC1,5,601\nC2,0,600\n");
     std::ostringstream stdOut, stdErr;
 
     int run(const std::string& settingsBytes) {
         dir.write("Tavrilo.ini", settingsBytes);
-        return runReprocess({"--out", out, "--name", "X.csv", sFile}, dir.path().string(),
-                            {2024, 1, 2, 3, 4, 5}, stdOut, stdErr);
+        return runReprocess(
+            {"--white", white, "--dark", dark, "--formula", formula, "--out", out, "--name", "X.csv", sFile},
+            dir.path().string(), {2024, 1, 2, 3, 4, 5}, stdOut, stdErr);
     }
 };
 
