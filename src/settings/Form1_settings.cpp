@@ -178,7 +178,7 @@ void Form1::SettingIniWrite() {
     v[21] = str(txtYLower->text());
     v[22] = str(txtSUM->text());
     v[23] = str(txtRemove->text());
-    v[24] = formatInt(cboRS232->currentIndex());
+    v[24] = formatInt(serialPortSetting());
     v[25] = str(txtRSWait->text());
     v[30] = str(txtCalLow1->text());
     v[31] = str(txtCalHigh1->text());
