@@ -125,7 +125,7 @@ $(TSAN_BUILD)/build.ninja: CMakeLists.txt | setup
 test-tsan: setup $(TSAN_BUILD)/build.ninja
 	cmake --build $(TSAN_BUILD) -j $(JOBS) --target station_tests_io
 	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
-	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions=$(CURDIR)/tests/faults/tsan.supp \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:history_size=7:suppressions=$(CURDIR)/tests/faults/tsan.supp \
 	  ctest --output-on-failure --timeout 600 -j $(JOBS) -L threads
 
 # libFuzzer harnesses: clang, the core alone, coverage and sanitizers on.

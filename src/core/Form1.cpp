@@ -10,6 +10,7 @@
 #include "core/LogText.h"
 #include "core/StationClock.h"
 #include "graphs/SpectrumChart.h"
+#include "io/ThreadHandOff.h"
 #include "processing/NumberFormat.h"
 #include "screens/FormEasyDisp.h"
 #include "screens/FormMenu.h"
@@ -230,8 +231,14 @@ void Form1::dispStatus(const QString& text) {
     txtDisp->ensureCursorVisible();
 }
 
+namespace {
+// Log lines posted by the serial link's thread.
+ThreadHandOff logHandOff;
+}  // namespace
+
 void Form1::AppendText(const QString& text) {
     auto append = [this, text] {
+        logHandOff.receive();
         QString t = text;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         t.replace('\r', '\n');
@@ -242,8 +249,10 @@ void Form1::AppendText(const QString& text) {
     };
     if (QThread::currentThread() == thread())
         append();
-    else
+    else {
+        logHandOff.send();
         QMetaObject::invokeMethod(this, append, Qt::QueuedConnection);
+    }
 }
 
 }  // namespace Lumedra

@@ -3,6 +3,7 @@
 
 #include "core/Form1.h"
 #include "io/SerialCommandParser.h"
+#include "io/ThreadHandOff.h"
 
 namespace Lumedra {
 
@@ -116,9 +117,20 @@ void Form1::serialFault(const SerialFault& fault) {
     AppendText(QStringLiteral("[ERROR] ") + port + what + QString::fromStdString(fault.text));
 }
 
+namespace {
+// Measurement starts posted by the serial link's thread.
+ThreadHandOff startHandOff;
+}  // namespace
+
 void Form1::DelShowGraph() {
+    startHandOff.send();
     QMetaObject::invokeMethod(
-        this, [this] { subMeasureOneStart(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            startHandOff.receive();
+            subMeasureOneStart();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace Lumedra
