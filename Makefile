@@ -5,6 +5,7 @@
 #   make bench  run the benchmarks
 #   make build-windows  cross-build the core, tavrilo-reprocess.exe and the core tests for Windows
 #   make test-asan  the whole test suite built with AddressSanitizer and UBSan (build-asan)
+#   make test-tsan  the station tests that involve threads, under ThreadSanitizer (build-tsan)
 #   make fuzz   every libFuzzer harness of the core parsers for FUZZ_SECONDS each (build-fuzz)
 
 BUILD   ?= build
@@ -27,6 +28,7 @@ WIN_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 locales faketi
 
 
 ASAN_BUILD   ?= build-asan
+TSAN_BUILD   ?= build-tsan
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SANITIZE     := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
@@ -40,7 +42,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all setup setup-fuzz setup-windows configure build build-windows run test test-linux test-windows test-asan fuzz bench format clean
+.PHONY: all setup setup-fuzz setup-windows configure build build-windows run test test-linux test-windows test-asan test-tsan fuzz bench format clean
 
 all: build
 
@@ -112,6 +114,20 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 	  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
 	  ctest --output-on-failure --timeout 600 -j $(JOBS)
 
+# ThreadSanitizer over the station tests where the serial link's thread meets
+# the user-interface thread (label "threads"): only what they need is built.
+# Qt itself is not instrumented; tests/faults/tsan.supp names what is Qt's.
+TSAN := -fsanitize=thread -fno-omit-frame-pointer
+$(TSAN_BUILD)/build.ninja: CMakeLists.txt | setup
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="$(TSAN)" -DCMAKE_EXE_LINKER_FLAGS="$(TSAN)"
+
+test-tsan: setup $(TSAN_BUILD)/build.ninja
+	cmake --build $(TSAN_BUILD) -j $(JOBS) --target station_tests_io
+	cd $(TSAN_BUILD) && QT_QPA_PLATFORM=offscreen \
+	  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:history_size=7:suppressions=$(CURDIR)/tests/faults/tsan.supp \
+	  ctest --output-on-failure --timeout 600 -j $(JOBS) -L threads
+
 # libFuzzer harnesses: clang, the core alone, coverage and sanitizers on.
 $(FUZZ_BUILD)/build.ninja: CMakeLists.txt | setup-fuzz
 	cmake -S . -B $(FUZZ_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DCMAKE_CXX_COMPILER=clang++-14 \
@@ -128,4 +144,4 @@ format:
 	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
 
 clean:
-	rm -rf $(BUILD) $(BUILD_WIN) $(ASAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BUILD_WIN) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -1,6 +1,7 @@
 #include "core/Form1.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QTextCursor>
@@ -9,8 +10,9 @@
 #include "core/LogText.h"
 #include "core/StationClock.h"
 #include "files/TextEncoding.h"
-#include "processing/NumberFormat.h"
 #include "graphs/SpectrumChart.h"
+#include "io/ThreadHandOff.h"
+#include "processing/NumberFormat.h"
 #include "screens/FormEasyDisp.h"
 #include "screens/FormMenu.h"
 
@@ -25,7 +27,10 @@ Form1::Form1(const StationServices& s, QWidget* parent) : QWidget(parent), servi
     chart2 = new SpectrumChart(this);
     chart2->setObjectName(QStringLiteral("chart2"));
     // The port list must be filled before the settings select an entry of it.
+    // A typed name is taken by the update button, never added to the list.
     cboRS232->setEditable(true);
+    cboRS232->setInsertPolicy(QComboBox::NoInsert);
+    cboRS232->lineEdit()->setMaxLength(5);
     cboRS232->addItem(QStringLiteral("n/a"));
     for (int n = 1; n <= 30; ++n) cboRS232->addItem(QStringLiteral("COM%1").arg(n));
     labelGeneralMessage->setAlignment(Qt::AlignCenter);
@@ -36,7 +41,11 @@ Form1::Form1(const StationServices& s, QWidget* parent) : QWidget(parent), servi
     RelocationForm();
 }
 
-Form1::~Form1() = default;
+Form1::~Form1() {
+    // However the program ends, the link's thread must not call into a
+    // window that is gone.
+    if (services.serial) services.serial->setHandlers({});
+}
 
 QString Form1::programFolder() const {
     if (!services.programFolder.empty()) return QString::fromStdString(services.programFolder);
@@ -88,7 +97,8 @@ void Form1::showEvent(QShowEvent* event) {
     if (shownOnce_) return;
     shownOnce_ = true;
     // Runs once the window is on screen, like the platform's first-shown event.
-    QMetaObject::invokeMethod(this, [this] { Form1_Shown(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this] { Form1_Shown(); }, Qt::QueuedConnection);
 }
 
 void Form1::Form1_Shown() {
@@ -157,12 +167,31 @@ void Form1::InitApp() {
 }
 
 void Form1::btnEnd_Click() {
-    if (!services.dialogs->askYesNo("本当に終了してもよろしいですか？", "確認")) return;
+    if (!endConfirmed()) return;
     AppClose();
+}
+
+bool Form1::endConfirmed() { return services.dialogs->askYesNo("本当に終了してもよろしいですか？", "確認"); }
+
+void Form1::closeEvent(QCloseEvent* event) {
+    if (!closing_) {
+        if (!endConfirmed()) {
+            event->ignore();
+            return;
+        }
+        // Put away here: a close cannot be started again while this one runs.
+        shutDown();
+    }
+    QWidget::closeEvent(event);
 }
 
 void Form1::AppClose() {
     if (closing_) return;
+    shutDown();
+    close();
+}
+
+void Form1::shutDown() {
     closing_ = true;
     timer1->stop();
     panelMain->hide();
@@ -174,7 +203,6 @@ void Form1::AppClose() {
     iResult = close_device();
     RS232CClose();
     pause(200);
-    close();
 }
 
 namespace {
@@ -184,8 +212,10 @@ std::string boxText(const QPlainTextEdit* box) {
     std::string out;
     out.reserve(t.size() + 64);
     for (char c : t) {
-        if (c == '\n') out += "\r\n";
-        else out += c;
+        if (c == '\n')
+            out += "\r\n";
+        else
+            out += c;
     }
     if (!out.empty() && out.back() != '\n') out += "\r\n";
     return out;
@@ -199,14 +229,23 @@ void Form1::dispStatus(const QString& text) {
     if (shown.endsWith('\n')) shown.chop(1);
     replaceLogText(txtDisp, shown);
     txtDisp->moveCursor(QTextCursor::End);
-    // A hidden log box cannot take the focus; taking it anyway would rob the
-    // barcode field of the next scan.
-    if (txtDisp->isVisible()) txtDisp->setFocus();
+    // In barcode mode the focus stays with the barcode field, so that the
+    // next scan lands there. A hidden log box cannot take the focus.
+    if (QLineEdit* scan = scanField())
+        scan->setFocus();
+    else if (txtDisp->isVisible())
+        txtDisp->setFocus();
     txtDisp->ensureCursorVisible();
 }
 
+namespace {
+// Log lines posted by the serial link's thread.
+ThreadHandOff logHandOff;
+}  // namespace
+
 void Form1::AppendText(const QString& text) {
     auto append = [this, text] {
+        logHandOff.receive();
         QString t = text;
         t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
         t.replace('\r', '\n');
@@ -215,8 +254,12 @@ void Form1::AppendText(const QString& text) {
         txtDisp->moveCursor(QTextCursor::End);
         txtDisp->ensureCursorVisible();
     };
-    if (QThread::currentThread() == thread()) append();
-    else QMetaObject::invokeMethod(this, append, Qt::QueuedConnection);
+    if (QThread::currentThread() == thread())
+        append();
+    else {
+        logHandOff.send();
+        QMetaObject::invokeMethod(this, append, Qt::QueuedConnection);
+    }
 }
 
 }  // namespace Lumedra

@@ -219,6 +219,8 @@ public:
     void btnRSSendSL_Click();
     void btnRSSendST_Click();
     bool serialOpen() const;
+    // The port list entry kept in the settings: the open port's, else the chosen one.
+    int serialPortSetting() const;
     void serialWriteLine(const std::string& text);
     void DelShowGraph();
     void btnBarcode_Click();
@@ -243,6 +245,9 @@ public:
     void serialFault(const SerialFault& fault);
     // Writes bytes with no line end added (the gate's reset commands).
     void serialWrite(const std::string& bytes);
+    // The barcode field the next scan goes to: the one of the screen in
+    // front; null while barcode mode is off or that field is not shown.
+    QLineEdit* scanField() const;
     // Barcode mode (PbolBarcode) shown on both screens: toggle texts and the
     // visibility of the barcode fields and their captions. Focus is left alone.
     void showBarcodeMode();
@@ -297,7 +302,8 @@ public:
     // Measurement cycle.
     bool PbolMeasureFlg = false;
     bool PbolMeasureOne = false;
-    std::int32_t PlngMeasureNum = 0;
+    // Read by the serial thread for its trigger log line.
+    std::atomic<std::int32_t> PlngMeasureNum{0};
     std::int32_t PlngMeasureNumMax = 0;
     int PintSUM = 0;
     int PintRemove = 0;
@@ -305,7 +311,8 @@ public:
     bool PbolSUMCalc = false;
     // Written by the serial thread, read and cleared on the user-interface thread.
     std::atomic<bool> PbolPushFlag{false};
-    std::int32_t PlngRSNum = 0;
+    // Counted by the serial thread, reset on the user-interface thread.
+    std::atomic<std::int32_t> PlngRSNum{0};
 
     // Processing, judgement and chart switches.
     bool PbolDiff1 = true;
@@ -576,6 +583,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A close from outside (window manager, Alt+F4, the system's end task)
+    // is the end button: asked first, then the orderly exit.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Wires every control to its handler (folder screens).
@@ -583,6 +593,13 @@ private:
     // One settings row applied at start, and its value at the exit (folder settings).
     void applySetting(const SettingRow& row, const std::string& value);
     std::string settingNow(const SettingRow& row);
+    // The quit question of the end button; true on Yes.
+    bool endConfirmed();
+    // AppClose up to the closing of the window: settings, device, port.
+    void shutDown();
+    // Puts the port the settings would keep back into the port box.
+    void showSerialPort();
+    int openPortEntry_ = -1;  // list entry of the port the link has open
     bool shownOnce_ = false;
     bool closing_ = false;
     bool quitRequested_ = false;

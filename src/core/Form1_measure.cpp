@@ -187,7 +187,7 @@ void Form1::finishMeasurement(int offset) {
     PintSUMCount = 0;
     PdblSUMCalc.fill(0.0);
     ++PlngMeasureNum;
-    dispStatus(QStringLiteral("Measure:%1").arg(PlngMeasureNum));
+    dispStatus(QStringLiteral("Measure:%1").arg(PlngMeasureNum.load()));
 }
 
 int Form1::frameFailed() {

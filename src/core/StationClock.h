@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 
 namespace Lumedra {
@@ -28,11 +29,16 @@ public:
 };
 
 // Time that moves only when told to: sleep() advances it, as does advance().
+// The ticks are read by the serial link's thread while the user-interface
+// thread pauses, as the system clock's are.
 class VirtualClock final : public StationClock {
 public:
     explicit VirtualClock(std::uint32_t startTick = 0) : tick_(startTick) {}
     std::uint32_t tickCount() override { return tick_; }
-    void sleep(std::uint32_t ms) override { tick_ += ms; slept_ += ms; }
+    void sleep(std::uint32_t ms) override {
+        tick_ += ms;
+        slept_ += ms;
+    }
     LocalDateTime localNow() override { return now_; }
 
     void advance(std::uint32_t ms) { tick_ += ms; }
@@ -40,7 +46,7 @@ public:
     std::uint64_t totalSlept() const { return slept_; }
 
 private:
-    std::uint32_t tick_;
+    std::atomic<std::uint32_t> tick_;
     std::uint64_t slept_ = 0;
     LocalDateTime now_{2013, 5, 21, 9, 5, 7};
 };

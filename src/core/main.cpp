@@ -1,14 +1,12 @@
 // Program entry of the station: one instance at a time, then the main window.
 
 #include <QApplication>
-#include <QCryptographicHash>
-#include <QDir>
-#include <QLockFile>
 #include <QMessageBox>
 
 #include "core/Form1.h"
 #include "core/QtOperatorDialogs.h"
 #include "core/StationClock.h"
+#include "core/StationLock.h"
 #include "device/StationRcLibrary.h"
 #include "io/StationPeripherals.h"
 
@@ -17,13 +15,11 @@ using namespace Lumedra;
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);  // the command line is otherwise ignored
 
-    // One station per machine and user. The lock names the owning process,
-    // so a crashed station never leaves it stuck.
-    QLockFile lock(QDir::temp().filePath(QStringLiteral("Tavrilo.lock")));
-    lock.setStaleLockTime(0);
-    if (!lock.tryLock(0)) {
-        QMessageBox box(QMessageBox::Warning, QStringLiteral("起動エラー"), QStringLiteral("二重起動はできません。"),
-                        QMessageBox::Ok);
+    // One station per machine: it holds the spectrometer and the serial port.
+    StationLock lock("Tavrilo", machineLockFolder());
+    if (!lock.held()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("起動エラー"),
+                        QStringLiteral("二重起動はできません。"), QMessageBox::Ok);
         box.exec();
         return 0;
     }
@@ -33,6 +29,8 @@ int main(int argc, char* argv[]) {
     QtOperatorDialogs dialogs;
     auto rc = makeStationRcLibrary(folder);
     auto sound = makeStationSound();
+    // Made before the window, so it goes after it: the window drops the
+    // link's handlers on its way out, however the program ends.
     auto serial = makeStationSerialLink();
 
     StationServices services;

@@ -27,6 +27,12 @@ void Form1::showBarcodeMode() {
     frmEasyDisp->lblBarcode->setVisible(PbolBarcode);
 }
 
+QLineEdit* Form1::scanField() const {
+    if (!PbolBarcode) return nullptr;
+    QLineEdit* field = PintScreen == 2 && frmEasyDisp ? frmEasyDisp->txtBarcode : txtBarcode;
+    return field->isVisible() ? field : nullptr;
+}
+
 void Form1::btnBarcode_Click() {
     PbolBarcode = !PbolBarcode;
     showBarcodeMode();

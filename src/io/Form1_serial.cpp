@@ -3,13 +3,25 @@
 
 #include "core/Form1.h"
 #include "io/SerialCommandParser.h"
+#include "io/ThreadHandOff.h"
 
 namespace Lumedra {
 
 void Form1::RS232CReset() {
-    const QString port = cboRS232->currentText();
+    const QString typed = cboRS232->currentText().trimmed();
+    // A typed name is taken as the list entry it names ("com3" is COM3): the
+    // settings keep the entry's number, so only a listed port can be kept.
+    const int entry = typed.isEmpty() ? -1 : cboRS232->findText(typed, Qt::MatchFixedString);
     // Entry 0 ("n/a"), or no name at all: nothing to open, and an open link stays open.
-    if (port.isEmpty() || (cboRS232->currentIndex() == 0 && port == cboRS232->itemText(0))) return;
+    if (entry == 0 && !serialOpen()) cboRS232->setCurrentIndex(0);
+    if (typed.isEmpty() || entry == 0) return showSerialPort();
+    if (entry < 0) {
+        dispStatus(QStringLiteral("[ERROR] ") + typed +
+                   QStringLiteral(" Port\r\n一覧にないポートは使えません (COM1～COM30)"));
+        return showSerialPort();
+    }
+    cboRS232->setCurrentIndex(entry);
+    const QString port = cboRS232->itemText(entry);
 
     std::string error;
     if (serialOpen()) services.serial->closePort(error);
@@ -17,13 +29,23 @@ void Form1::RS232CReset() {
     PintRS232CTime = 0;
     services.serial->setHandlers({[this](std::string_view bytes) { serialPort1_DataReceived(bytes); },
                                   [this](const SerialFault& fault) { serialFault(fault); }});
-    if (services.serial->openPort(port.toStdString(), error))
+    if (services.serial->openPort(port.toStdString(), error)) {
+        openPortEntry_ = entry;
         dispStatus(port + QStringLiteral(" Port OK"));
-    else
+    } else {
         dispStatus(QStringLiteral("[ERROR] ") + port + QStringLiteral(" Port\r\n") +
                    QString::fromStdString(error));
+    }
     pause(100);
 }
+
+void Form1::showSerialPort() {
+    const int entry = serialPortSetting();
+    cboRS232->setCurrentIndex(entry);
+    cboRS232->setEditText(cboRS232->itemText(entry));
+}
+
+int Form1::serialPortSetting() const { return serialOpen() ? openPortEntry_ : cboRS232->currentIndex(); }
 
 void Form1::RS232CClose() {
     if (serialOpen()) {
@@ -66,8 +88,8 @@ void Form1::serialWrite(const std::string& bytes) {
 void Form1::serialPort1_DataReceived(std::string_view bytes) {
     if (!serialOpen()) return;
     SerialCommandParser parser(PcCommandBuf, PintCommandBufIndex, PintRS232CTime);
-    const auto steps =
-        parser.receive(bytes, services.clock->tickCount(), {PintScreen == 1, PlngMeasureNum, PlngRSNum});
+    const auto steps = parser.receive(bytes, services.clock->tickCount(),
+                                      {PintScreen == 1, PlngMeasureNum.load(), PlngRSNum.load()});
     for (const SerialStep& step : steps) {
         switch (step.kind) {
             case SerialStepKind::Log:
@@ -95,9 +117,20 @@ void Form1::serialFault(const SerialFault& fault) {
     AppendText(QStringLiteral("[ERROR] ") + port + what + QString::fromStdString(fault.text));
 }
 
+namespace {
+// Measurement starts posted by the serial link's thread.
+ThreadHandOff startHandOff;
+}  // namespace
+
 void Form1::DelShowGraph() {
+    startHandOff.send();
     QMetaObject::invokeMethod(
-        this, [this] { subMeasureOneStart(); }, Qt::QueuedConnection);
+        this,
+        [this] {
+            startHandOff.receive();
+            subMeasureOneStart();
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace Lumedra

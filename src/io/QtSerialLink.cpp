@@ -38,8 +38,18 @@ QtSerialLink::~QtSerialLink() {
 void QtSerialLink::onLinkThread(const std::function<void()>& fn) {
     if (QThread::currentThread() == &thread_)
         fn();
-    else
-        QMetaObject::invokeMethod(context_, fn, Qt::BlockingQueuedConnection);
+    else {
+        handOff_.send();
+        QMetaObject::invokeMethod(
+            context_,
+            [this, &fn] {
+                handOff_.receive();
+                fn();
+                handOff_.send();
+            },
+            Qt::BlockingQueuedConnection);
+        handOff_.receive();
+    }
 }
 
 void QtSerialLink::createPort() {
@@ -115,13 +125,13 @@ void QtSerialLink::write(const std::string& bytes) {
     // Bounded: a line that hangs must not freeze the measurement cycle.
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    QMetaObject::invokeMethod(
-        context_,
-        [this, bytes, done] {
-            send(bytes);
-            done->set_value();
-        },
-        Qt::QueuedConnection);
+    auto sendBytes = [this, bytes, done] {
+        handOff_.receive();
+        send(bytes);
+        done->set_value();
+    };
+    handOff_.send();
+    QMetaObject::invokeMethod(context_, std::move(sendBytes), Qt::QueuedConnection);
     finished.wait_for(kWriteWait);
 }
 

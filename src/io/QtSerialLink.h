@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "io/SerialLink.h"
+#include "io/ThreadHandOff.h"
 
 class QSerialPort;
 
@@ -40,6 +41,7 @@ private:
     unsigned opening_ = 0;         // link's thread only: counts successful opens
     SerialHandlers handlers_;      // link's thread only
     std::atomic<bool> open_{false};
+    ThreadHandOff handOff_;
 };
 
 }  // namespace Lumedra

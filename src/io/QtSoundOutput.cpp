@@ -39,21 +39,36 @@ QtSoundOutput::QtSoundOutput() {
 }
 
 QtSoundOutput::~QtSoundOutput() {
+    handOff_.send();
     QMetaObject::invokeMethod(
-        context_, [this] { context_->deleteLater(); }, Qt::BlockingQueuedConnection);
+        context_,
+        [this] {
+            handOff_.receive();
+            context_->deleteLater();
+        },
+        Qt::BlockingQueuedConnection);
     thread_.quit();
     thread_.wait();
 }
 
 void QtSoundOutput::playFile(const std::string& path, SystemSound fallback) {
-    QMetaObject::invokeMethod(
-        context_, [this, p = QString::fromStdString(path), fallback] { startFile(p, fallback); },
-        Qt::QueuedConnection);
+    auto start = [this, p = QString::fromStdString(path), fallback] {
+        handOff_.receive();
+        startFile(p, fallback);
+    };
+    handOff_.send();
+    QMetaObject::invokeMethod(context_, std::move(start), Qt::QueuedConnection);
 }
 
 void QtSoundOutput::playSystem(SystemSound sound) {
+    handOff_.send();
     QMetaObject::invokeMethod(
-        context_, [this, sound] { startTone(sound); }, Qt::QueuedConnection);
+        context_,
+        [this, sound] {
+            handOff_.receive();
+            startTone(sound);
+        },
+        Qt::QueuedConnection);
 }
 
 void QtSoundOutput::startFile(const QString& path, SystemSound fallback) {

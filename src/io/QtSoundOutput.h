@@ -3,6 +3,7 @@
 #include <QThread>
 
 #include "io/SoundOutput.h"
+#include "io/ThreadHandOff.h"
 
 class QSoundEffect;
 
@@ -28,7 +29,8 @@ private:
     QTemporaryDir tonesFolder_;
     QString asteriskPath_, exclamationPath_;
     QThread thread_;
-    QObject* context_ = nullptr;        // lives in thread_
+    QObject* context_ = nullptr;  // lives in thread_
+    ThreadHandOff handOff_;
     QSoundEffect* asterisk_ = nullptr;  // sound thread only
     QSoundEffect* exclamation_ = nullptr;
 };

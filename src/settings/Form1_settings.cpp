@@ -215,7 +215,9 @@ std::string Form1::settingNow(const SettingRow& row) {
         case SettingWrite::ZeroIfOn:
             return writtenFlag(row, flagOf(place));
         case SettingWrite::Integer:
-            return formatInt(place.list ? place.list->currentIndex() : *place.integer);
+            // The port box keeps the port that is open, whatever is typed or chosen there.
+            if (place.list) return formatInt(serialPortSetting());
+            return formatInt(*place.integer);
         case SettingWrite::Standard:
             return std::string(row.standard);
     }

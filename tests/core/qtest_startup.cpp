@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -21,6 +23,44 @@ TEST(Shutdown, NoKeepsEverythingAsItWas) {
     ASSERT_EQ(st.dialogs.questions.size(), 1u);
     EXPECT_EQ(st.dialogs.questions[0], "確認:本当に終了してもよろしいですか？");
 }
+
+// A close request from outside the station (window manager, Alt+F4, the
+// system's end task) is asked like the end button.
+struct CloseCase {
+    const char* name;
+    bool yes;
+};
+void PrintTo(const CloseCase& c, std::ostream* os) { *os << c.name; }
+
+class CloseRequest : public ::testing::TestWithParam<CloseCase> {};
+
+TEST_P(CloseRequest, IsAskedAndOnYesEndsInOrder) {
+    const CloseCase& c = GetParam();
+    TestStation st;
+    st.load();
+    Form1& f = *st.form;
+    f.cboRS232->setCurrentIndex(3);
+    f.RS232CReset();
+    ASSERT_TRUE(f.serialOpen());
+    const std::string ini = st.dir.file("Tavrilo.ini");
+    std::filesystem::remove(ini);
+    f.show();
+    st.dialogs.answers = {c.yes};
+
+    EXPECT_EQ(f.close(), c.yes);
+
+    ASSERT_EQ(st.dialogs.questions.size(), 1u);
+    EXPECT_EQ(st.dialogs.questions[0], "確認:本当に終了してもよろしいですか？");
+    EXPECT_EQ(f.closing(), c.yes);
+    EXPECT_EQ(f.isVisible(), !c.yes);
+    EXPECT_EQ(std::filesystem::exists(ini), c.yes);  // the settings are written on the way out
+    EXPECT_EQ(f.serialOpen(), !c.yes);
+    EXPECT_EQ(st.serial.closes, c.yes ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CloseRequest,
+                         ::testing::Values(CloseCase{"No", false}, CloseCase{"Yes", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(LogBox, DispStatusKeepsFiftyLines) {
     TestStation st;

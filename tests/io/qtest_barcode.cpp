@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "device/ScriptedRcLibrary.h"
 #include "screens/FormEasyDisp.h"
 #include "support/qt_TestStation.h"
 
@@ -90,6 +94,78 @@ INSTANTIATE_TEST_SUITE_P(Table, Scans,
                                            ScanCase{"ShortScanThenGoodOne", "A12\rB9876\r", 1, 1, "B9876",
                                                     true},
                                            ScanCase{"TwoGoodScans", "A1234\rB5678\r", 2, 0, "B5678", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A scan is typed into whatever has the focus in the window in front. After
+// each measurement's log lines the next scan must still land in the barcode
+// field, on the measurement-conditions page and on the inspection screen.
+struct ScreenCase {
+    const char* name;
+    bool inspection;
+};
+void PrintTo(const ScreenCase& c, std::ostream* os) { *os << c.name; }
+
+class NextScan : public ::testing::TestWithParam<ScreenCase> {
+protected:
+    NextScan() : rc(new ScriptedRcLibrary), st(std::unique_ptr<RcLibrary>(rc)), f(*st.form) {
+        rc->frameGenerator = [](int) { return std::vector<std::uint16_t>(4, 1000); };
+        st.writeSettings(
+            "[DB_DATA]\nDATA026=4\nDATA027=600\nDATA028=840\nDATA029=True\n[DB_INFO]\n"
+            "DB_SAVE_FOLDER=" +
+            st.dir.file("data") + "\n");
+        st.load();
+        f.txtSUM->setText("1");
+        f.txtRemove->setText("0");
+    }
+    // The reader's keys, each to the focused control of the window in front.
+    void scan(QWidget* window, const QString& code) {
+        for (const QChar c : code + '\r') {
+            const bool enter = c == '\r';
+            const int key = enter ? int(Qt::Key_Return) : int(c.toUpper().unicode());
+            QWidget* target = window->focusWidget();
+            ASSERT_NE(target, nullptr);
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(target, &release);
+        }
+        for (int ticks = 0; f.PbolMeasureOne && ticks < 10; ++ticks) f.timer1_Tick();
+    }
+
+    ScriptedRcLibrary* rc;
+    TestStation st;
+    Form1& f;
+};
+
+TEST_P(NextScan, LandsInTheBarcodeField) {
+    ASSERT_TRUE(f.PbolBarcode);
+    f.show();
+    QWidget* window = &f;
+    QLineEdit* field = f.txtBarcode;
+    if (GetParam().inspection) {
+        f.frmEasyDisp->show();
+        window = f.frmEasyDisp;
+        field = f.frmEasyDisp->txtBarcode;
+    } else {
+        f.PintScreen = 3;
+        f.btnSoftSetting->click();
+        f.btnTabCondition->click();
+    }
+    ASSERT_TRUE(field->isVisible());
+    field->setFocus();
+
+    scan(window, "A1234");
+    scan(window, "B5678");
+
+    const auto log = st.log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Measure:1"), 2);  // one single measurement per scan
+    EXPECT_EQ(window->focusWidget(), field);
+    EXPECT_EQ(field->text().toStdString(), "B5678");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NextScan,
+                         ::testing::Values(ScreenCase{"MeasurementConditions", false},
+                                           ScreenCase{"Inspection", true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Barcode, FieldShowsWhenItHasTheFocus) {

@@ -23,7 +23,8 @@ protected:
     void SetUp() override {
         if (!line.skipReason().empty()) GTEST_SKIP() << line.skipReason();
         st.form->services.serial = &link;
-        st.form->cboRS232->setCurrentIndex(st.form->cboRS232->findText(QString::fromStdString(line.portName())));
+        st.form->cboRS232->setCurrentIndex(
+            st.form->cboRS232->findText(QString::fromStdString(line.portName())));
         st.form->RS232CReset();
         ASSERT_TRUE(st.form->serialOpen());
         ASSERT_TRUE(st.logContains(line.portName() + " Port OK"));
@@ -33,8 +34,8 @@ protected:
     }
 
     ControllerLine line;
+    QtSerialLink link;  // outlives the station, as in the program
     TestStation st;
-    QtSerialLink link;  // goes first, so no receive event outlives the station
 };
 
 TEST_F(SerialStation, LightingCommandsGoOutWithTheirLineEnds) {
@@ -121,6 +122,13 @@ TEST_F(SerialStation, WriteTheLineDoesNotTakeFailsWithoutHangingTheStation) {
     line.forget();
     line.send("CC\r");
     EXPECT_TRUE(waitUntil([&] { return line.heard().find("X\n") != std::string::npos; }));
+}
+
+TEST_F(SerialStation, BytesAfterTheWindowIsGoneReachNothing) {
+    st.form.reset();  // the window goes while the line is still open, as at any end of the program
+    line.send("CC\r");
+    for (int i = 0; i < 50; ++i) QCoreApplication::processEvents();
+    EXPECT_FALSE(line.await("X\n", std::chrono::seconds(1)));
 }
 
 TEST_F(SerialStation, ReopeningTheSamePortKeepsTheLine) {

@@ -76,10 +76,10 @@ protected:
     }
 
     ControllerLine line;
+    QtSerialLink link;  // outlives the station, as in the program
     ScriptedRcLibrary* rc;
     TestStation st;
     Form1& f;
-    QtSerialLink link;  // goes first, so no receive event outlives the station
     BlockedFrame blocked;
 };
 

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 
 #include "support/qt_TestStation.h"
 
@@ -51,14 +54,81 @@ TEST_F(SerialControls, NoPortChosenLeavesAnOpenLinkOpen) {
     EXPECT_EQ(st.log().size(), logLines);
 }
 
-TEST_F(SerialControls, TypedNameIsOpenedNoNameIsNot) {
+TEST_F(SerialControls, NoNameOpensNothing) {
     st.form->cboRS232->setCurrentIndex(-1);  // the settings chose no entry
     st.form->btnRS232C_Click();
     EXPECT_TRUE(st.serial.ports.empty());
-    st.form->cboRS232->setCurrentIndex(0);
-    st.form->cboRS232->setEditText("COM31");  // typed, not yet taken into the list
+}
+
+// The port box as an operator uses it: a port already open on COM3, then
+// keys typed into the box (Enter as '\r'), then perhaps the update button,
+// then the exit writes the settings.
+struct PortBoxCase {
+    const char* name;
+    const char* keys;
+    bool update;
+    std::vector<std::string> opened;  // after COM3
+    const char* boxAfter;
+    int entries;
+    const char* saved;  // DATA024
+};
+void PrintTo(const PortBoxCase& c, std::ostream* os) { *os << c.name; }
+
+class PortBox : public SerialControls, public ::testing::WithParamInterface<PortBoxCase> {};
+
+TEST_P(PortBox, SavedPortIsTheOpenOne) {
+    const PortBoxCase& c = GetParam();
+    Form1& f = *st.form;
+    openOn("COM3");
+    QLineEdit* edit = f.cboRS232->lineEdit();
+    edit->selectAll();
+    for (const char* k = c.keys; *k; ++k) {
+        const bool enter = *k == '\r';
+        const QString text = enter ? QStringLiteral("\r") : QString(QChar(*k));
+        const int key = enter ? int(Qt::Key_Return) : int(QChar(*k).toUpper().unicode());
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QApplication::sendEvent(edit, &release);
+    }
+    if (c.update) f.btnRS232C->click();
+
+    std::vector<std::string> opened{"COM3"};
+    opened.insert(opened.end(), c.opened.begin(), c.opened.end());
+    EXPECT_EQ(st.serial.ports, opened);
+    EXPECT_EQ(f.cboRS232->currentText().toStdString(), c.boxAfter);
+    EXPECT_EQ(f.cboRS232->count(), c.entries);
+    f.SettingIniWrite();
+    const std::string ini = TempDir::read(st.dir.file("Tavrilo.ini"));
+    EXPECT_NE(ini.find(std::string("DATA024=") + c.saved + "\r\n"), std::string::npos) << ini;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, PortBox,
+    ::testing::Values(PortBoxCase{"TypedWithEnterAndUpdate", "COM7\r", true, {"COM7"}, "COM7", 31, "7"},
+                      PortBoxCase{"TypedWithoutEnter", "COM7", true, {"COM7"}, "COM7", 31, "7"},
+                      PortBoxCase{"LowerCaseIsTheListEntry", "com12", true, {"COM12"}, "COM12", 31, "12"},
+                      PortBoxCase{"TypedNotYetUpdated", "COM7\r", false, {}, "COM7", 31, "3"},
+                      PortBoxCase{"AtMostFiveCharacters", "COM123", true, {"COM12"}, "COM12", 31, "12"},
+                      PortBoxCase{"NameOutsideTheListIsRefused", "COM31\r", true, {}, "COM3", 31, "3"},
+                      PortBoxCase{"NoPortKeepsTheOpenOne", "n/a\r", true, {}, "COM3", 31, "3"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(SerialControls, NameOutsideTheListIsReported) {
+    st.form->cboRS232->setEditText("COM31");
     st.form->btnRS232C_Click();
-    EXPECT_EQ(st.serial.ports, std::vector<std::string>{"COM31"});
+    EXPECT_TRUE(st.serial.ports.empty());
+    const auto lines = st.log();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "[ERROR] COM31 Port");
+}
+
+TEST_F(SerialControls, NoPortChosenWithTheLinkClosedIsKept) {
+    choose("COM3");
+    st.form->cboRS232->setEditText("n/a");
+    st.form->btnRS232C_Click();
+    EXPECT_TRUE(st.serial.ports.empty());
+    EXPECT_EQ(st.form->serialPortSetting(), 0);
 }
 
 TEST_F(SerialControls, FailedOpenIsReportedOnTwoLinesAndLeavesTheLinkClosed) {
