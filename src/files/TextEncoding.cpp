@@ -248,35 +248,10 @@ std::string asciiOnly(std::string_view text, std::string_view replacement, bool 
 // middle dot.
 constexpr UINT kCp932 = 932;
 
-void appendWide(std::wstring& out, char32_t cp) {
-    if (cp < 0x10000) {
-        out += static_cast<wchar_t>(cp);
-    } else {
-        cp -= 0x10000;
-        out += static_cast<wchar_t>(0xD800 + (cp >> 10));
-        out += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
-    }
-}
-
-// UTF-8 to UTF-16; a byte that starts no well-formed sequence becomes U+FFFD.
+// UTF-8 to UTF-16 (wchar_t is 16 bits here).
 std::wstring utf8ToWide(std::string_view s) {
-    std::wstring out;
-    out.reserve(s.size());
-    for (std::size_t pos = 0; pos < s.size();) {
-        const std::size_t len = utf8SequenceLength(s, pos);
-        if (len == 0) {
-            out += L'\xFFFD';
-            ++pos;
-            continue;
-        }
-        char32_t cp = static_cast<unsigned char>(s[pos]);
-        if (len > 1) cp &= 0x7F >> len;
-        for (std::size_t i = 1; i < len; ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
-        appendWide(out, cp);
-        pos += len;
-    }
-    return out;
+    const std::u16string units = utf8ToUtf16(s);
+    return std::wstring(units.begin(), units.end());
 }
 
 std::string wideToUtf8(const std::wstring& wide) {
