@@ -15,6 +15,7 @@
 #include "processing/NumberFormat.h"
 #include "screens/FormEasyDisp.h"
 #include "screens/FormMenu.h"
+#include "screens/QtScreenLook.h"
 
 namespace Lumedra {
 
@@ -148,12 +149,12 @@ void Form1::InitApp() {
     }
 
     if (PbolBarcode) {
-        btnBarcode->setText(QStringLiteral("レ"));
+        btnBarcode->setText(kOptionOn);
         txtBarcode->show();
         lblBarcode->show();
         txtBarcode->setFocus();
     } else {
-        btnBarcode->setText(QString(QChar(0x3000)));
+        btnBarcode->setText(kOptionOff);
         txtBarcode->hide();
         lblBarcode->hide();
     }

@@ -6,14 +6,13 @@
 
 #include "files/TextEncoding.h"
 #include "processing/NumberFormat.h"
+#include "processing/SpectrumLayout.h"
 #include "processing/VectorState.h"
 
 namespace Lumedra {
 namespace {
 
 constexpr std::string_view kLineEnd = "\r\n";
-// Empty cells before the first wavelength, over the 14 leading cells of the rows.
-constexpr std::size_t kWavelengthLineEmptyCells = 14;
 
 // The first header line of the S, A, D1_, D2_ and C files.
 std::string identificationLine(DataFile file, const FileSetHeader& h) {
@@ -108,7 +107,7 @@ std::string headerDateTime(const LocalDateTime& t) {
 }
 
 std::string wavelengthLine(std::span<const double> axis) {
-    std::string line(kWavelengthLineEmptyCells, ',');
+    std::string line(static_cast<std::size_t>(kLeadingCells), ',');
     appendValues(line, axis);
     return line;
 }

@@ -5,12 +5,12 @@
 
 #include "files/TextEncoding.h"
 #include "processing/NumberFormat.h"
+#include "processing/SpectrumLayout.h"
 
 namespace Lumedra {
 namespace {
 
 constexpr std::size_t kWavelengthLine = 1;
-constexpr int kFirstWavelengthCell = 14;
 
 }  // namespace
 
@@ -45,16 +45,16 @@ std::optional<std::string> SavedDataFile::readWavelengthLine() {
     std::array<std::string_view, 2> cells;
     std::size_t pos = 0;
     int cell = 0;
-    for (; cell < kFirstWavelengthCell + 2 && pos <= line.size(); ++cell) {
+    for (; cell < kLeadingCells + 2 && pos <= line.size(); ++cell) {
         const std::size_t comma = line.find(',', pos);
         const std::size_t end = comma == std::string_view::npos ? line.size() : comma;
-        if (cell >= kFirstWavelengthCell)
-            cells[static_cast<std::size_t>(cell - kFirstWavelengthCell)] = line.substr(pos, end - pos);
+        if (cell >= kLeadingCells)
+            cells[static_cast<std::size_t>(cell - kLeadingCells)] = line.substr(pos, end - pos);
         pos = end + 1;
     }
     const std::string where =
         "'" + path + "' " + std::to_string(file_.fileLineNumber(kWavelengthLine)) + " 行目";
-    if (cell < kFirstWavelengthCell + 2)
+    if (cell < kLeadingCells + 2)
         return where + ": 波長のセルが足りません (" + std::to_string(cell) + " 個, 16 個必要)";
     const auto lower = parseDouble(cells[0]);
     const auto second = parseDouble(cells[1]);

@@ -9,10 +9,9 @@
 #include <string>
 
 #include "files/TextLines.h"
+#include "processing/SpectrumLayout.h"
 
 namespace Lumedra {
-
-inline constexpr int kLeadingCells = 14;  // cells before channel 0 in a row of the S layout
 
 enum class ReadStatus {
     Ok,

@@ -5,6 +5,7 @@
 #include "core/Form1.h"
 #include "graphs/SpectrumChart.h"
 #include "processing/NumberFormat.h"
+#include "screens/QtScreenLook.h"
 
 namespace Lumedra {
 
@@ -27,13 +28,11 @@ constexpr double kDefaultXInterval = 50.0;
 constexpr double kDefaultY1Interval = 10000.0;
 constexpr int kMarkerSlots = 8;
 constexpr int kNoMarker = -1;
-const QString kIdeographicSpace(QChar(0x3000));
 
 // A chart toggle shows pale yellow while on and lets its background through while off.
 void showToggle(QPushButton* button, const QString& text, bool on) {
     button->setText(text);
-    button->setStyleSheet(on ? QStringLiteral("background-color: rgb(255, 255, 192);")
-                             : QStringLiteral("background-color: transparent;"));
+    setStateBackColor(button, on ? kToggleOn : QColor(Qt::transparent));
 }
 
 std::optional<double> fieldDouble(const QLineEdit* field) { return parseDouble(field->text().toStdString()); }
@@ -171,21 +170,21 @@ void Form1::btnClear_Click() { graphClearExe(); }
 
 void Form1::btnGraphClear_Click() {
     PbolGraphClear = !PbolGraphClear;
-    btnGraphClear->setText(PbolGraphClear ? QStringLiteral("レ") : kIdeographicSpace);
+    btnGraphClear->setText(optionMark(PbolGraphClear));
 }
 
 void Form1::btnDiff1_Click() {
     PbolDiff1 = true;
     PbolDiff2 = false;
-    btnDiff1->setText(QStringLiteral("■"));
-    btnDiff2->setText(kIdeographicSpace);
+    btnDiff1->setText(kOptionChosen);
+    btnDiff2->setText(kOptionOff);
 }
 
 void Form1::btnDiff2_Click() {
     PbolDiff1 = false;
     PbolDiff2 = true;
-    btnDiff1->setText(kIdeographicSpace);
-    btnDiff2->setText(QStringLiteral("■"));
+    btnDiff1->setText(kOptionOff);
+    btnDiff2->setText(kOptionChosen);
 }
 
 // The box's state is only kept in the settings; the charts do not follow it.

@@ -1,5 +1,4 @@
 #include <QColor>
-#include <QRegularExpression>
 
 #include "core/Form1.h"
 #include "core/LogText.h"
@@ -8,6 +7,7 @@
 #include "processing/SpectrumEvaluation.h"
 #include "processing/WavelengthAxis.h"
 #include "screens/FormEasyDisp.h"
+#include "screens/QtScreenLook.h"
 
 namespace Lumedra {
 
@@ -34,24 +34,12 @@ Formula formulaOf(const Form1& f) {
 QColor judgementColour(char letter) {
     switch (letter) {
         case 'A':
-            return QColor(0, 221, 0);
+            return kJudgeA;
         case 'B':
-            return QColor(240, 240, 0);
+            return kJudgeB;
         default:
-            return QColor(255, 85, 85);
+            return kJudgeC;
     }
-}
-
-// The judgement colour goes into the label's own style sheet, replacing any
-// background given there, so that it shows whatever else styles the label.
-void setBackground(QLabel* label, const QColor& colour) {
-    QString sheet = label->styleSheet();
-    sheet.remove(QRegularExpression(QStringLiteral("background(-color)?\\s*:[^;]*;?")));
-    sheet += QStringLiteral("background-color: rgb(%1, %2, %3);")
-                 .arg(colour.red())
-                 .arg(colour.green())
-                 .arg(colour.blue());
-    label->setStyleSheet(sheet);
 }
 
 // Appends one entry to a history box under the 50-line rule. The box holds
@@ -126,7 +114,7 @@ void Form1::DispCalc(std::optional<double> dblCalc) {
         dblCalc ? judge(*dblCalc, low.value_or(0.0), high.value_or(0.0), PbolJudgeFormula1) : 'C';
     const QColor colour = judgementColour(letter);
     lblCalcMoji1->setText(QString(QChar(letter)));
-    setBackground(lblCalcMoji1, colour);
+    setStateBackColor(lblCalcMoji1, colour);
     if (letter == 'A')
         subBeepOK();
     else
@@ -134,7 +122,7 @@ void Form1::DispCalc(std::optional<double> dblCalc) {
 
     if (frmEasyDisp) {
         frmEasyDisp->lblCalcMoji->setText(lblCalcMoji1->text());
-        setBackground(frmEasyDisp->lblCalcMoji, colour);
+        setStateBackColor(frmEasyDisp->lblCalcMoji, colour);
     }
 
     if (PbolFileSave) {
@@ -151,12 +139,12 @@ void Form1::btnJudgeFormula1_Click() {
 
 void Form1::dispJudgeFormula1() {
     if (PbolJudgeFormula1) {
-        btnJudgeFormula1->setText(QStringLiteral("レ"));
+        btnJudgeFormula1->setText(kOptionOn);
         lblJudgeA1->setText(QStringLiteral("A >"));
         lblJudgeB1->setText(QStringLiteral("> B >"));
         lblJudgeC1->setText(QStringLiteral("> C"));
     } else {
-        btnJudgeFormula1->setText(QString(QChar(0x3000)));
+        btnJudgeFormula1->setText(kOptionOff);
         lblJudgeA1->setText(QStringLiteral("A <"));
         lblJudgeB1->setText(QStringLiteral("< B <"));
         lblJudgeC1->setText(QStringLiteral("< C"));

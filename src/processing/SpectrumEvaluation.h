@@ -8,9 +8,9 @@
 #include <span>
 #include <string>
 
-namespace Lumedra {
+#include "processing/SpectrumLayout.h"
 
-inline constexpr int kSpectrumSlots = 2048;
+namespace Lumedra {
 
 // The four result arrays; each must hold at least the channel count.
 struct SpectrumArrays {

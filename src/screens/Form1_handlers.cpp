@@ -80,35 +80,22 @@ void Form1::connectHandlers() {
 
     // Reference and axis paths are read when the field is left; Enter leaves
     // it for its browse button.
-    auto enterMovesTo = [](QWidget* next) {
-        return [next](int key) {
-            if (key != Qt::Key_Return) return false;
-            next->setFocus(Qt::TabFocusReason);
-            return true;
-        };
-    };
     events->onFocusIn(txtWhiteFile1, [this] { txtWhiteFile1_Enter(); });
     events->onFocusOut(txtWhiteFile1, [this] { txtWhiteFile1_Leave(); });
-    events->onKeyDown(txtWhiteFile1, enterMovesTo(btnOpenWhite1));
+    events->onKeyDown(txtWhiteFile1, [this](int key) { return txtWhiteFile1_KeyDown(key); });
     events->onFocusIn(txtDarkFile1, [this] { txtDarkFile1_Enter(); });
     events->onFocusOut(txtDarkFile1, [this] { txtDarkFile1_Leave(); });
-    events->onKeyDown(txtDarkFile1, enterMovesTo(btnOpenDark1));
+    events->onKeyDown(txtDarkFile1, [this](int key) { return txtDarkFile1_KeyDown(key); });
     events->onFocusIn(txtWLAxisFile1, [this] { txtWLAxisFile1_Enter(); });
     events->onFocusOut(txtWLAxisFile1, [this] { txtWLAxisFile1_Leave(); });
-    events->onKeyDown(txtWLAxisFile1, enterMovesTo(btnOpenWLAxis1));
+    events->onKeyDown(txtWLAxisFile1, [this](int key) { return txtWLAxisFile1_KeyDown(key); });
 
     // Sound paths take effect on Enter (which then moves to the test button)
     // and on leaving the field.
-    auto soundPath = [this, events, enterMovesTo](QLineEdit* field, QPushButton* test,
-                                                  void (Form1::*leave)()) {
-        events->onFocusOut(field, [this, leave] { (this->*leave)(); });
-        events->onKeyDown(field, [this, leave, move = enterMovesTo(test)](int key) {
-            if (key == Qt::Key_Return) (this->*leave)();
-            return move(key);
-        });
-    };
-    soundPath(txtWaveError, btnMonitorWaveError, &Form1::txtWaveError_Leave);
-    soundPath(txtWaveOK, btnMonitorWaveOK, &Form1::txtWaveOK_Leave);
+    events->onFocusOut(txtWaveError, [this] { txtWaveError_Leave(); });
+    events->onKeyDown(txtWaveError, [this](int key) { return txtWaveError_KeyDown(key); });
+    events->onFocusOut(txtWaveOK, [this] { txtWaveOK_Leave(); });
+    events->onKeyDown(txtWaveOK, [this](int key) { return txtWaveOK_KeyDown(key); });
 }
 
 }  // namespace Lumedra

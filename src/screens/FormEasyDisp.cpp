@@ -12,8 +12,6 @@ namespace Lumedra {
 
 namespace {
 void put(QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.w, r.h); }
-const QString kCheckMark = QStringLiteral("レ");
-const QString kBlank = QString(QChar(0x3000));
 }  // namespace
 
 FormEasyDisp::FormEasyDisp(Form1* owner)
@@ -32,7 +30,7 @@ FormEasyDisp::FormEasyDisp(Form1* owner)
     lblCalcMoji->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblCalcMoji->setAlignment(Qt::AlignCenter);
     lblCalcMoji->setFont(screenFont(129.75, true));
-    setBackColor(lblCalcMoji, kJudgeGreen);
+    setBackColor(lblCalcMoji, kJudgeA);
 
     panelInfo->setFrameStyle(QFrame::Box | QFrame::Plain);
     for (QFrame* row : {panelFileName, panelDataNum, panelAutoTrigger, panelBarcode})
@@ -115,7 +113,7 @@ void FormEasyDisp::FormEasyDisp_Shown() {
 
 void FormEasyDisp::showBarcodeState() {
     const bool on = owner->PbolBarcode;
-    btnAutoTrigger->setText(on ? kCheckMark : kBlank);
+    btnAutoTrigger->setText(optionMark(on));
     txtBarcode->setVisible(on);
     lblBarcode->setVisible(on);
     if (on) txtBarcode->setFocus();

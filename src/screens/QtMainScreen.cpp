@@ -120,7 +120,7 @@ void arrangeGraphView(Form1& f) {
     for (QLabel* moji : {f.lblCalcMoji1, f.lblCalcMoji2}) {
         moji->setFont(screenFont(30, true));
         moji->setAlignment(Qt::AlignCenter);
-        setBackColor(moji, kJudgeGreen);
+        setBackColor(moji, kJudgeA);
     }
 
     for (QPushButton* b : {f.btnMeasureOne, f.btnMeasure, f.btnMarker, f.btnLatest, f.btnGrid, f.btnClear,

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 
 namespace Lumedra {
@@ -69,6 +70,16 @@ void setBackColor(QWidget* w, const QColor& c) {
     p.setColor(QPalette::Window, c);
     w->setPalette(p);
     w->setAutoFillBackground(true);
+}
+
+void setStateBackColor(QWidget* w, const QColor& c) {
+    QString sheet = w->styleSheet();
+    sheet.remove(QRegularExpression(QStringLiteral("background(-color)?\\s*:[^;]*;?")));
+    sheet +=
+        c.alpha() == 0
+            ? QStringLiteral("background-color: transparent;")
+            : QStringLiteral("background-color: rgb(%1, %2, %3);").arg(c.red()).arg(c.green()).arg(c.blue());
+    w->setStyleSheet(sheet);
 }
 
 void setForeColor(QWidget* w, const QColor& c) {

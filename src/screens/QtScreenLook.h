@@ -1,11 +1,14 @@
 #pragma once
 // The look shared by the station's screens: its colours, fonts, the square
-// option buttons and the virtual tab buttons. Colours are set the way the rest
-// of the station reads them back: through the control's palette.
+// option buttons and the virtual tab buttons. The fixed look is set through
+// the controls' palettes, where the station reads it back; a state shown
+// while the station runs goes into the control's style sheet
+// (setStateBackColor), where it shows over the window's button look.
 
 #include <QColor>
 #include <QFont>
 #include <QRect>
+#include <QString>
 
 class QLabel;
 class QPushButton;
@@ -22,9 +25,23 @@ inline const QColor kCaptionBlue{0, 0, 192};
 inline const QColor kCommandBack{215, 228, 242};
 inline const QColor kDeviceBack{200, 255, 200};
 inline const QColor kDevice2Back{150, 200, 200};
-inline const QColor kJudgeGreen{0, 221, 0};
+// Judgement colours of the estimate: A, B and C.
+inline const QColor kJudgeA{0, 221, 0};
+inline const QColor kJudgeB{240, 240, 0};
+inline const QColor kJudgeC{255, 85, 85};
+// A chart toggle that is on.
+inline const QColor kToggleOn{255, 255, 192};
 inline const QColor kEstimateText{224, 224, 224};
 inline const QColor kTitleBack{255, 255, 200};
+
+// Marks of the square option buttons: a check for an option that is on, the
+// ideographic space for one that is off, and a full-width square for the
+// chosen one of a pair.
+inline const QString kOptionOn = QStringLiteral("レ");
+inline const QString kOptionOff{QChar(0x3000)};
+inline const QString kOptionChosen = QStringLiteral("■");
+
+inline QString optionMark(bool on) { return on ? kOptionOn : kOptionOff; }
 
 // The station's buttons: one flat bordered face drawn from a style sheet on
 // the main window, which its screens and message boxes inherit. A button
@@ -38,6 +55,11 @@ void markCommandButton(QPushButton* b);
 
 // Background of a label, panel or window (filled).
 void setBackColor(QWidget* w, const QColor& c);
+// Background of a control that shows a state while the station runs (a
+// toggle, a judgement, a file's status): written into the control's own style
+// sheet, replacing any background given there, so that it shows over the
+// window's button look; transparent lets the container through.
+void setStateBackColor(QWidget* w, const QColor& c);
 // Text colour of any control.
 void setForeColor(QWidget* w, const QColor& c);
 QColor backColor(const QWidget* w);

@@ -106,6 +106,64 @@ std::string entryLeaveText(EntryKind kind, std::string_view text, bool emptyOnFa
     return failed;
 }
 
+const std::vector<EntryFieldRule>& entryFieldRules() {
+    constexpr EntryKind kDec = EntryKind::Decimal;
+    constexpr EntryKind kUns = EntryKind::Unsigned;
+    constexpr EntryKind kSig = EntryKind::Signed;
+    static const std::vector<EntryFieldRule> rules = {
+        {"txtSmo", kDec, true, 8},
+        {"txtSeg", kDec, true, 8},
+        {"txtYUpper", kDec, true, 8},
+        {"txtYLower", kDec, true, 8},
+        {"txtWaveStart", kDec, true, 0},
+        {"txtWaveEnd", kDec, true, 0},
+        {"txtCalLow1", kDec, true, 10},
+        {"txtCalHigh1", kDec, true, 10},
+        {"txtR1Wave1", kDec, true, 8},
+        {"txtR1Wave2", kDec, true, 8},
+        {"txtR1Wave3", kDec, true, 8},
+        {"txtR1Wave4", kDec, true, 8},
+        {"txtR1Wave5", kDec, true, 8},
+        {"txtR1Wave6", kDec, true, 8},
+        {"txtR1Coef1", kDec, true, 16},
+        {"txtR1Coef2", kDec, true, 16},
+        {"txtR1Coef3", kDec, true, 16},
+        {"txtR1Coef4", kDec, true, 16},
+        {"txtR1Coef5", kDec, true, 16},
+        {"txtR1Coef6", kDec, true, 16},
+        {"txtR1Base", kDec, true, 0},
+        {"txtCalibA", kDec, false, 0},
+        {"txtCalibB1", kDec, false, 0},
+        {"txtCalibB2", kDec, false, 0},
+        {"txtCalibB3", kDec, false, 0},
+        {"txtCalibB4", kDec, false, 0},
+        {"txtCalibB5", kDec, false, 0},
+        {"txtParaTime", kUns, true, 8},
+        {"txtParaGain", kUns, true, 3},
+        {"txtParaTimeDefault", kUns, true, 8},
+        {"txtTimer", kUns, true, 8},
+        {"txtRSWait", kUns, true, 8},
+        {"txtAutoMeasureWait", kUns, true, 8},
+        {"txtMeasureMaxNum", kUns, true, 8},
+        {"txtRSSendSL", kUns, true, 8},
+        {"txtRSSendST", kUns, true, 8},
+        {"txtSampleOffset", kUns, true, 8},
+        {"txtSUM", kUns, true, 8},
+        {"txtRemove", kUns, true, 8},
+        {"txtWaveCH", kUns, true, 0},
+        {"txtGateLwl", kUns, true, 3},
+        {"txtGateSwl", kUns, true, 3},
+        {"txtPMAExposureTime", kUns, true, 5},
+        {"txtPMAPixelClock", kUns, true, 3},
+        {"txtParaTime2", kUns, false, 0},
+        {"txtParaGain2", kUns, false, 0},
+        {"txtParaEdge", kUns, false, 0},
+        {"txtParaMode", kUns, false, 0},
+        {"txtGateIntervalStep", kSig, true, 3},
+    };
+    return rules;
+}
+
 bool entryEmptiesOnFailure(std::string_view name) {
     if (name.substr(0, 4) != "txtR") return false;
     name.remove_prefix(4);

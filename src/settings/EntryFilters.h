@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Lumedra {
 
@@ -38,8 +39,20 @@ KeyAction entryKeyAction(EntryKind kind, const EntryField& field, char32_t key);
 // an empty text instead of "0".
 std::string entryLeaveText(EntryKind kind, std::string_view text, bool emptyOnFailure = false);
 
+// A numeric entry field of the main screen: its control name, its number
+// kind, whether leaving it rewrites it (false: Enter only) and its length
+// limit (0: none).
+struct EntryFieldRule {
+    const char* name;
+    EntryKind kind;
+    bool leave;
+    int maxLength;
+};
+
+const std::vector<EntryFieldRule>& entryFieldRules();
+
 // Fields of the calibration formula's wavelengths and coefficients
-// ("txtR1Wave3", "txtR2Coef6", ...): an empty one switches its term off, so
+// ("txtR1Wave3", "txtR1Coef6", ...): an empty one switches its term off, so
 // they are emptied rather than set to "0" when their text is no number.
 bool entryEmptiesOnFailure(std::string_view fieldName);
 

@@ -7,7 +7,6 @@
 #include <QHash>
 #include <QKeyEvent>
 #include <optional>
-#include <vector>
 
 #include "core/Form1.h"
 #include "settings/EntryFilters.h"
@@ -20,95 +19,6 @@ namespace {
 // field's own limit would also cut a longer text that the station writes
 // into it (a value of the settings file, a rewritten number).
 const char* const kLimitProperty = "entryMaxLength";
-
-struct FilteredField {
-    const char* name;
-    EntryKind kind;
-    bool leave;  // false: the key handler only
-    int maxLength;
-};
-
-constexpr EntryKind kDec = EntryKind::Decimal;
-constexpr EntryKind kUns = EntryKind::Unsigned;
-constexpr EntryKind kSig = EntryKind::Signed;
-
-// Fields that the screens do not hold (hidden second formula, test fields)
-// are skipped when they are not found.
-const std::vector<FilteredField>& filteredFields() {
-    static const std::vector<FilteredField> fields = {
-        {"txtSmo", kDec, true, 8},
-        {"txtSeg", kDec, true, 8},
-        {"txtYUpper", kDec, true, 8},
-        {"txtYLower", kDec, true, 8},
-        {"txtWaveStart", kDec, true, 0},
-        {"txtWaveEnd", kDec, true, 0},
-        {"txtCalLow1", kDec, true, 10},
-        {"txtCalHigh1", kDec, true, 10},
-        {"textBox1", kDec, true, 10},
-        {"textBox2", kDec, true, 10},
-        {"txtR1Wave1", kDec, true, 8},
-        {"txtR1Wave2", kDec, true, 8},
-        {"txtR1Wave3", kDec, true, 8},
-        {"txtR1Wave4", kDec, true, 8},
-        {"txtR1Wave5", kDec, true, 8},
-        {"txtR1Wave6", kDec, true, 8},
-        {"txtR1Coef1", kDec, true, 16},
-        {"txtR1Coef2", kDec, true, 16},
-        {"txtR1Coef3", kDec, true, 16},
-        {"txtR1Coef4", kDec, true, 16},
-        {"txtR1Coef5", kDec, true, 16},
-        {"txtR1Coef6", kDec, true, 16},
-        {"txtR1Base", kDec, true, 0},
-        {"txtR2Wave1", kDec, true, 8},
-        {"txtR2Wave2", kDec, true, 8},
-        {"txtR2Wave3", kDec, true, 8},
-        {"txtR2Wave4", kDec, true, 8},
-        {"txtR2Wave5", kDec, true, 8},
-        {"txtR2Wave6", kDec, true, 8},
-        {"txtR2Coef1", kDec, true, 16},
-        {"txtR2Coef2", kDec, true, 16},
-        {"txtR2Coef3", kDec, true, 16},
-        {"txtR2Coef4", kDec, true, 16},
-        {"txtR2Coef5", kDec, true, 16},
-        {"txtR2Coef6", kDec, true, 16},
-        {"txtR2Base", kDec, true, 0},
-        {"txtCalibA", kDec, false, 0},
-        {"txtCalibB1", kDec, false, 0},
-        {"txtCalibB2", kDec, false, 0},
-        {"txtCalibB3", kDec, false, 0},
-        {"txtCalibB4", kDec, false, 0},
-        {"txtCalibB5", kDec, false, 0},
-        {"txtParaTime", kUns, true, 8},
-        {"txtParaGain", kUns, true, 3},
-        {"txtParaTimeDefault", kUns, true, 8},
-        {"txtTimer", kUns, true, 8},
-        {"txtRSWait", kUns, true, 8},
-        {"txtAutoMeasureWait", kUns, true, 8},
-        {"txtMeasureMaxNum", kUns, true, 8},
-        {"txtRSSendSL", kUns, true, 8},
-        {"txtRSSendST", kUns, true, 8},
-        {"txtSampleOffset", kUns, true, 8},
-        {"txtSUM", kUns, true, 8},
-        {"txtRemove", kUns, true, 8},
-        {"txtWaveCH", kUns, true, 0},
-        {"txtGateLwl", kUns, true, 3},
-        {"txtGateSwl", kUns, true, 3},
-        {"txtPMAExposureTime", kUns, true, 5},
-        {"txtPMAPixelClock", kUns, true, 3},
-        {"txtFileReadTestPara", kUns, true, 0},
-        {"txtFileReadTestParaWave", kUns, true, 0},
-        {"txtParaTime2", kUns, false, 0},
-        {"txtParaGain2", kUns, false, 0},
-        {"txtParaEdge", kUns, false, 0},
-        {"txtParaMode", kUns, false, 0},
-        // Hidden PMA debug fields: rewritten on Enter only, as they never lose a focus they never get.
-        {"txtDbgPmaExposureTime", kUns, false, 5},
-        {"txtDbgPmaDelayTime", kUns, false, 5},
-        {"txtDbgPmaPixelClockTime", kUns, false, 3},
-        {"txtGateIntervalStep", kSig, true, 3},
-    };
-    return fields;
-}
 
 // The character a key press types, as the handlers judge it; nothing for
 // keys that type none (arrows, Home, Delete, Tab), which always pass.
@@ -231,9 +141,9 @@ bool judgeKey(QLineEdit* field, EntryKind kind, char32_t key) {
 
 void Form1::installEntryFilters() {
     auto* hook = new EntryFilterHook(this);
-    for (const FilteredField& f : filteredFields()) {
+    for (const EntryFieldRule& f : entryFieldRules()) {
         auto* field = findChild<QLineEdit*>(QString::fromLatin1(f.name));
-        if (!field) continue;
+        if (!field) continue;  // every rule names a field of the screens; a test holds them to it
         field->setProperty(kLimitProperty, f.maxLength);
         field->setMaxLength(32767);  // the toolkit's "no limit"; the key handler keeps the limit
         // Typed characters are judged one by one; input methods and drops would bypass that.

@@ -7,22 +7,19 @@
 #include "files/FileAccess.h"
 #include "processing/NumberFormat.h"
 #include "screens/FormMenu.h"
+#include "screens/QtScreenLook.h"
 #include "settings/SettingsTable.h"
 
 namespace Lumedra {
 
 namespace {
 
-const QString kCheckMark = QStringLiteral("レ");
-const QString kChosen = QStringLiteral("■");
-const QString kBlank = QString(QChar(0x3000));  // ideographic space: an option that is off
-
 std::filesystem::path filePath(const QString& path) { return pathFromUtf8(path.toStdString()); }
 
 QString qs(const std::string& utf8) { return QString::fromStdString(utf8); }
 std::string str(const QString& text) { return text.toStdString(); }
 
-void setOption(QPushButton* button, bool on) { button->setText(on ? kCheckMark : kBlank); }
+void setOption(QPushButton* button, bool on) { button->setText(optionMark(on)); }
 
 QString settingsPath(const Form1& f) { return f.programFolder() + "/" + qs(std::string(kSettingsFileName)); }
 
@@ -171,8 +168,8 @@ void Form1::applySetting(const SettingRow& row, const std::string& value) {
             break;
         case SettingTarget::Derivative:
             PbolDiff2 = !PbolDiff1;
-            btnDiff1->setText(PbolDiff1 ? kChosen : kBlank);
-            btnDiff2->setText(PbolDiff2 ? kChosen : kBlank);
+            btnDiff1->setText(PbolDiff1 ? kOptionChosen : kOptionOff);
+            btnDiff2->setText(PbolDiff2 ? kOptionChosen : kOptionOff);
             break;
         case SettingTarget::SerialPort: {
             int port = settingInteger(row, value);

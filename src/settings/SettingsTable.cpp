@@ -49,7 +49,7 @@ SettingFlags checkSettings(const SettingValues& values) {
         }
     }
     auto channels = parseInt32(values[kChannelCountSetting]);
-    if (channels && (*channels < 0 || *channels > kMaxChannelCount)) flags[kChannelCountSetting] = false;
+    if (channels && (*channels < 0 || *channels > kSpectrumSlots)) flags[kChannelCountSetting] = false;
     return flags;
 }
 

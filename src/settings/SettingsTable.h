@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "processing/SpectrumLayout.h"
 #include "settings/ProfileDocument.h"
 
 namespace Lumedra {
@@ -162,8 +163,7 @@ const SettingRow* settingRowOf(int number);
 
 // Settings numbers with a meaning beyond their row.
 inline constexpr int kChannelCountSetting = settingNumber(SettingTarget::ChannelCount);  // CH_MAX
-inline constexpr int kMaxChannelCount = 2048;  // slots of the spectrum arrays
-inline constexpr int kSerialPortSetting = settingNumber(SettingTarget::SerialPort);  // "n/a", "COM1" ...
+inline constexpr int kSerialPortSetting = settingNumber(SettingTarget::SerialPort);      // "n/a", "COM1" ...
 inline constexpr int kSerialPortEntries = 31;
 
 // DB_INFO keys in the order they are written.

@@ -149,7 +149,7 @@ std::optional<std::string> loadReprocessSettings(const std::string& iniPath, Rep
     const auto value = [&v](const SettingRow& row) -> const std::string& { return v[row.number]; };
     constexpr const SettingRow& channels = settingRow(SettingTarget::ChannelCount);
     out.channels = settingInteger(channels, value(channels));
-    if (out.channels < kMinChannels || out.channels > kMaxChannelCount)
+    if (out.channels < kMinChannels || out.channels > kSpectrumSlots)
         return "settings file '" + iniPath + "': channel count (number " + threeDigits(channels.number) +
                ") " + value(channels) + " cannot be evaluated; it must lie between 2 and 2048";
     constexpr const SettingRow& smoothing = settingRow(SettingTarget::Smoothing);

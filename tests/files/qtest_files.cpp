@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QSignalBlocker>
 #include <filesystem>
 #include <set>
@@ -172,16 +173,25 @@ TEST_F(FilesStation, DarkFileMissingAtStartGetsTheWhiteValues) {
 TEST_F(FilesStation, EnterInAPathFieldReadsOnceAndLeavingAgainWaits200ms) {
     Form1& f = *st.form;
     st.clock.advance(5000);
-    f.txtWhiteFile1->setText(path("bad.csv", kHeader + kLead + "1,x,3\r\n"));  // every reading logs once
-    f.txtWhiteFile1_Enter();
-    EXPECT_FALSE(f.txtWhiteFile1_KeyDown(Qt::Key_A));
-    EXPECT_TRUE(f.txtWhiteFile1_KeyDown(Qt::Key_Return));
+    const QString bad = path("bad.csv", kHeader + kLead + "1,x,3\r\n");  // every reading logs once
+    f.txtWhiteFile1->setText(bad.chopped(1));
+    f.txtWhiteFile1->setCursorPosition(static_cast<int>(bad.size()));
+    int returnsSeenByField = 0;
+    QObject::connect(f.txtWhiteFile1, &QLineEdit::returnPressed, [&] { ++returnsSeenByField; });
+    f.btnSoftSetting->click();
+    f.btnTabChCorrect->click();  // the field's page takes keys while it is selected
+    focusIn(f.txtWhiteFile1);
+    pressKey(f.txtWhiteFile1, Qt::Key_V, QStringLiteral("v"));  // typing goes into the field, nothing is read
+    EXPECT_EQ(f.txtWhiteFile1->text(), bad);
+    EXPECT_EQ(logCount("bad.csv"), 0);
+    pressKey(f.txtWhiteFile1, Qt::Key_Return);
+    EXPECT_EQ(returnsSeenByField, 0);  // the handler took the Enter
     EXPECT_EQ(logCount("bad.csv"), 1);
     st.clock.advance(199);
-    f.txtWhiteFile1_Leave();
+    focusOut(f.txtWhiteFile1);
     EXPECT_EQ(logCount("bad.csv"), 1);
     st.clock.advance(1);
-    f.txtWhiteFile1_Leave();
+    focusOut(f.txtWhiteFile1);
     EXPECT_EQ(logCount("bad.csv"), 2);
     EXPECT_EQ(f.PintWhite[0], 1);  // what was read before the bad cell
 }

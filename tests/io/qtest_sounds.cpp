@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLineEdit>
 
 #include "io/QtSoundOutput.h"
 #include "support/qt_TestStation.h"
@@ -90,15 +91,25 @@ TEST(SoundFields, BrowseSetsPathAndFieldCancelKeepsThem) {
 
 TEST(SoundFields, TypedPathCountsOnEnterOrLeaveOnly) {
     TestStation st;
-    st.form->txtWaveError->setText("/a.wav");
-    EXPECT_TRUE(st.form->PstrWaveError.isEmpty());
-    EXPECT_FALSE(st.form->txtWaveError_KeyDown(Qt::Key_A));
-    EXPECT_TRUE(st.form->PstrWaveError.isEmpty());
-    EXPECT_TRUE(st.form->txtWaveError_KeyDown(Qt::Key_Return));
-    EXPECT_EQ(st.form->PstrWaveError, QStringLiteral("/a.wav"));
-    st.form->txtWaveOK->setText("/b.wav");
-    EXPECT_TRUE(st.form->txtWaveOK_KeyDown(Qt::Key_Enter));
-    EXPECT_EQ(st.form->PstrWaveOK, QStringLiteral("/b.wav"));
+    Form1& f = *st.form;
+    f.txtWaveError->setText("/a.wa");
+    f.txtWaveError->setCursorPosition(5);
+    int returnsSeenByField = 0;
+    QObject::connect(f.txtWaveError, &QLineEdit::returnPressed, [&] { ++returnsSeenByField; });
+    f.btnSoftSetting->click();
+    f.btnTabCondition->click();  // the fields' page takes keys while it is selected
+    pressKey(f.txtWaveError, Qt::Key_V, QStringLiteral("v"));
+    EXPECT_EQ(f.txtWaveError->text(), QStringLiteral("/a.wav"));
+    EXPECT_TRUE(f.PstrWaveError.isEmpty());
+    pressKey(f.txtWaveError, Qt::Key_Return);
+    EXPECT_EQ(returnsSeenByField, 0);
+    EXPECT_EQ(f.PstrWaveError, QStringLiteral("/a.wav"));
+    f.txtWaveOK->setText("/b.wav");
+    pressKey(f.txtWaveOK, Qt::Key_Enter);
+    EXPECT_EQ(f.PstrWaveOK, QStringLiteral("/b.wav"));
+    f.txtWaveOK->setText("/c.wav");
+    focusOut(f.txtWaveOK);
+    EXPECT_EQ(f.PstrWaveOK, QStringLiteral("/c.wav"));
 }
 
 // A machine without an audio device: every kind of request is taken and

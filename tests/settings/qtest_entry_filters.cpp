@@ -5,6 +5,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 
+#include "settings/EntryFilters.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -50,13 +51,26 @@ TEST(EntryFilterFields, TypedCharactersAreJudgedBeforeTheyEnter) {
     type(prepared(f.txtGateIntervalStep, ""), "-12.");
     EXPECT_EQ(f.txtGateIntervalStep->text(), "-12");
 
-    f.btnTabDebug_Click();  // fields of a page take keys while it is selected
+    f.btnTabDebug_Click();                    // fields of a page take keys while it is selected
     type(prepared(f.txtCalibA, ""), "1.5a");  // keys only, still filtered
     EXPECT_EQ(f.txtCalibA->text(), "1.5");
     f.btnTabSoftSetting_Click();
 
     press(prepared(f.txtSUM, "12"), Qt::Key_Backspace, "\b");
     EXPECT_EQ(f.txtSUM->text(), "1");
+}
+
+// A rule whose name matches no field would leave that field unfiltered
+// without a word.
+TEST(EntryFilterFields, EveryRuleFiltersAFieldOfTheScreens) {
+    TestStation st;
+    for (const EntryFieldRule& rule : entryFieldRules()) {
+        SCOPED_TRACE(rule.name);
+        auto* field = st.form->findChild<QLineEdit*>(QString::fromLatin1(rule.name));
+        ASSERT_NE(field, nullptr);
+        type(prepared(field, ""), "x");
+        EXPECT_EQ(field->text(), "");
+    }
 }
 
 TEST(EntryFilterFields, LimitStopsTypingButNotTheStationsOwnTexts) {

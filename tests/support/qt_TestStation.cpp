@@ -1,8 +1,29 @@
 #include "support/qt_TestStation.h"
 
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+
 #include "device/StationRcLibrary.h"
 
 namespace Lumedra::test {
+
+void pressKey(QWidget* w, int key, const QString& text) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+    QApplication::sendEvent(w, &release);
+}
+
+void focusIn(QWidget* w) {
+    QFocusEvent e(QEvent::FocusIn, Qt::MouseFocusReason);
+    QApplication::sendEvent(w, &e);
+}
+
+void focusOut(QWidget* w) {
+    QFocusEvent e(QEvent::FocusOut, Qt::MouseFocusReason);
+    QApplication::sendEvent(w, &e);
+}
 
 bool ScriptedDialogs::askYesNo(const std::string& text, const std::string& caption) {
     questions.push_back(caption + ":" + text);
@@ -91,7 +112,8 @@ void TestStation::load() {
 
 std::vector<std::string> TestStation::log() const {
     std::vector<std::string> out;
-    for (const QString& l : form->txtDisp->toPlainText().split('\n', Qt::SkipEmptyParts)) out.push_back(l.toStdString());
+    for (const QString& l : form->txtDisp->toPlainText().split('\n', Qt::SkipEmptyParts))
+        out.push_back(l.toStdString());
     return out;
 }
 

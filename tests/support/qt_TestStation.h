@@ -2,6 +2,8 @@
 // A station under test: Form1 built on the virtual clock, scripted operator
 // answers, recorded sounds and serial lines, and a program folder of its own.
 
+#include <QByteArray>
+#include <QString>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -10,14 +12,14 @@
 #include <string_view>
 #include <vector>
 
-#include <QByteArray>
-
 #include "core/Form1.h"
 #include "core/OperatorDialogs.h"
 #include "core/StationClock.h"
 #include "io/SerialLink.h"
 #include "io/SoundOutput.h"
 #include "support/TempDir.h"
+
+class QWidget;
 
 namespace Lumedra::test {
 
@@ -27,15 +29,17 @@ public:
     void showMessage(const std::string& text, const std::string& caption, MessageIcon icon) override;
     std::optional<std::string> chooseOpenFile(const std::string& filter) override;
 
-    std::deque<bool> answers;                        // next Yes/No answers; No when empty
-    std::deque<std::optional<std::string>> files;    // next dialog choices; cancel when empty
+    std::deque<bool> answers;                      // next Yes/No answers; No when empty
+    std::deque<std::optional<std::string>> files;  // next dialog choices; cancel when empty
     std::vector<std::string> questions, messages, filters;
 };
 
 class RecordingSound final : public SoundOutput {
 public:
     void playFile(const std::string& path, SystemSound fallback) override { record("file:" + path); }
-    void playSystem(SystemSound s) override { record(s == SystemSound::Asterisk ? "asterisk" : "exclamation"); }
+    void playSystem(SystemSound s) override {
+        record(s == SystemSound::Asterisk ? "asterisk" : "exclamation");
+    }
     // What was played so far; safe while the serial thread plays.
     std::vector<std::string> playedSoFar() const;
     std::vector<std::string> played;
@@ -65,10 +69,18 @@ public:
     std::vector<std::string> raw;    // write bytes
     std::vector<std::string> ports;  // names opened, in order
     int closes = 0;
-    std::string openError;           // non-empty: the next opens fail with it
-    std::string closeError;          // non-empty: closes fail with it
+    std::string openError;   // non-empty: the next opens fail with it
+    std::string closeError;  // non-empty: closes fail with it
     SerialHandlers handlers;
 };
+
+// The operator's hand on a control, delivered through the window's event
+// path: a key press (text empty for keys that type nothing) and the focus
+// arriving at or leaving a control as a click would move it (a Tab would
+// select the whole text).
+void pressKey(QWidget* w, int key, const QString& text = {});
+void focusIn(QWidget* w);
+void focusOut(QWidget* w);
 
 struct TestStation {
     // rc: the spectrometer; null gives the station's default library.
