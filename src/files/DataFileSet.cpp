@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdio>
 
-#include "files/TextEncoding.h"
-#include "processing/NumberFormat.h"
-#include "processing/VectorState.h"
+#include "base/NumberFormat.h"
+#include "base/TextEncoding.h"
+#include "base/VectorState.h"
 
 namespace Lumedra {
 namespace {

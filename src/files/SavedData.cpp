@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/TextEncoding.h"
-#include "processing/NumberFormat.h"
+#include "base/NumberFormat.h"
+#include "base/TextEncoding.h"
 
 namespace Lumedra {
 namespace {

@@ -9,7 +9,7 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "screens/FormEasyDisp.h"
 #include "support/ScriptedRcLibrary.h"
 #include "support/qt_TestStation.h"
