@@ -1,5 +1,6 @@
 # Tavrilo: set-up, build, run, test and benchmarks on Debian 12.
-#   make run    start the demo station (simulated spectrometer; under Xvfb when no display is set)
+#   make run    build the station and its demo folder only, then start it (simulated
+#               spectrometer; under Xvfb when no display is set)
 #   make test   build and run every test headless through ctest: the Linux build's,
 #               then the Windows build's under Wine (make test-linux / test-windows alone)
 #   make bench  run the benchmarks
@@ -7,6 +8,7 @@
 #   make test-asan  the whole test suite built with AddressSanitizer and UBSan (build-asan)
 #   make test-tsan  the station tests that involve threads, under ThreadSanitizer (build-tsan)
 #   make fuzz   every libFuzzer harness of the core parsers for FUZZ_SECONDS each (build-fuzz)
+#   make format / format-check  apply .clang-format to every source / fail on one that differs
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
@@ -42,7 +44,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all setup setup-fuzz setup-windows configure build build-windows run test test-linux test-windows test-asan test-tsan fuzz bench format clean
+.PHONY: all setup setup-fuzz setup-windows configure build build-windows run test test-linux test-windows test-asan test-tsan fuzz bench format format-check clean
 
 all: build
 
@@ -80,7 +82,9 @@ build-windows: setup-windows $(BUILD_WIN)/build.ninja
 
 # The demo station runs from its own folder (build/demo), where its settings,
 # references and formula file are made from the simulated spectrometer.
-run: build
+# Only the station and the demo folder it reads are built: no tests, no benchmarks.
+run: configure
+	cmake --build $(BUILD) -j $(JOBS) --target Tavrilo demo_station
 	@mkdir -p $(BUILD)/demo && cp -f $(BUILD)/Tavrilo $(BUILD)/demo/Tavrilo
 	@if [ -z "$$DISPLAY" ] && [ -z "$$WAYLAND_DISPLAY" ]; then \
 	  echo "No display set: starting the station under Xvfb ($(SCREEN))."; \
@@ -140,8 +144,12 @@ fuzz: setup-fuzz $(FUZZ_BUILD)/build.ninja
 bench: build
 	QT_QPA_PLATFORM=offscreen $(BUILD)/tavrilo-bench
 
+FORMATTED := src tests bench demo fuzz
 format:
-	find src tests bench -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+	find $(FORMATTED) -name '*.cpp' -o -name '*.h' | xargs clang-format -i
+
+format-check:
+	find $(FORMATTED) -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
 	rm -rf $(BUILD) $(BUILD_WIN) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

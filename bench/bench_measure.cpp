@@ -8,7 +8,7 @@
 
 #include <cmath>
 
-#include "device/ScriptedRcLibrary.h"
+#include "support/ScriptedRcLibrary.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
+#include "base/NumberFormat.h"
 #include "processing/CalibrationFormula.h"
-#include "processing/NumberFormat.h"
 #include "processing/SpectrumEvaluation.h"
 #include "support/qt_TestStation.h"
 

@@ -9,9 +9,9 @@
 #include <sstream>
 #include <vector>
 
+#include "base/NumberFormat.h"
 #include "core/Form1.h"
 #include "device/SimulatedSpectrometer.h"
-#include "processing/NumberFormat.h"
 #include "processing/SpectrumEvaluation.h"
 #include "settings/SettingsTable.h"
 #include "tools/Calibrating.h"

@@ -8,8 +8,8 @@
 #include <sstream>
 
 #include "DemoStation.h"
+#include "base/NumberFormat.h"
 #include "device/SimulatedSpectrometer.h"
-#include "processing/NumberFormat.h"
 #include "support/qt_TestStation.h"
 #include "tools/Calibrating.h"
 

@@ -3,10 +3,10 @@
 
 #include <array>
 
+#include "base/NumberFormat.h"
 #include "files/DataFileSet.h"
-#include "io/WaveFile.h"
 #include "fuzz/FuzzTargets.h"
-#include "processing/NumberFormat.h"
+#include "io/WaveFile.h"
 #include "processing/WavelengthAxis.h"
 #include "settings/ProfileDocument.h"
 #include "settings/SettingsTable.h"

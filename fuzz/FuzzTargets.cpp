@@ -8,16 +8,16 @@
 #include <cstring>
 #include <sstream>
 
-#include "files/DataFileSet.h"
+#include "base/NumberFormat.h"
+#include "base/TextEncoding.h"
 #include "files/CalibrationFile.h"
+#include "files/DataFileSet.h"
 #include "files/SavedData.h"
 #include "files/SpectrumReaders.h"
-#include "files/TextEncoding.h"
 #include "files/TextLines.h"
 #include "io/SerialCommandParser.h"
 #include "io/WaveFile.h"
 #include "processing/CalibrationFormula.h"
-#include "processing/NumberFormat.h"
 #include "processing/SpectrumEvaluation.h"
 #include "processing/WavelengthAxis.h"
 #include "settings/EntryFilters.h"

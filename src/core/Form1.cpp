@@ -7,12 +7,12 @@
 #include <QTextCursor>
 #include <QThread>
 
+#include "base/NumberFormat.h"
+#include "base/StationClock.h"
+#include "base/TextEncoding.h"
 #include "core/LogText.h"
-#include "core/StationClock.h"
-#include "files/TextEncoding.h"
 #include "graphs/SpectrumChart.h"
 #include "io/ThreadHandOff.h"
-#include "processing/NumberFormat.h"
 #include "screens/FormEasyDisp.h"
 #include "screens/FormMenu.h"
 #include "screens/QtScreenLook.h"

@@ -2,7 +2,7 @@
 
 #include <limits>
 
-#include "processing/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 namespace Lumedra {
 

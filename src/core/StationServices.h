@@ -5,8 +5,8 @@
 
 #include <string>
 
+#include "base/StationClock.h"
 #include "core/OperatorDialogs.h"
-#include "core/StationClock.h"
 #include "device/RcLibrary.h"
 #include "io/SerialLink.h"
 #include "io/SoundOutput.h"

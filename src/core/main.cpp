@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "base/StationClock.h"
 #include "core/Form1.h"
 #include "core/QtOperatorDialogs.h"
-#include "core/StationClock.h"
 #include "core/StationLock.h"
 #include "device/StationRcLibrary.h"
 #include "io/StationPeripherals.h"

@@ -6,11 +6,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/NumberFormat.h"
+#include "base/TextEncoding.h"
 #include "core/Form1.h"
 #include "device/RcCodes.h"
 #include "device/UnitRecords.h"
-#include "files/TextEncoding.h"
-#include "processing/NumberFormat.h"
 #include "screens/FormMenu.h"
 
 namespace Lumedra {

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
-#include "files/TextEncoding.h"
-#include "processing/NumberFormat.h"
-#include "processing/SpectrumLayout.h"
-#include "processing/VectorState.h"
+#include "base/NumberFormat.h"
+#include "base/TextEncoding.h"
+#include "base/VectorState.h"
+#include "base/SpectrumLayout.h"
 
 namespace Lumedra {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "core/StationClock.h"
+#include "base/StationClock.h"
 #include "files/FileAccess.h"
 
 namespace Lumedra {

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "files/TextEncoding.h"
-#include "processing/NumberFormat.h"
-#include "processing/SpectrumLayout.h"
+#include "base/NumberFormat.h"
+#include "base/TextEncoding.h"
+#include "base/SpectrumLayout.h"
 
 namespace Lumedra {
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "processing/NumberFormat.h"
-#include "processing/VectorState.h"
+#include "base/NumberFormat.h"
+#include "base/VectorState.h"
 
 namespace Lumedra {
 namespace {

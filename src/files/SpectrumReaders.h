@@ -9,7 +9,7 @@
 #include <string>
 
 #include "files/TextLines.h"
-#include "processing/SpectrumLayout.h"
+#include "base/SpectrumLayout.h"
 
 namespace Lumedra {
 

@@ -4,8 +4,8 @@
 #include <new>
 #include <stdexcept>
 
+#include "base/TextEncoding.h"
 #include "files/FileAccess.h"
-#include "files/TextEncoding.h"
 
 namespace Lumedra {
 

@@ -2,9 +2,9 @@
 #include <limits>
 #include <vector>
 
+#include "base/NumberFormat.h"
 #include "core/Form1.h"
 #include "graphs/SpectrumChart.h"
-#include "processing/NumberFormat.h"
 #include "screens/QtScreenLook.h"
 
 namespace Lumedra {

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <unordered_set>
 
+#include "base/NumberFormat.h"
 #include "graphs/AxisScale.h"
-#include "processing/NumberFormat.h"
 
 namespace Lumedra {
 

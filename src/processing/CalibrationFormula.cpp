@@ -3,7 +3,7 @@
 #include <cmath>
 #include <optional>
 
-#include "processing/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "processing/SpectrumEvaluation.h"
 
 namespace Lumedra {

@@ -1,9 +1,9 @@
 #include <QColor>
 
+#include "base/NumberFormat.h"
 #include "core/Form1.h"
 #include "core/LogText.h"
 #include "processing/CalibrationFormula.h"
-#include "processing/NumberFormat.h"
 #include "processing/SpectrumEvaluation.h"
 #include "processing/WavelengthAxis.h"
 #include "screens/FormEasyDisp.h"

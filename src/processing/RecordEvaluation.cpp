@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "processing/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 namespace Lumedra {
 namespace {

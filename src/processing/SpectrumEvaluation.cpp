@@ -4,9 +4,9 @@
 #include <cmath>
 #include <limits>
 
-#include "processing/NumberFormat.h"
-#include "processing/PortableLog10.h"
-#include "processing/VectorState.h"
+#include "base/NumberFormat.h"
+#include "base/PortableLog10.h"
+#include "base/VectorState.h"
 
 namespace Lumedra {
 

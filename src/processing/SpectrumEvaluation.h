@@ -8,7 +8,7 @@
 #include <span>
 #include <string>
 
-#include "processing/SpectrumLayout.h"
+#include "base/SpectrumLayout.h"
 
 namespace Lumedra {
 

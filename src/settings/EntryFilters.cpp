@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "processing/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 namespace Lumedra {
 

@@ -3,9 +3,9 @@
 
 #include <filesystem>
 
+#include "base/NumberFormat.h"
 #include "core/Form1.h"
 #include "files/FileAccess.h"
-#include "processing/NumberFormat.h"
 #include "screens/FormMenu.h"
 #include "screens/QtScreenLook.h"
 #include "settings/SettingsTable.h"

@@ -4,7 +4,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace Lumedra {
 

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace Lumedra {
 

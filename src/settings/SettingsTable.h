@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "processing/SpectrumLayout.h"
+#include "base/SpectrumLayout.h"
 #include "settings/ProfileDocument.h"
 
 namespace Lumedra {

@@ -6,8 +6,8 @@
 #include <ostream>
 #include <set>
 
+#include "base/NumberFormat.h"
 #include "files/FileAccess.h"
-#include "processing/NumberFormat.h"
 #include "settings/SettingsTable.h"
 #include "tools/CalibrationFit.h"
 #include "tools/CalibrationPictures.h"

@@ -5,8 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/NumberFormat.h"
 #include "graphs/AxisScale.h"
-#include "processing/NumberFormat.h"
 
 namespace Lumedra {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "processing/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 namespace Lumedra {
 namespace {

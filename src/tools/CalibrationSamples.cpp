@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <ostream>
 
-#include "processing/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "processing/WavelengthAxis.h"
 
 namespace Lumedra {

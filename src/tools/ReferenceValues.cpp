@@ -2,8 +2,8 @@
 
 #include <map>
 
+#include "base/NumberFormat.h"
 #include "files/TextLines.h"
-#include "processing/NumberFormat.h"
 
 namespace Lumedra {
 namespace {

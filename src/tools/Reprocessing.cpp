@@ -6,10 +6,10 @@
 #include <system_error>
 #include <thread>
 
+#include "base/NumberFormat.h"
+#include "base/TextEncoding.h"
 #include "files/CalibrationFile.h"
 #include "files/SpectrumReaders.h"
-#include "files/TextEncoding.h"
-#include "processing/NumberFormat.h"
 #include "processing/WavelengthAxis.h"
 #include "settings/SettingsTable.h"
 

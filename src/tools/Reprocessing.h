@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "core/StationClock.h"
+#include "base/StationClock.h"
 #include "files/DataFileSet.h"
 #include "files/SavedData.h"
 #include "processing/RecordEvaluation.h"

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <ostream>
 
+#include "base/NumberFormat.h"
 #include "files/DataFileSet.h"
 #include "files/SpectrumReaders.h"
-#include "processing/NumberFormat.h"
 
 namespace Lumedra {
 namespace {

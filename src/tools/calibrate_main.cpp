@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "tools/Calibrating.h"
 
 int main(int argc, char** argv) {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "core/StationClock.h"
-#include "files/TextEncoding.h"
+#include "base/StationClock.h"
+#include "base/TextEncoding.h"
 #include "tools/Reprocessing.h"
 
 #ifdef _WIN32

@@ -8,7 +8,7 @@
 #include <fstream>
 #include <ostream>
 
-#include "device/ScriptedRcLibrary.h"
+#include "support/ScriptedRcLibrary.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "device/ScriptedRcLibrary.h"
 #include "device/SimulatedSpectrometer.h"
 #include "screens/FormMenu.h"
+#include "support/ScriptedRcLibrary.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "device/ScriptedRcLibrary.h"
+#include "support/ScriptedRcLibrary.h"
 
 using namespace Lumedra;
 

@@ -3,8 +3,8 @@
 // failure is in the log, and the file set holds exactly the measurements that
 // were completed, in all five files.
 
-#include "device/ScriptedRcLibrary.h"
 #include "faults/FaultStation.h"
+#include "support/ScriptedRcLibrary.h"
 
 using namespace Lumedra;
 using namespace Lumedra::test;

@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <set>
 
+#include "base/TextEncoding.h"
 #include "files/FileAccess.h"
-#include "files/TextEncoding.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;

@@ -6,7 +6,7 @@
 #include <QSignalBlocker>
 #include <filesystem>
 
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;

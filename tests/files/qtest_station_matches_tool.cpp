@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "processing/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "support/qt_TestStation.h"
 #include "tools/Reprocessing.h"
 

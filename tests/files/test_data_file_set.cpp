@@ -3,9 +3,9 @@
 #include <map>
 #include <set>
 
+#include "base/TextEncoding.h"
 #include "files/DataFileSet.h"
 #include "files/SavedData.h"
-#include "files/TextEncoding.h"
 #include "support/TempDir.h"
 
 using namespace Lumedra;

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "base/TextEncoding.h"
 #include "files/SpectrumReaders.h"
-#include "files/TextEncoding.h"
 #include "support/TempDir.h"
 
 using namespace Lumedra;

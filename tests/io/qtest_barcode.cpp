@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-#include "device/ScriptedRcLibrary.h"
 #include "screens/FormEasyDisp.h"
+#include "support/ScriptedRcLibrary.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;

@@ -11,8 +11,8 @@
 #include <functional>
 #include <thread>
 
-#include "device/ScriptedRcLibrary.h"
 #include "io/QtSerialLink.h"
+#include "support/ScriptedRcLibrary.h"
 #include "support/qt_ControllerLine.h"
 #include "support/qt_TestStation.h"
 

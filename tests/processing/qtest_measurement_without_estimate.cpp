@@ -9,9 +9,9 @@
 #include <QImage>
 #include <QPixmap>
 
-#include "device/ScriptedRcLibrary.h"
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "screens/FormEasyDisp.h"
+#include "support/ScriptedRcLibrary.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;

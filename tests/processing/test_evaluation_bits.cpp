@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "processing/PortableLog10.h"
+#include "base/PortableLog10.h"
 #include "processing/SpectrumEvaluation.h"
 
 using namespace Lumedra;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "screens/FormMenu.h"
 #include "settings/SettingsTable.h"
 #include "support/qt_TestStation.h"

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <random>
 
-#include "processing/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "processing/SpectrumEvaluation.h"
 
 namespace Lumedra::test {

@@ -12,9 +12,9 @@
 #include <string_view>
 #include <vector>
 
+#include "base/StationClock.h"
 #include "core/Form1.h"
 #include "core/OperatorDialogs.h"
-#include "core/StationClock.h"
 #include "io/SerialLink.h"
 #include "io/SoundOutput.h"
 #include "support/TempDir.h"

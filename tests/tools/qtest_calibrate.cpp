@@ -8,9 +8,9 @@
 #include <set>
 #include <sstream>
 
+#include "base/NumberFormat.h"
+#include "base/TextEncoding.h"
 #include "files/CalibrationFile.h"
-#include "files/TextEncoding.h"
-#include "processing/NumberFormat.h"
 #include "support/CalibrationSet.h"
 #include "support/TempDir.h"
 #include "tools/Calibrating.h"

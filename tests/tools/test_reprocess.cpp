@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <sstream>
 
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "support/TempDir.h"
 #include "tools/Reprocessing.h"
 

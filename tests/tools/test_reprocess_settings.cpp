@@ -4,7 +4,7 @@
 
 #include <sstream>
 
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 #include "support/TempDir.h"
 #include "tools/Reprocessing.h"
 

@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 
 #include <clocale>
 
+#include "base/NumberFormat.h"
+#include "base/TextEncoding.h"
 #include "files/DataFileSet.h"
 #include "files/FileAccess.h"
-#include "files/TextEncoding.h"
-#include "processing/NumberFormat.h"
 #include "settings/ProfileDocument.h"
 #include "settings/SettingsTable.h"
 #include "support/TempDir.h"

@@ -6,11 +6,11 @@
 #include <cstring>
 #include <functional>
 
+#include "base/NumberFormat.h"
+#include "base/TextEncoding.h"
 #include "device/RcCodes.h"
 #include "device/UnitRecords.h"
 #include "device/WindowsRcLibrary.h"
-#include "files/TextEncoding.h"
-#include "processing/NumberFormat.h"
 #include "support/TempDir.h"
 #include "windows/RcDoubleControl.h"
 #include "windows/WindowsTestSupport.h"

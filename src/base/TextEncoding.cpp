@@ -1,4 +1,4 @@
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 #include <algorithm>
 #include <atomic>

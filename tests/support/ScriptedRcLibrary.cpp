@@ -1,4 +1,4 @@
-#include "device/ScriptedRcLibrary.h"
+#include "support/ScriptedRcLibrary.h"
 
 #include <algorithm>
 #include <cstring>

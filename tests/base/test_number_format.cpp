@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "processing/NumberFormat.h"
+#include "base/NumberFormat.h"
 #include "support/TempDir.h"
 
 using namespace Lumedra;

@@ -1,4 +1,4 @@
-#include "core/StationClock.h"
+#include "base/StationClock.h"
 
 #include <chrono>
 #include <ctime>

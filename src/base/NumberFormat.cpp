@@ -1,4 +1,4 @@
-#include "processing/NumberFormat.h"
+#include "base/NumberFormat.h"
 
 #include <array>
 #include <bit>

@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "files/TextEncoding.h"
+#include "base/TextEncoding.h"
 
 using namespace Lumedra;
 

@@ -3,7 +3,7 @@
 #include <cfloat>
 #include <cmath>
 
-#include "processing/PortableLog10.h"
+#include "base/PortableLog10.h"
 
 using namespace Lumedra;
 

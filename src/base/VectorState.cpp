@@ -1,4 +1,4 @@
-#include "processing/VectorState.h"
+#include "base/VectorState.h"
 
 namespace Lumedra {
 
