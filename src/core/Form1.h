@@ -245,6 +245,9 @@ public:
     // Barcode mode (PbolBarcode) shown on both screens: toggle texts and the
     // visibility of the barcode fields and their captions. Focus is left alone.
     void showBarcodeMode();
+    // A key in a barcode field, the main screen's or the inspection
+    // screen's (whose code the main screen's field mirrors). True when taken.
+    bool barcodeKeyDown(int key, QLineEdit* field);
 
     // ---------------------------------------------------------- screens
     // Folder screens: layout, tabs, screen switching.
