@@ -15,7 +15,7 @@
 
 #include "core/StationServices.h"
 #include "device/RcLibrary.h"
-#include "files/DataFileSet.h"
+#include "files/FileSetSession.h"
 #include "processing/RecordEvaluation.h"
 #include "screens/Controls.h"
 
@@ -164,12 +164,6 @@ public:
     bool txtWLAxisFile1_KeyDown(int key);
     // Where the data files go; null: the disk. Tests hand in a failing one.
     class DataFileSink* dataFileSink = nullptr;
-    // Bytes of the result row just written, taken back when the spectrum
-    // rows of the same measurement cannot be written.
-    std::size_t resultRowSize = 0;
-    // The header lines of the running file set, for a file of it that has to
-    // be begun again.
-    std::shared_ptr<const FileSetHeaders> fileSetHeaders;
 
     // --------------------------------------------------------- settings
     // Folder settings: settings file, language file, entry filters.
@@ -251,6 +245,9 @@ public:
     // Barcode mode (PbolBarcode) shown on both screens: toggle texts and the
     // visibility of the barcode fields and their captions. Focus is left alone.
     void showBarcodeMode();
+    // A key in a barcode field, the main screen's or the inspection
+    // screen's (whose code the main screen's field mirrors). True when taken.
+    bool barcodeKeyDown(int key, QLineEdit* field);
 
     // ---------------------------------------------------------- screens
     // Folder screens: layout, tabs, screen switching.
@@ -333,10 +330,11 @@ public:
     std::uint16_t DeviceID = 0;
     int iResult = 0;
 
-    // Data files.
-    bool PbolFileSave = false;
+    // Data files: the running set holds the switch and the counter.
+    FileSetSession fileSet;
+    bool& PbolFileSave = fileSet.saving();
     QString PstrFileName;
-    std::int32_t PlngFileNum = 0;
+    std::int32_t& PlngFileNum = fileSet.counter();
     std::int32_t Pint32LastTime = 0;
 
     // Serial link.

@@ -2,13 +2,14 @@
 // handshake and delays before a measurement, the paced frame loop, and the
 // reading, summing and completion of the frames of one measurement.
 
-#include <algorithm>
 #include <vector>
 
 #include "core/Form1.h"
+#include "core/FrameAccumulator.h"
 #include "core/FramePacing.h"
 #include "core/MeasurementStart.h"
 #include "device/RcCodes.h"
+#include "screens/QtScreenLook.h"
 
 namespace Lumedra {
 
@@ -19,6 +20,13 @@ namespace {
 constexpr int kReadAttempts = 3;
 
 std::string fieldText(const QLineEdit* field) { return field->text().toStdString(); }
+
+FrameAccumulator frameAccumulator(Form1& f) {
+    const auto n = static_cast<std::size_t>(f.CH_MAX);
+    return FrameAccumulator(
+        {f.PintSUM, f.PintRemove}, f.PbolSUMCalc, f.PintSUMCount,
+        {{f.PintGetVal.data(), n}, {f.PintSUMVal.data(), n}, f.PdblSUMCalc, {f.PintDark.data(), n}});
+}
 }  // namespace
 
 bool Form1::refuseStart(const std::string& refusal) {
@@ -150,24 +158,11 @@ int Form1::measure_target(RcHandle deviceHandle, RcHandle pipeHandle) {
     if (attempt > 1) dispStatus(QStringLiteral("Recovered"));
 
     const int offset = sampleOffset(fieldText(txtSampleOffset));
-    std::fill_n(PintGetVal.begin(), CH_MAX, 0);
-    if (PintSUMCount == 0) {
-        std::fill_n(PintSUMVal.begin(), CH_MAX, 0);
-        // A measurement left unfinished by a failed read must not pass its
-        // per-frame estimates on to the next one.
-        PdblSUMCalc.fill(0.0);
-    }
-    const int n = ++PintSUMCount;
-    if (PintRemove >= n) return 0;
-
-    for (int i = 0; i < CH_MAX; ++i) {
-        const int raw = frame[i];
-        const int d = PintDark[i];
-        PintSUMVal[i] = PbolSUMCalc ? PintSUMVal[i] + (raw - d) : raw - d;
-        PintGetVal[i] = raw + offset;
-    }
-    if (n <= static_cast<int>(PdblSUMCalc.size())) PdblSUMCalc[n - 1] = CalcProcess(false).cellValue();
-    if (PintSUM > n) return 0;
+    FrameAccumulator frames = frameAccumulator(*this);
+    const FrameStep step = frames.add(frame, offset);
+    if (!step.kept) return 0;
+    if (step.wantsEstimate) frames.setEstimate(CalcProcess(false).cellValue());
+    if (!step.complete) return 0;
 
     finishMeasurement(offset);
     return 0;
@@ -175,7 +170,8 @@ int Form1::measure_target(RcHandle deviceHandle, RcHandle pipeHandle) {
 
 void Form1::finishMeasurement(int offset) {
     if (PbolMeasureOne) subMeasureOneStop();
-    for (int i = 0; i < CH_MAX; ++i) PintDispVal[i] = PintDark[i] + PintSUMVal[i] + offset;
+    FrameAccumulator frames = frameAccumulator(*this);
+    frames.finish({PintDispVal.data(), static_cast<std::size_t>(CH_MAX)}, offset);
 
     const EvaluationOutcome outcome = CalcProcess(true);
     DrawGraph(2);
@@ -184,8 +180,7 @@ void Form1::finishMeasurement(int offset) {
     // Single save: each switching-on of saving records exactly one measurement.
     if (chkFileSaveOne->isChecked()) chkFileSave->setChecked(false);
 
-    PintSUMCount = 0;
-    PdblSUMCalc.fill(0.0);
+    frames.reset();
     ++PlngMeasureNum;
     dispStatus(QStringLiteral("Measure:%1").arg(PlngMeasureNum.load()));
 }
@@ -200,7 +195,7 @@ int Form1::frameFailed() {
 
 void Form1::btnSUMCalc_Click() {
     PbolSUMCalc = !PbolSUMCalc;
-    btnSUMCalc->setText(PbolSUMCalc ? QStringLiteral("レ") : QString(QChar(0x3000)));
+    btnSUMCalc->setText(optionMark(PbolSUMCalc));
 }
 
 }  // namespace Lumedra

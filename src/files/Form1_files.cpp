@@ -4,7 +4,6 @@
 #include <Qt>
 #include <algorithm>
 #include <limits>
-#include <utility>
 
 #include "core/Form1.h"
 #include "files/CalibrationFile.h"
@@ -13,6 +12,7 @@
 #include "files/SavedData.h"
 #include "files/SpectrumReaders.h"
 #include "screens/FormEasyDisp.h"
+#include "screens/QtScreenLook.h"
 
 namespace Lumedra {
 namespace {
@@ -22,8 +22,6 @@ const QString kCsvFilter = QStringLiteral("CSVファイル(*.csv)|*.csv");
 const QString kAxisFilter = QStringLiteral("波長軸ファイル(*.wc)|*.wc");
 const QString kFormulaFilter = QStringLiteral("FCDファイル(*.fcd)|*.fcd");
 const QString kSavedDataFilter = QStringLiteral("CSV Sファイル(S*.csv)|S*.csv");
-const QString kFullWidthSquare = QStringLiteral("■");
-const QString kIdeographicSpace = QStringLiteral("\u3000");
 
 std::string str(const QString& text) { return text.toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
@@ -42,14 +40,12 @@ void showReadResult(QLabel* label, bool ok) {
 // The channel count as far as the arrays hold it.
 std::size_t channels(const Form1& f) { return static_cast<std::size_t>(std::clamp(f.CH_MAX, 0, kSlots)); }
 
-FileSetWriter writerOf(Form1& f) {
-    DataFileSink& sink = f.dataFileSink ? *f.dataFileSink : diskFileSink();
-    return FileSetWriter(sink, str(f.txtSaveFolder->text()), str(f.PstrFileName), f.fileSetHeaders);
+FileSetPlace placeOf(Form1& f) {
+    return {f.dataFileSink ? *f.dataFileSink : diskFileSink(), str(f.txtSaveFolder->text())};
 }
 
 RowLead rowLead(const Form1& f, std::optional<double> estimate) {
     RowLead lead;
-    lead.counter = f.PlngFileNum;
     lead.cell2 = f.PbolBarcode ? str(f.txtBarcode->text()) : std::string(" ");
     lead.letter = str(f.lblCalcMoji1->text());
     lead.estimate = estimate.value_or(std::numeric_limits<double>::quiet_NaN());
@@ -111,24 +107,21 @@ void Form1::chkFileSave_CheckedChanged() {
     if (chkFileSave->isChecked()) {
         setBackColor(chkFileSave, 224, 255, 255);
         chkFileSave->setText(QStringLiteral("保存中"));
-        PbolFileSave = true;
         const LocalDateTime now = services.clock->localNow();
-        PstrFileName = qstr(fileSetName(now));
+        const auto axis = std::span<const double>(PdblWLAxis.data(), channels(*this));
+        const auto failures = fileSet.begin(placeOf(*this), now, fileSetHeader(*this, now), axis);
+        PstrFileName = qstr(fileSet.name());
         lblFileName->setText(PstrFileName);
-        PlngFileNum = 0;
         lblFileNum->setText(QStringLiteral("0"));
         if (frmEasyDisp) {
             frmEasyDisp->lblSaveFileName->setText(PstrFileName);
             frmEasyDisp->lblDataNum->setText(QStringLiteral("0"));
         }
-        const auto axis = std::span<const double>(PdblWLAxis.data(), channels(*this));
-        FileSetWriter writer = writerOf(*this);
-        reportWriteFailures(*this, writer.writeHeaders(fileSetHeader(*this, now), axis));
-        fileSetHeaders = writer.headers();
+        reportWriteFailures(*this, failures);
     } else {
         chkFileSave->setStyleSheet(QStringLiteral("background-color: transparent;"));
         chkFileSave->setText(QStringLiteral("ファイル保存"));
-        PbolFileSave = false;
+        fileSet.end();
         PstrFileName.clear();
         lblFileName->clear();
         txtR1Ans->clear();
@@ -141,29 +134,17 @@ void Form1::chkFileSave_CheckedChanged() {
 }
 
 void Form1::SpecFileSave(std::optional<double> dblCalc) {
-    const std::size_t resultRow = std::exchange(resultRowSize, 0);
-    if (!PbolFileSave) return;
     const std::size_t n = channels(*this);
     const MeasurementSpectra spectra{{PintDispVal.data(), n},
                                      {ParAbs.data(), n},
                                      {ParAbs1st.data(), n},
                                      {ParAbs2nd.data(), n},
                                      PbolSpectraEvaluated};
-    FileSetWriter writer = writerOf(*this);
-    const auto failures = writer.appendMeasurement(rowLead(*this, dblCalc), spectra);
-    // A measurement the spectrum files could not take is in none of the
-    // five files: its result row goes as well, so the set stays in step.
-    if (!failures.empty() && resultRow > 0) writer.takeBack(DataFile::C, resultRow);
-    reportWriteFailures(*this, failures);
+    reportWriteFailures(*this, fileSet.appendMeasurement(placeOf(*this), rowLead(*this, dblCalc), spectra));
 }
 
 void Form1::appendResultRow(std::optional<double> dblCalc) {
-    resultRowSize = 0;
-    if (!PbolFileSave) return;
-    const RowLead lead = rowLead(*this, dblCalc);
-    const auto failures = writerOf(*this).appendResult(lead);
-    if (failures.empty()) resultRowSize = resultRowBytes(lead).size();
-    reportWriteFailures(*this, failures);
+    reportWriteFailures(*this, fileSet.appendResult(placeOf(*this), rowLead(*this, dblCalc)));
 }
 
 void Form1::createSaveFolder() {
@@ -294,8 +275,8 @@ void Form1::subCalLoad(const QString& FileName) {
     if (load.firstDerivative) {
         PbolDiff1 = *load.firstDerivative;
         PbolDiff2 = !PbolDiff1;
-        btnDiff1->setText(PbolDiff1 ? kFullWidthSquare : kIdeographicSpace);
-        btnDiff2->setText(PbolDiff2 ? kFullWidthSquare : kIdeographicSpace);
+        btnDiff1->setText(PbolDiff1 ? kOptionChosen : kOptionOff);
+        btnDiff2->setText(PbolDiff2 ? kOptionChosen : kOptionOff);
     }
     if (load.fieldsTouched) {
         txtR1Base->setText(qstr(load.fields[0]));

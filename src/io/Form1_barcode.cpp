@@ -2,14 +2,13 @@
 // barcode field, where the Enter that ends a scan starts a measurement.
 
 #include "core/Form1.h"
+#include "io/BarcodeEntry.h"
 #include "screens/FormEasyDisp.h"
+#include "screens/QtScreenLook.h"
 
 namespace Lumedra {
 
 namespace {
-// A code shorter than this is a misread, not a sample.
-constexpr int kBarcodeMinLength = 5;
-
 void setFieldBackground(QLineEdit* field, const QColor& colour) {
     QPalette p = field->palette();
     p.setColor(QPalette::Base, colour);
@@ -18,13 +17,27 @@ void setFieldBackground(QLineEdit* field, const QColor& colour) {
 }  // namespace
 
 void Form1::showBarcodeMode() {
-    btnBarcode->setText(PbolBarcode ? QStringLiteral("レ") : QString(QChar(0x3000)));
+    const QString toggle = optionMark(PbolBarcode);
+    btnBarcode->setText(toggle);
     txtBarcode->setVisible(PbolBarcode);
     lblBarcode->setVisible(PbolBarcode);
     if (!frmEasyDisp) return;
-    frmEasyDisp->btnAutoTrigger->setText(btnBarcode->text());
+    frmEasyDisp->btnAutoTrigger->setText(toggle);
     frmEasyDisp->txtBarcode->setVisible(PbolBarcode);
     frmEasyDisp->lblBarcode->setVisible(PbolBarcode);
+}
+
+bool Form1::barcodeKeyDown(int key, QLineEdit* field) {
+    const bool isEnter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    const BarcodeKey action =
+        BarcodeEntry(PbolBarcodeEnter).keyDown(isEnter, static_cast<std::size_t>(field->text().size()));
+    if (action.clearField) {
+        field->clear();
+        txtBarcode->clear();  // the code the rows are written with
+    }
+    if (action.refuse) subBeepError();
+    if (action.measure) subMeasureOneStart();
+    return action.taken;
 }
 
 QLineEdit* Form1::scanField() const {
@@ -39,20 +52,7 @@ void Form1::btnBarcode_Click() {
     if (PbolBarcode) txtBarcode->setFocus();
 }
 
-bool Form1::txtBarcode_KeyDown(int key) {
-    // The first key after a completed code starts the next one.
-    if (PbolBarcodeEnter) {
-        txtBarcode->clear();
-        PbolBarcodeEnter = false;
-    }
-    if (key != Qt::Key_Return && key != Qt::Key_Enter) return false;
-    if (txtBarcode->text().size() < kBarcodeMinLength)
-        subBeepError();
-    else
-        subMeasureOneStart();
-    PbolBarcodeEnter = true;
-    return true;
-}
+bool Form1::txtBarcode_KeyDown(int key) { return barcodeKeyDown(key, txtBarcode); }
 
 void Form1::txtBarcode_Enter() { setFieldBackground(txtBarcode, QColor(173, 216, 230)); }
 

@@ -126,7 +126,7 @@ void Form1::DispCalc(std::optional<double> dblCalc) {
     }
 
     if (PbolFileSave) {
-        ++PlngFileNum;
+        fileSet.countMeasurement();
         lblFileNum->setText(QString::fromStdString(formatInt(PlngFileNum)));
         appendResultRow(dblCalc);
     }

@@ -112,39 +112,19 @@ void FormEasyDisp::FormEasyDisp_Shown() {
 }
 
 void FormEasyDisp::showBarcodeState() {
-    const bool on = owner->PbolBarcode;
-    btnAutoTrigger->setText(optionMark(on));
-    txtBarcode->setVisible(on);
-    lblBarcode->setVisible(on);
-    if (on) txtBarcode->setFocus();
+    owner->showBarcodeMode();
+    if (owner->PbolBarcode) txtBarcode->setFocus();
 }
 
 void FormEasyDisp::btnAutoTrigger_Click() {
     owner->PbolBarcode = !owner->PbolBarcode;
     showBarcodeState();
-    // The main window's barcode option follows.
-    owner->btnBarcode->setText(btnAutoTrigger->text());
-    owner->txtBarcode->setVisible(owner->PbolBarcode);
-    owner->lblBarcode->setVisible(owner->PbolBarcode);
 }
 
 bool FormEasyDisp::txtBarcode_KeyDown(int key) {
+    // The main screen's field holds the code the rows are written with.
     owner->txtBarcode->setText(txtBarcode->text());
-    if (owner->PbolBarcodeEnter) {
-        // A completed code is in the field: this key starts the next one.
-        txtBarcode->clear();
-        owner->txtBarcode->clear();
-        owner->PbolBarcodeEnter = false;
-    }
-    if (key != Qt::Key_Return) return false;
-    if (txtBarcode->text().size() < 5) {
-        owner->PbolBarcodeEnter = true;
-        owner->subBeepError();
-    } else {
-        owner->subMeasureOneStart();
-        owner->PbolBarcodeEnter = true;
-    }
-    return true;
+    return owner->barcodeKeyDown(key, txtBarcode);
 }
 
 void FormEasyDisp::btnMeasure_Click() {
