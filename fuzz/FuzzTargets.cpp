@@ -25,12 +25,12 @@
 #include "settings/SettingsTable.h"
 
 // A rule every input must keep; a broken one aborts with where it broke.
-#define FUZZ_CHECK(condition)                                                                   \
-    do {                                                                                        \
-        if (!(condition)) {                                                                     \
+#define FUZZ_CHECK(condition)                                                                        \
+    do {                                                                                             \
+        if (!(condition)) {                                                                          \
             std::fprintf(stderr, "fuzz check failed: %s (%s:%d)\n", #condition, __FILE__, __LINE__); \
-            std::abort();                                                                       \
-        }                                                                                       \
+            std::abort();                                                                            \
+        }                                                                                            \
     } while (false)
 
 namespace Lumedra::fuzz {
@@ -124,7 +124,8 @@ int settingsFile(const std::uint8_t* data, std::size_t size) {
         FUZZ_CHECK(values[static_cast<std::size_t>(n)].size() <= 4 * (kProfileBufferSize - 1));
         written.set(kDataSection, settingKey(n), values[static_cast<std::size_t>(n)]);
     }
-    const SettingValues reread = readSettingValues(ProfileDocument::parse(systemToUtf8(utf8ToSystem(written.serialize()))));
+    const SettingValues reread =
+        readSettingValues(ProfileDocument::parse(systemToUtf8(utf8ToSystem(written.serialize()))));
     for (int n = 0; n < kSettingCount; ++n) {
         std::string v = values[static_cast<std::size_t>(n)];
         std::replace(v.begin(), v.end(), '\r', ' ');
@@ -146,9 +147,10 @@ int spectrumRow(const std::uint8_t* data, std::size_t size) {
     // reading may touch; slots past the channel count keep their values.
     std::array<int, kSlots + 16> values;
     values.fill(kCanary);
-    const ReadOutcome outcome =
-        readSpectrumRow(file, line, channels, std::span<int>(values.data(), static_cast<std::size_t>(kSlots)));
-    for (std::size_t i = static_cast<std::size_t>(channels); i < values.size(); ++i) FUZZ_CHECK(values[i] == kCanary);
+    const ReadOutcome outcome = readSpectrumRow(
+        file, line, channels, std::span<int>(values.data(), static_cast<std::size_t>(kSlots)));
+    for (std::size_t i = static_cast<std::size_t>(channels); i < values.size(); ++i)
+        FUZZ_CHECK(values[i] == kCanary);
     FUZZ_CHECK(outcome.ok() == (outcome.status == ReadStatus::Ok));
     FUZZ_CHECK(outcome.status != ReadStatus::Failed || !outcome.message.empty());
     FUZZ_CHECK(outcome.message.find_first_of("\r\n") == std::string::npos);
@@ -156,7 +158,8 @@ int spectrumRow(const std::uint8_t* data, std::size_t size) {
         // A row read is a row the station can write again, cell for cell.
         std::string row;
         RowLead lead;
-        appendMeasurementRow(row, lead, std::span<const int>(values.data(), static_cast<std::size_t>(channels)));
+        appendMeasurementRow(row, lead,
+                             std::span<const int>(values.data(), static_cast<std::size_t>(channels)));
         checkRowShape(row, static_cast<std::size_t>(kLeadingCells + channels));
         TextLines back;
         fillTextLines(back, row);
@@ -176,14 +179,17 @@ int wavelengthAxis(const std::uint8_t* data, std::size_t size) {
     axis.fill(-1.0);
     const ReadOutcome outcome =
         readWavelengthAxis(file, channels, std::span<double>(axis.data(), static_cast<std::size_t>(kSlots)));
-    for (std::size_t i = static_cast<std::size_t>(channels); i < axis.size(); ++i) FUZZ_CHECK(axis[i] == -1.0);
+    for (std::size_t i = static_cast<std::size_t>(channels); i < axis.size(); ++i)
+        FUZZ_CHECK(axis[i] == -1.0);
     FUZZ_CHECK(outcome.message.find_first_of("\r\n") == std::string::npos);
     if (outcome.status == ReadStatus::TooFewLines)
         for (int i = 0; i < channels; ++i) FUZZ_CHECK(axis[static_cast<std::size_t>(i)] == 0.0);
     if (outcome.ok()) {
         // The loaded axis sets the range the station converts wavelengths with.
-        const WavelengthRange range = makeWavelengthRange(axis[0], axis[static_cast<std::size_t>(channels - 1)], channels);
-        for (int i = 0; i < channels; i += 97) (void)wavelengthToChannel(range, axis[static_cast<std::size_t>(i)]);
+        const WavelengthRange range =
+            makeWavelengthRange(axis[0], axis[static_cast<std::size_t>(channels - 1)], channels);
+        for (int i = 0; i < channels; i += 97)
+            (void)wavelengthToChannel(range, axis[static_cast<std::size_t>(i)]);
     }
     return 0;
 }
@@ -194,12 +200,14 @@ int formulaFile(const std::uint8_t* data, std::size_t size) {
     fillTextLines(file, in.rest());
     const FormulaLoad load = loadFormula(file);
     FUZZ_CHECK(load.message.find_first_of("\r\n") == std::string::npos);
-    if (load.status == FormulaLoad::Status::TooFewLines) FUZZ_CHECK(file.lines.size() <= 12 && !load.fieldsTouched);
+    if (load.status == FormulaLoad::Status::TooFewLines)
+        FUZZ_CHECK(file.lines.size() <= 12 && !load.fieldsTouched);
     if (load.status == FormulaLoad::Status::Loaded) {
         FUZZ_CHECK(load.firstDerivative.has_value());
         for (int k = 0; k < 5; ++k) FUZZ_CHECK(!load.fields[static_cast<std::size_t>(k)].empty());
     }
-    for (const std::string& field : load.fields) FUZZ_CHECK(field.find_first_of(", \r\n") == std::string::npos);
+    for (const std::string& field : load.fields)
+        FUZZ_CHECK(field.find_first_of(", \r\n") == std::string::npos);
     if (!load.fieldsTouched) return 0;
 
     // The loaded formula evaluated as the station does at every measurement.
@@ -238,7 +246,8 @@ int savedData(const std::uint8_t* data, std::size_t size) {
     WavelengthRange range{saved.lower, 0.0, saved.unit};
     fillUniformAxis(range, channels, axis);
     range.upper = waveUpperFromLastAxisValue(axis[static_cast<std::size_t>(channels - 1)]);
-    (void)headerBytes(DataFile::S, FileSetHeader{}, std::span<const double>(axis.data(), static_cast<std::size_t>(channels)));
+    (void)headerBytes(DataFile::S, FileSetHeader{},
+                      std::span<const double>(axis.data(), static_cast<std::size_t>(channels)));
 
     std::array<int, kSlots> white, dark, sample{};
     white.fill(40000);
@@ -252,18 +261,21 @@ int savedData(const std::uint8_t* data, std::size_t size) {
     for (int index = 0; index < 64; ++index) {
         const ReadOutcome outcome = file.readRow(index, channels, sample);
         if (!outcome.ok()) break;
-        const EvaluationStatus status = evaluateSpectrum(sample, white, dark, channels, range.unit, smoothingNm,
-                                                         segmentNm, {abs, smoothed, first, second});
+        const EvaluationStatus status =
+            evaluateSpectrum(sample, white, dark, channels, range.unit, smoothingNm, segmentNm,
+                             {abs, smoothed, first, second});
         double estimate = 0.0;
         if (status.ok) estimate = evaluateFormula(formula, range, channels, first, second).estimate;
         RowLead lead;
         lead.counter = index + 1;
         lead.estimate = estimate;
         row.clear();
-        appendMeasurementRow(row, lead, std::span<const int>(sample.data(), static_cast<std::size_t>(channels)));
+        appendMeasurementRow(row, lead,
+                             std::span<const int>(sample.data(), static_cast<std::size_t>(channels)));
         checkRowShape(row, static_cast<std::size_t>(kLeadingCells + channels));
         row.clear();
-        appendMeasurementRow(row, lead, std::span<const double>(abs.data(), static_cast<std::size_t>(channels)));
+        appendMeasurementRow(row, lead,
+                             std::span<const double>(abs.data(), static_cast<std::size_t>(channels)));
         checkRowShape(row, static_cast<std::size_t>(kLeadingCells + channels));
         checkRowShape(resultRowBytes(lead), 15);
     }
@@ -414,11 +426,16 @@ int waveFile(const std::uint8_t* data, std::size_t size) {
 
 const std::vector<NamedTarget>& allTargets() {
     static const std::vector<NamedTarget> targets{
-        {"profile_document", profileDocument}, {"settings_file", settingsFile},
-        {"spectrum_row", spectrumRow},         {"wavelength_axis", wavelengthAxis},
-        {"formula_file", formulaFile},         {"saved_data", savedData},
-        {"text_decoding", textDecoding},       {"number_forms", numberForms},
-        {"entry_filters", entryFilters},       {"serial_commands", serialCommands},
+        {"profile_document", profileDocument},
+        {"settings_file", settingsFile},
+        {"spectrum_row", spectrumRow},
+        {"wavelength_axis", wavelengthAxis},
+        {"formula_file", formulaFile},
+        {"saved_data", savedData},
+        {"text_decoding", textDecoding},
+        {"number_forms", numberForms},
+        {"entry_filters", entryFilters},
+        {"serial_commands", serialCommands},
         {"wave_file", waveFile},
     };
     return targets;

@@ -44,4 +44,6 @@ TEST_P(FuzzReplay, SeedsAndKeptInputsKeepEveryRule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay, ::testing::ValuesIn(allTargets()),
-                         [](const ::testing::TestParamInfo<NamedTarget>& info) { return std::string(info.param.name); });
+                         [](const ::testing::TestParamInfo<NamedTarget>& info) {
+                             return std::string(info.param.name);
+                         });

@@ -46,8 +46,7 @@ inline void portableLog10Lanes(const double* x, double* out, int k0 = 0) {
         const double s = f[l] / (2.0 + f[l]);
         const double z = s * s;
         const double w = z * z;
-        const double r =
-            z * (kLg1 + w * (kLg3 + w * (kLg5 + w * kLg7))) + w * (kLg2 + w * (kLg4 + w * kLg6));
+        const double r = z * (kLg1 + w * (kLg3 + w * (kLg5 + w * kLg7))) + w * (kLg2 + w * (kLg4 + w * kLg6));
         // Scaled by 1/ln 10 and added to k log10(2) in two parts each, so the
         // large products are exact and the rounding happens once at the end.
         const double hi =
@@ -56,8 +55,8 @@ inline void portableLog10Lanes(const double* x, double* out, int k0 = 0) {
         const double scaledHi = hi * kInvLn10Hi;
         const double powerHi = y[l] * kLog10Of2Hi;
         const double sum = powerHi + scaledHi;
-        const double rest = y[l] * kLog10Of2Lo + (lo + hi) * kInvLn10Lo + lo * kInvLn10Hi +
-                            ((powerHi - sum) + scaledHi);
+        const double rest =
+            y[l] * kLog10Of2Lo + (lo + hi) * kInvLn10Lo + lo * kInvLn10Hi + ((powerHi - sum) + scaledHi);
         out[l] = rest + sum;
     }
 }
@@ -68,7 +67,8 @@ inline void portableLog10Lanes(const double* x, double* out, int k0 = 0) {
 inline __m128d portableLog10Pair(__m128d x) {
     const __m128i bits = _mm_castpd_si128(x);
     const __m128i lowWords = _mm_set_epi32(0, -1, 0, -1);
-    __m128i high = _mm_add_epi32(_mm_srli_epi64(bits, 32), _mm_set_epi32(0, 0x3ff00000 - 0x3fe6a09e, 0, 0x3ff00000 - 0x3fe6a09e));
+    __m128i high = _mm_add_epi32(_mm_srli_epi64(bits, 32),
+                                 _mm_set_epi32(0, 0x3ff00000 - 0x3fe6a09e, 0, 0x3ff00000 - 0x3fe6a09e));
     const __m128i k = _mm_sub_epi32(_mm_srli_epi32(high, 20), _mm_set1_epi32(0x3ff));
     const __m128d y = _mm_cvtepi32_pd(_mm_shuffle_epi32(k, _MM_SHUFFLE(3, 1, 2, 0)));
     high = _mm_add_epi32(_mm_and_si128(high, _mm_set_epi32(0, 0x000fffff, 0, 0x000fffff)),
@@ -83,20 +83,22 @@ inline __m128d portableLog10Pair(__m128d x) {
     const __m128d s = _mm_div_pd(f, add(c(2.0), f));
     const __m128d z = mul(s, s);
     const __m128d w = mul(z, z);
-    const __m128d r =
-        add(mul(z, add(c(6.666666666666735130e-01),
-                       mul(w, add(c(2.857142874366239149e-01),
-                                  mul(w, add(c(1.818357216161805012e-01), mul(w, c(1.479819860511658591e-01)))))))),
-            mul(w, add(c(3.999999999940941908e-01),
-                       mul(w, add(c(2.222219843214978396e-01), mul(w, c(1.531383769920937332e-01)))))));
+    const __m128d r = add(
+        mul(z,
+            add(c(6.666666666666735130e-01),
+                mul(w, add(c(2.857142874366239149e-01),
+                           mul(w, add(c(1.818357216161805012e-01), mul(w, c(1.479819860511658591e-01)))))))),
+        mul(w, add(c(3.999999999940941908e-01),
+                   mul(w, add(c(2.222219843214978396e-01), mul(w, c(1.531383769920937332e-01)))))));
     const __m128d hi = _mm_andnot_pd(_mm_castsi128_pd(lowWords), sub(f, halfSquare));
     const __m128d lo = add(sub(sub(f, hi), halfSquare), mul(s, add(halfSquare, r)));
     const __m128d scaledHi = mul(hi, c(4.34294481878168880939e-01));
     const __m128d powerHi = mul(y, c(3.01029995663611771306e-01));
     const __m128d sum = add(powerHi, scaledHi);
-    const __m128d rest = add(add(add(mul(y, c(3.69423907715893078616e-13)), mul(add(lo, hi), c(2.50829467116452752298e-11))),
-                                 mul(lo, c(4.34294481878168880939e-01))),
-                             add(sub(powerHi, sum), scaledHi));
+    const __m128d rest =
+        add(add(add(mul(y, c(3.69423907715893078616e-13)), mul(add(lo, hi), c(2.50829467116452752298e-11))),
+                mul(lo, c(4.34294481878168880939e-01))),
+            add(sub(powerHi, sum), scaledHi));
     return add(rest, sum);
 }
 #endif

@@ -12,9 +12,7 @@ std::uint32_t SystemClock::tickCount() {
     return static_cast<std::uint32_t>(ms);  // wraps every 49.7 days, as the station expects
 }
 
-void SystemClock::sleep(std::uint32_t ms) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
-}
+void SystemClock::sleep(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 LocalDateTime SystemClock::localNow() {
     std::time_t t = std::time(nullptr);

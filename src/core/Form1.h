@@ -27,8 +27,6 @@ class FormEasyDisp;
 struct SettingRow;
 class SubScreenScroll;
 
-inline constexpr int kSlots = 2048;  // spectrum array size; CH_MAX of them are used
-
 class Form1 : public QWidget {
     Q_OBJECT
 public:
@@ -277,17 +275,17 @@ public:
 
     // ====================================================== state fields
     // Spectrum arrays: 2048 slots, the first CH_MAX used, all starting at 0.
-    std::array<int, kSlots> PintReadVal{};
-    std::array<int, kSlots> PintWhite{};
-    std::array<int, kSlots> PintDark{};
-    std::array<int, kSlots> PintGetVal{};
-    std::array<int, kSlots> PintSUMVal{};
-    std::array<int, kSlots> PintDispVal{};
-    std::array<double, kSlots> PdblWLAxis{};
-    std::array<double, kSlots> ParAbs{};
-    std::array<double, kSlots> ParAbsSm{};
-    std::array<double, kSlots> ParAbs1st{};
-    std::array<double, kSlots> ParAbs2nd{};
+    std::array<int, kSpectrumSlots> PintReadVal{};
+    std::array<int, kSpectrumSlots> PintWhite{};
+    std::array<int, kSpectrumSlots> PintDark{};
+    std::array<int, kSpectrumSlots> PintGetVal{};
+    std::array<int, kSpectrumSlots> PintSUMVal{};
+    std::array<int, kSpectrumSlots> PintDispVal{};
+    std::array<double, kSpectrumSlots> PdblWLAxis{};
+    std::array<double, kSpectrumSlots> ParAbs{};
+    std::array<double, kSpectrumSlots> ParAbsSm{};
+    std::array<double, kSpectrumSlots> ParAbs1st{};
+    std::array<double, kSpectrumSlots> ParAbs2nd{};
     std::array<double, 10> PdblSUMCalc{};
     std::array<std::int8_t, 32> PcCommandBuf{};
     std::array<std::string, 100> PstrIni{};

@@ -13,7 +13,7 @@
 
 namespace Lumedra {
 
-static_assert(kSlots == kMaxChannels);
+static_assert(kSpectrumSlots == kSpectrumSlots);
 
 namespace {
 // Code 22 (no new frame yet) is asked again, up to this many calls per frame.
@@ -142,7 +142,7 @@ int Form1::measure_target(RcHandle deviceHandle, RcHandle pipeHandle) {
 
     // The library is told no length and writes its whole sensor line, so the
     // buffer has room for the largest one, whatever CH_MAX says.
-    std::vector<std::uint16_t> frame(kSlots);
+    std::vector<std::uint16_t> frame(kSpectrumSlots);
     std::uint16_t word = 0;
     std::uint8_t byte = 1;
     int attempt = 1;

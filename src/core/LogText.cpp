@@ -19,8 +19,7 @@ std::vector<std::string> splitNonEmptyLines(const std::string& text) {
     return lines;
 }
 
-std::string appendTrimmed(const std::string& current, const std::string& entry,
-                          std::size_t maxLines) {
+std::string appendTrimmed(const std::string& current, const std::string& entry, std::size_t maxLines) {
     std::string text = current + entry + "\r\n";
     auto lines = splitNonEmptyLines(text);
     if (lines.size() <= maxLines) return text;

@@ -17,7 +17,7 @@ StartValue<FrameCounts> readFrameCounts(std::string_view sumText, std::string_vi
 }
 
 std::string channelCountRefusal(int channels) {
-    if (channels < 2 || channels > kMaxChannels)
+    if (channels < 2 || channels > kSpectrumSlots)
         return "チャンネル数が2～2048の範囲にないため計測が開始できません。";
     return {};
 }

@@ -8,12 +8,12 @@
 #include <string>
 #include <string_view>
 
+#include "base/SpectrumLayout.h"
+
 namespace Lumedra {
 
 // PdblSUMCalc holds one estimate per frame, discarded frames included.
 inline constexpr int kMaxFramesPerMeasurement = 10;
-// The spectrum arrays hold this many channels.
-inline constexpr int kMaxChannels = 2048;
 
 template <typename T>
 struct StartValue {

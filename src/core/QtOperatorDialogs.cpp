@@ -14,17 +14,23 @@ QString qs(const std::string& s) { return QString::fromStdString(s); }
 QString toQtFilter(const std::string& filter) {
     QStringList parts = qs(filter).split('|');
     QStringList out;
-    for (int i = 0; i + 1 < parts.size(); i += 2) out << parts[i].section('(', 0, 0) + "(" + parts[i + 1].replace(';', ' ') + ")";
+    for (int i = 0; i + 1 < parts.size(); i += 2)
+        out << parts[i].section('(', 0, 0) + "(" + parts[i + 1].replace(';', ' ') + ")";
     return out.isEmpty() ? qs(filter) : out.join(";;");
 }
 
 QMessageBox::Icon toQt(MessageIcon icon) {
     switch (icon) {
-        case MessageIcon::Information: return QMessageBox::Information;
-        case MessageIcon::Warning: return QMessageBox::Warning;
-        case MessageIcon::Error: return QMessageBox::Critical;
-        case MessageIcon::Question: return QMessageBox::Question;
-        case MessageIcon::None: break;
+        case MessageIcon::Information:
+            return QMessageBox::Information;
+        case MessageIcon::Warning:
+            return QMessageBox::Warning;
+        case MessageIcon::Error:
+            return QMessageBox::Critical;
+        case MessageIcon::Question:
+            return QMessageBox::Question;
+        case MessageIcon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -38,7 +44,8 @@ bool QtOperatorDialogs::askYesNo(const std::string& text, const std::string& cap
 }
 
 void QtOperatorDialogs::showMessage(const std::string& text, const std::string& caption, MessageIcon icon) {
-    QMessageBox box(toQt(icon), qs(caption), qs(text), QMessageBox::Ok, parent_ ? parent_->window() : nullptr);
+    QMessageBox box(toQt(icon), qs(caption), qs(text), QMessageBox::Ok,
+                    parent_ ? parent_->window() : nullptr);
     box.exec();
 }
 

@@ -1,7 +1,7 @@
 #pragma once
-#include "core/OperatorDialogs.h"
-
 #include <QString>
+
+#include "core/OperatorDialogs.h"
 
 class QWidget;
 

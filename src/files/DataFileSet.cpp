@@ -5,9 +5,9 @@
 #include <cstdio>
 
 #include "base/NumberFormat.h"
+#include "base/SpectrumLayout.h"
 #include "base/TextEncoding.h"
 #include "base/VectorState.h"
-#include "base/SpectrumLayout.h"
 
 namespace Lumedra {
 namespace {

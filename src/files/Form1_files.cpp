@@ -38,7 +38,9 @@ void showReadResult(QLabel* label, bool ok) {
 }
 
 // The channel count as far as the arrays hold it.
-std::size_t channels(const Form1& f) { return static_cast<std::size_t>(std::clamp(f.CH_MAX, 0, kSlots)); }
+std::size_t channels(const Form1& f) {
+    return static_cast<std::size_t>(std::clamp(f.CH_MAX, 0, kSpectrumSlots));
+}
 
 FileSetPlace placeOf(Form1& f) {
     return {f.dataFileSink ? *f.dataFileSink : diskFileSink(), str(f.txtSaveFolder->text())};

@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "base/NumberFormat.h"
-#include "base/TextEncoding.h"
 #include "base/SpectrumLayout.h"
+#include "base/TextEncoding.h"
 
 namespace Lumedra {
 namespace {

@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "files/TextLines.h"
 #include "base/SpectrumLayout.h"
+#include "files/TextLines.h"
 
 namespace Lumedra {
 

@@ -38,7 +38,7 @@ void showToggle(QPushButton* button, const QString& text, bool on) {
 std::optional<double> fieldDouble(const QLineEdit* field) { return parseDouble(field->text().toStdString()); }
 
 // Channels in use, kept within the arrays whatever the settings say.
-int channelsInUse(int chMax) { return std::clamp(chMax, 0, kSlots); }
+int channelsInUse(int chMax) { return std::clamp(chMax, 0, kSpectrumSlots); }
 
 QString shown(double value) { return QString::fromStdString(formatGeneral(value)); }
 

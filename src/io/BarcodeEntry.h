@@ -6,7 +6,6 @@
 
 #include <cstddef>
 
-
 namespace Lumedra {
 
 // What the screen does with one key pressed in a barcode field.

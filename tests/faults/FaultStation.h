@@ -5,14 +5,13 @@
 // the rows of the file set back.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "support/qt_TestStation.h"
 
@@ -28,12 +27,13 @@ class FaultStation {
 public:
     explicit FaultStation(std::unique_ptr<RcLibrary> rc, FaultSettings settings = {})
         : st(std::move(rc)), f(*st.form), folder(st.dir.file("data")) {
-        st.writeSettings("[DB_DATA]\nDATA011=1\nDATA012=" + std::string(settings.graphClear ? "True" : "False") +
-                         "\nDATA016=20\nDATA017=20\nDATA022=" + std::to_string(settings.framesPerMeasurement) +
-                         "\nDATA023=0\nDATA026=" + std::to_string(settings.channels) +
-                         "\nDATA027=340\nDATA028=780\nDATA030=10\nDATA031=20\nDATA039=1\n"
-                         "[DB_INFO]\nDB_SAVE_FOLDER=" +
-                         folder + "\n");
+        st.writeSettings(
+            "[DB_DATA]\nDATA011=1\nDATA012=" + std::string(settings.graphClear ? "True" : "False") +
+            "\nDATA016=20\nDATA017=20\nDATA022=" + std::to_string(settings.framesPerMeasurement) +
+            "\nDATA023=0\nDATA026=" + std::to_string(settings.channels) +
+            "\nDATA027=340\nDATA028=780\nDATA030=10\nDATA031=20\nDATA039=1\n"
+            "[DB_INFO]\nDB_SAVE_FOLDER=" +
+            folder + "\n");
         st.load();
         f.txtR1Base->setText("10");
         f.txtR1Coef[0]->setText("1000");

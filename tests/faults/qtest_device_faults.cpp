@@ -13,7 +13,9 @@ namespace {
 
 constexpr int kChannels = 64;
 
-std::vector<std::uint16_t> flatFrame(std::uint16_t level) { return std::vector<std::uint16_t>(kChannels, level); }
+std::vector<std::uint16_t> flatFrame(std::uint16_t level) {
+    return std::vector<std::uint16_t>(kChannels, level);
+}
 
 class DeviceFaults : public ::testing::Test {
 protected:
@@ -24,7 +26,9 @@ protected:
     static ScriptedRcLibrary* makeLibrary() {
         auto* rc = new ScriptedRcLibrary;
         rc->channelCount = kChannels;
-        rc->frameGenerator = [](int k) { return flatFrame(static_cast<std::uint16_t>(20000 + 10 * (k % 100))); };
+        rc->frameGenerator = [](int k) {
+            return flatFrame(static_cast<std::uint16_t>(20000 + 10 * (k % 100)));
+        };
         return rc;
     }
     std::deque<std::uint16_t>& frameCodes() { return rc->codes["RC_GetSensorData"]; }

@@ -20,7 +20,8 @@ namespace {
 class TinyDisk final : public DataFileSink {
 public:
     std::optional<std::string> append(const std::string& path, std::string_view bytes) override {
-        if (used + bytes.size() > capacity) return "ファイルに書き込めません: '" + path + "' (No space left on device)";
+        if (used + bytes.size() > capacity)
+            return "ファイルに書き込めません: '" + path + "' (No space left on device)";
         auto error = diskFileSink().append(path, bytes);
         if (!error) used += bytes.size();
         return error;
@@ -81,7 +82,7 @@ TEST_F(DiskFaults, SaveFolderRemovedMidSetAndMadeAgain) {
     SavedDataFile s;
     ASSERT_FALSE(s.open(station.path("S")));
     EXPECT_DOUBLE_EQ(s.axis().lower, station.f.PdblWLAxis[0]);
-    std::array<int, kSlots> values{};
+    std::array<int, kSpectrumSlots> values{};
     EXPECT_TRUE(s.readRow(1, station.f.CH_MAX, values).ok());
     EXPECT_EQ(s.rowCell(1, 0), "7");
 }

@@ -67,8 +67,9 @@ TEST_F(SerialFaults, AMegabyteOfNoiseStartsExactlyTheFramedCommands) {
     }
     const int sent = sentCC + sentLT;
     EXPECT_EQ(station.f.PlngRSNum, sent);
-    EXPECT_EQ(static_cast<int>(std::count(station.st.serial.lines.begin(), station.st.serial.lines.end(), "X")),
-              sentCC);
+    EXPECT_EQ(
+        static_cast<int>(std::count(station.st.serial.lines.begin(), station.st.serial.lines.end(), "X")),
+        sentCC);
     // Every trigger measured once, and every measurement is in the set.
     EXPECT_EQ(station.f.PlngFileNum, sent);
     EXPECT_EQ(station.rowsOfTheSet().size(), static_cast<std::size_t>(sent));

@@ -3,8 +3,8 @@
 #include <map>
 #include <set>
 
-#include "files/FileSetSession.h"
 #include "base/TextEncoding.h"
+#include "files/FileSetSession.h"
 
 using namespace Lumedra;
 

@@ -35,10 +35,12 @@ double referenceLog10(double x) {
     const double s = f / (2.0 + f);
     const double z = s * s;
     const double w = z * z;
-    const double r = z * (6.666666666666735130e-01 +
-                          w * (2.857142874366239149e-01 + w * (1.818357216161805012e-01 + w * 1.479819860511658591e-01))) +
-                     w * (3.999999999940941908e-01 + w * (2.222219843214978396e-01 + w * 1.531383769920937332e-01));
-    const double hi = std::bit_cast<double>(std::bit_cast<std::uint64_t>(f - halfSquare) & 0xffffffff00000000u);
+    const double r =
+        z * (6.666666666666735130e-01 +
+             w * (2.857142874366239149e-01 + w * (1.818357216161805012e-01 + w * 1.479819860511658591e-01))) +
+        w * (3.999999999940941908e-01 + w * (2.222219843214978396e-01 + w * 1.531383769920937332e-01));
+    const double hi =
+        std::bit_cast<double>(std::bit_cast<std::uint64_t>(f - halfSquare) & 0xffffffff00000000u);
     const double lo = f - hi - halfSquare + s * (halfSquare + r);
     const double y = k;
     const double scaledHi = hi * 4.34294481878168880939e-01;
@@ -56,8 +58,8 @@ struct Outputs {
 
 // The evaluation written plainly: every array zeroed, each window summed
 // afresh from its lowest channel.
-void referenceEvaluation(const std::vector<int>& x, const std::vector<int>& wh, const std::vector<int>& dk, int n,
-                         int h, int s, Outputs& o) {
+void referenceEvaluation(const std::vector<int>& x, const std::vector<int>& wh, const std::vector<int>& dk,
+                         int n, int h, int s, Outputs& o) {
     for (auto* a : {&o.abs, &o.sm, &o.d1, &o.d2}) std::fill_n(a->begin(), n, 0.0);
     for (int i = 0; i < n; ++i) {
         double w = wh[i], d = dk[i], v = x[i];
@@ -82,7 +84,8 @@ void referenceEvaluation(const std::vector<int>& x, const std::vector<int>& wh, 
     o.d2[n - 1] = o.d2[n - 2];
 }
 
-void expectSameBits(const std::vector<double>& got, const std::vector<double>& want, const char* name, int n) {
+void expectSameBits(const std::vector<double>& got, const std::vector<double>& want, const char* name,
+                    int n) {
     for (int i = 0; i < kSpectrumSlots; ++i)
         ASSERT_EQ(std::bit_cast<std::uint64_t>(got[i]), std::bit_cast<std::uint64_t>(want[i]))
             << name << "[" << i << "] of " << n << " channels: " << got[i] << " vs " << want[i];
@@ -90,8 +93,16 @@ void expectSameBits(const std::vector<double>& got, const std::vector<double>& w
 
 TEST(EvaluationBits, LogarithmMatchesTheRecordedArithmeticOnEveryBit) {
     std::mt19937_64 rng(20240611);
-    std::vector<double> xs = {0.0, -0.0, -1.0, 1.0, 10.0, 0x1p-1074, 0x1p-1022, 0x1.fffffffffffffp-1023,
-                              std::numeric_limits<double>::max(), std::numeric_limits<double>::infinity(),
+    std::vector<double> xs = {0.0,
+                              -0.0,
+                              -1.0,
+                              1.0,
+                              10.0,
+                              0x1p-1074,
+                              0x1p-1022,
+                              0x1.fffffffffffffp-1023,
+                              std::numeric_limits<double>::max(),
+                              std::numeric_limits<double>::infinity(),
                               std::numeric_limits<double>::quiet_NaN()};
     for (int i = 0; i < 200000; ++i) xs.push_back(std::bit_cast<double>(rng() & 0x7fffffffffffffffu));
     std::uniform_int_distribution<int> counts(-70000, 70000);
@@ -116,7 +127,7 @@ TEST(EvaluationBits, RandomSpectraMatchThePlainEvaluationOnEveryBit) {
             for (int i = 0; i < kSpectrumSlots; ++i) {
                 dk[i] = level(rng) % 2000;
                 wh[i] = round == 0 && i % 5 == 0 ? dk[i] : level(rng);  // some white equal to dark
-                x[i] = level(rng);                                       // some below dark: t <= 0
+                x[i] = level(rng);                                      // some below dark: t <= 0
             }
             double smoothing = widths[rng() % std::size(widths)], segment = widths[rng() % std::size(widths)];
             const double unit = 0.1171875;

@@ -88,7 +88,8 @@ TEST(WindowsSettings, PathsWithJapaneseFoldersGoIntoTheAnsiFileAndReadBackUnchan
 TEST(WindowsSettings, AFileWrittenByHandInAnsiKeepsItsOtherBytesWhenOneKeyChanges) {
     SKIP_UNLESS_JAPANESE_CODE_PAGE();
     TempDir dir;
-    const std::string comment = "; \x95\xdb\x91\xb6\x90\xe6\r\n";  // "; 保存先", as a Windows editor saves "ANSI"
+    const std::string comment =
+        "; \x95\xdb\x91\xb6\x90\xe6\r\n";  // "; 保存先", as a Windows editor saves "ANSI"
     const std::string before = "[DB_INFO]\r\n" + comment + "DB_SAVE_FOLDER=C:\\" + kDisplay + "\\\r\n" +
                                "DB_DARK_FILE=C:\\" + kSoft +
                                "\\dark.csv\r\n[MENU]\r\nMENU01=" + kMeasureData + "\r\n";
