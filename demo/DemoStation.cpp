@@ -126,6 +126,7 @@ private:
         s.sound = &sound_;
         s.serial = &serial_;
         s.programFolder = folder_.string();
+        s.endApplication = [this] { settingsRefused_ = true; };
         return s;
     }
     bool fail(const std::string& why) {
@@ -149,13 +150,14 @@ private:
     QuietDialogs dialogs_;
     SilentSound sound_;
     NoSerialLine serial_;
+    bool settingsRefused_ = false;
     Form1 station_;
     double largestDerivative_ = 0.0;
 };
 
 bool Recorder::run() {
     station_.Form1_Load();
-    if (station_.quitRequested()) return fail("the first settings file was refused");
+    if (settingsRefused_) return fail("the first settings file was refused");
     station_.InitApp();
     if (station_.DeviceHandle == kRcNullHandle) return fail("the simulated spectrometer did not open");
 

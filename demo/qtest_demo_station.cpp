@@ -22,7 +22,7 @@ TEST(DemoStation, FreshStationEstimatesAndJudgesEachSimulatedSample) {
     ASSERT_TRUE(demo::makeDemoStation(st.dir.path().string(), made)) << made.str();
     st.load();
     Form1& f = *st.form;
-    ASSERT_FALSE(f.quitRequested());
+    ASSERT_FALSE(st.endRequested);
     EXPECT_EQ(f.CH_MAX, 512);
     EXPECT_TRUE(f.PbolWhiteFlg1);
     EXPECT_TRUE(f.PbolDarkFlg1);

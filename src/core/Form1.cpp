@@ -53,11 +53,16 @@ QString Form1::programFolder() const {
     return QCoreApplication::applicationDirPath();
 }
 
+void Form1::requestQuit() {
+    quitRequested_ = true;
+    if (services.endApplication) services.endApplication();
+}
+
 void Form1::pause(std::uint32_t ms) { services.clock->sleep(ms); }
 
 void Form1::Form1_Load() {
-    if (!frmMenu) frmMenu = new FormMenu(this);
-    if (!frmEasyDisp) frmEasyDisp = new FormEasyDisp(this);
+    if (!frmMenu) frmMenu = new FormMenu(this, *services.dialogs);
+    if (!frmEasyDisp) frmEasyDisp = new FormEasyDisp(this, *services.dialogs);
 
     PintBranch = 0;
     PintDeviceSel = 0;

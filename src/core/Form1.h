@@ -33,8 +33,6 @@ public:
     explicit Form1(const StationServices& services, QWidget* parent = nullptr);
     ~Form1() override;
 
-    StationServices services;
-
     // ---------------------------------------------------------------- spine
     // Folder core: start-up, shutdown, log box.
     void Form1_Load();
@@ -45,15 +43,6 @@ public:
     void dispStatus(const QString& text);
     // Appends to the log box from any thread, without trimming.
     void AppendText(const QString& text);
-    // Pause on the user-interface thread, through the station clock.
-    void pause(std::uint32_t ms);
-    // Folder of the program: the settings and language files live here.
-    QString programFolder() const;
-    // Asks the application to end before it runs (a faulty settings file).
-    void requestQuit() { quitRequested_ = true; }
-    bool quitRequested() const { return quitRequested_; }
-    // True once AppClose has run (the window is closing).
-    bool closing() const { return closing_; }
 
     // ------------------------------------------------------ measurement
     // Folder core: continuous and single cycles, acquisition.
@@ -65,19 +54,6 @@ public:
     void subMeasureOneExe();
     int measure_target(RcHandle deviceHandle, RcHandle pipeHandle);
     void btnSUMCalc_Click();
-
-private:
-    // A start whose fields could not finish a measurement is refused with
-    // the error sound and the reason in the log box; true when refused.
-    bool refuseStart(const std::string& refusal);
-    // btnMeasure idle ("連続計測") or running ("計測中" on light cyan).
-    void showMeasureButton(bool measuring);
-    // The failure path of a frame that the spectrometer did not deliver.
-    int frameFailed();
-    // Completes a measurement once its last frame was taken.
-    void finishMeasurement(int offset);
-
-public:
     // ----------------------------------------------------------- device
     // Folder device: spectrometer operations.
     int open_device_productid();
@@ -150,18 +126,11 @@ public:
     void btnCalLoad1_Click();
     void subCalLoad(const QString& FileName);
     void btnFileRead_Click();
-    // The C file's result row of the measurement just counted (called by DispCalc).
-    void appendResultRow(std::optional<double> dblCalc);
-    // ParAbs, ParAbs1st and ParAbs2nd hold the spectra of the last
-    // evaluation; false when it had none of its own (they were cleared).
-    bool PbolSpectraEvaluated = true;
     // Enter in a path field moves the focus on, which reads the file once.
     // True when the key was acted on.
     bool txtWhiteFile1_KeyDown(int key);
     bool txtDarkFile1_KeyDown(int key);
     bool txtWLAxisFile1_KeyDown(int key);
-    // Where the data files go; null: the disk. Tests hand in a failing one.
-    class DataFileSink* dataFileSink = nullptr;
 
     // --------------------------------------------------------- settings
     // Folder settings: settings file, language file, entry filters.
@@ -169,8 +138,6 @@ public:
     bool SettingIniCheck();
     void SettingIniWrite();
     void LanguageIniRead();
-    // Puts the key and leave filters on every numeric field.
-    void installEntryFilters();
     // One key handler and one leave handler per number kind; the field is the
     // sender. A key handler returns true when it refuses the character.
     bool checkDouble_KeyPress(QLineEdit* sender, char32_t keyChar);
@@ -200,8 +167,6 @@ public:
     void btnMonitor_Click();
     void dispMonitorButton();
     void dispMarker(bool flg);
-    // Chart ranges last reported as unusable, so that a report is not repeated at every measurement.
-    QString graphRangeReport_;
 
     // --------------------------------------------------------------- io
     // Folder io: serial link, barcode entry, sounds.
@@ -210,10 +175,6 @@ public:
     void btnRS232C_Click();
     void btnRSSendSL_Click();
     void btnRSSendST_Click();
-    bool serialOpen() const;
-    // The port list entry kept in the settings: the open port's, else the chosen one.
-    int serialPortSetting() const;
-    void serialWriteLine(const std::string& text);
     void DelShowGraph();
     void btnBarcode_Click();
     // Returns true when the key was consumed (Enter acted on).
@@ -233,19 +194,6 @@ public:
     bool txtWaveOK_KeyDown(int key);
     // The receive handler, on the serial link's own thread.
     void serialPort1_DataReceived(std::string_view bytes);
-    // A failure of the open line, on the link's own thread: logged.
-    void serialFault(const SerialFault& fault);
-    // Writes bytes with no line end added (the gate's reset commands).
-    void serialWrite(const std::string& bytes);
-    // The barcode field the next scan goes to: the one of the screen in
-    // front; null while barcode mode is off or that field is not shown.
-    QLineEdit* scanField() const;
-    // Barcode mode (PbolBarcode) shown on both screens: toggle texts and the
-    // visibility of the barcode fields and their captions. Focus is left alone.
-    void showBarcodeMode();
-    // A key in a barcode field, the main screen's or the inspection
-    // screen's (whose code the main screen's field mirrors). True when taken.
-    bool barcodeKeyDown(int key, QLineEdit* field);
 
     // ---------------------------------------------------------- screens
     // Folder screens: layout, tabs, screen switching.
@@ -270,8 +218,6 @@ public:
     void DelViewTargetScreen(int branch);
     void btnMenu_Click();
     void btnEasyDisp_Click();
-    // Gives the window the whole screen, also without a window manager.
-    void coverScreen(QWidget* window);
 
     // ====================================================== state fields
     // Spectrum arrays: 2048 slots, the first CH_MAX used, all starting at 0.
@@ -328,8 +274,12 @@ public:
     std::uint16_t DeviceID = 0;
     int iResult = 0;
 
-    // Data files: the running set holds the switch and the counter.
+    // Data files: the running set holds the switch and the counter, so it
+    // is declared (and built) before the two fields that live in it.
+private:
     FileSetSession fileSet;
+
+public:
     bool& PbolFileSave = fileSet.saving();
     QString PstrFileName;
     std::int32_t& PlngFileNum = fileSet.counter();
@@ -360,7 +310,6 @@ public:
     // Views and message label.
     QFrame* panelMain = makePanel(this, "panelMain");
     QGroupBox* groupBoxSub = makeGroup(this, "groupBoxSub", QString());
-    SubScreenScroll* subScroll = nullptr;  // scrolls groupBoxSub on small screens; made with the layout
     QLabel* labelGeneralMessage =
         makeLabel(this, "labelGeneralMessage", QStringLiteral("汎用メッセージ領域"));
 
@@ -584,18 +533,84 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Wires every control to its handler (folder screens).
-    void connectHandlers();
-    // One settings row applied at start, and its value at the exit (folder settings).
-    void applySetting(const SettingRow& row, const std::string& value);
-    std::string settingNow(const SettingRow& row);
+    // The inspection screen shows the station's barcode mode and hands the
+    // keys of its own barcode field to the station's barcode entry.
+    friend class FormEasyDisp;
+    // The tests' one way in to what the operations keep to themselves.
+    friend struct Form1Probe;
+
+    StationServices services;
+
+    // Spine.
+    // Pause on the user-interface thread, through the station clock.
+    void pause(std::uint32_t ms);
+    // Folder of the program: the settings and language files live here.
+    QString programFolder() const;
+    // A settings file the station cannot start with: the application is
+    // asked to end, and the load stops there.
+    void requestQuit();
     // The quit question of the end button; true on Yes.
     bool endConfirmed();
     // AppClose up to the closing of the window: settings, device, port.
     void shutDown();
+
+    // Measurement.
+    // A start whose fields could not finish a measurement is refused with
+    // the error sound and the reason in the log box; true when refused.
+    bool refuseStart(const std::string& refusal);
+    // btnMeasure idle ("連続計測") or running ("計測中" on light cyan).
+    void showMeasureButton(bool measuring);
+    // The failure path of a frame that the spectrometer did not deliver.
+    int frameFailed();
+    // Completes a measurement once its last frame was taken.
+    void finishMeasurement(int offset);
+
+    // Files.
+    // The C file's result row of the measurement just counted (called by DispCalc).
+    void appendResultRow(std::optional<double> dblCalc);
+
+    // Settings.
+    // Puts the key and leave filters on every numeric field.
+    void installEntryFilters();
+    // One settings row applied at start, and its value at the exit.
+    void applySetting(const SettingRow& row, const std::string& value);
+    std::string settingNow(const SettingRow& row);
+
+    // Serial link and barcode.
+    bool serialOpen() const;
+    // The port list entry kept in the settings: the open port's, else the chosen one.
+    int serialPortSetting() const;
+    void serialWriteLine(const std::string& text);
+    // Writes bytes with no line end added (the gate's reset commands).
+    void serialWrite(const std::string& bytes);
+    // A failure of the open line, on the link's own thread: logged.
+    void serialFault(const SerialFault& fault);
     // Puts the port the settings would keep back into the port box.
     void showSerialPort();
+    // The barcode field the next scan goes to: the one of the screen in
+    // front; null while barcode mode is off or that field is not shown.
+    QLineEdit* scanField() const;
+    // Barcode mode (PbolBarcode) shown on both screens: toggle texts and the
+    // visibility of the barcode fields and their captions. Focus is left alone.
+    void showBarcodeMode();
+    // A key in a barcode field, the main screen's or the inspection
+    // screen's (whose code the main screen's field mirrors). True when taken.
+    bool barcodeKeyDown(int key, QLineEdit* field);
+
+    // Screens.
+    // Wires every control to its handler.
+    void connectHandlers();
+
+    // ParAbs, ParAbs1st and ParAbs2nd hold the spectra of the last
+    // evaluation; false when it had none of its own (they were cleared).
+    bool PbolSpectraEvaluated = true;
+    // Where the data files go; null: the disk.
+    class DataFileSink* dataFileSink = nullptr;
+    // Chart ranges last reported as unusable, so that a report is not repeated at every measurement.
+    QString graphRangeReport_;
     int openPortEntry_ = -1;  // list entry of the port the link has open
+    // Scrolls groupBoxSub on small screens; made with the layout.
+    SubScreenScroll* subScroll = nullptr;
     bool shownOnce_ = false;
     bool closing_ = false;
     bool quitRequested_ = false;

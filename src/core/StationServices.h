@@ -3,6 +3,7 @@
 // library, the clock, the operator's answers, sounds and the serial line.
 // The station builds real ones; tests hand in scripted ones.
 
+#include <functional>
 #include <string>
 
 #include "base/StationClock.h"
@@ -21,6 +22,9 @@ struct StationServices {
     SerialLink* serial = nullptr;
     // Folder of the settings and language files; empty: beside the program.
     std::string programFolder;
+    // Asks the application to end before the window is shown (a settings
+    // file the station cannot start with); null: nobody to ask.
+    std::function<void()> endApplication;
 };
 
 }  // namespace Lumedra

@@ -40,11 +40,13 @@ int main(int argc, char* argv[]) {
     services.sound = sound.get();
     services.serial = serial.get();
     services.programFolder = folder;
+    bool endAsked = false;
+    services.endApplication = [&endAsked] { endAsked = true; };
 
     Form1 form(services);
     dialogs.setParent(&form);
     form.Form1_Load();
-    if (form.quitRequested()) return 0;
+    if (endAsked) return 0;
     form.show();
     app.exec();
     return 0;

@@ -42,8 +42,9 @@ std::size_t channels(const Form1& f) {
     return static_cast<std::size_t>(std::clamp(f.CH_MAX, 0, kSpectrumSlots));
 }
 
-FileSetPlace placeOf(Form1& f) {
-    return {f.dataFileSink ? *f.dataFileSink : diskFileSink(), str(f.txtSaveFolder->text())};
+// sink: null for the disk.
+FileSetPlace placeOf(const Form1& f, DataFileSink* sink) {
+    return {sink ? *sink : diskFileSink(), str(f.txtSaveFolder->text())};
 }
 
 RowLead rowLead(const Form1& f, std::optional<double> estimate) {
@@ -82,8 +83,8 @@ bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter;
 // A leave reads when the field was entered since (the time reset to 0) or
 // when at least 200 ms passed since the last reading; the difference is
 // taken on the wrapping 32-bit tick count.
-bool leaveMayRead(Form1& f) {
-    const std::uint32_t now = f.services.clock->tickCount();
+bool leaveMayRead(Form1& f, StationClock& clock) {
+    const std::uint32_t now = clock.tickCount();
     const auto elapsed = static_cast<std::uint32_t>(now - static_cast<std::uint32_t>(f.Pint32LastTime));
     if (f.Pint32LastTime != 0 && elapsed < kFieldReadInterval) return false;
     f.Pint32LastTime = static_cast<std::int32_t>(now);
@@ -111,7 +112,8 @@ void Form1::chkFileSave_CheckedChanged() {
         chkFileSave->setText(QStringLiteral("保存中"));
         const LocalDateTime now = services.clock->localNow();
         const auto axis = std::span<const double>(PdblWLAxis.data(), channels(*this));
-        const auto failures = fileSet.begin(placeOf(*this), now, fileSetHeader(*this, now), axis);
+        const auto failures =
+            fileSet.begin(placeOf(*this, dataFileSink), now, fileSetHeader(*this, now), axis);
         PstrFileName = qstr(fileSet.name());
         lblFileName->setText(PstrFileName);
         lblFileNum->setText(QStringLiteral("0"));
@@ -142,11 +144,12 @@ void Form1::SpecFileSave(std::optional<double> dblCalc) {
                                      {ParAbs1st.data(), n},
                                      {ParAbs2nd.data(), n},
                                      PbolSpectraEvaluated};
-    reportWriteFailures(*this, fileSet.appendMeasurement(placeOf(*this), rowLead(*this, dblCalc), spectra));
+    reportWriteFailures(
+        *this, fileSet.appendMeasurement(placeOf(*this, dataFileSink), rowLead(*this, dblCalc), spectra));
 }
 
 void Form1::appendResultRow(std::optional<double> dblCalc) {
-    reportWriteFailures(*this, fileSet.appendResult(placeOf(*this), rowLead(*this, dblCalc)));
+    reportWriteFailures(*this, fileSet.appendResult(placeOf(*this, dataFileSink), rowLead(*this, dblCalc)));
 }
 
 void Form1::createSaveFolder() {
@@ -206,19 +209,19 @@ void Form1::txtDarkFile1_Enter() { Pint32LastTime = 0; }
 void Form1::txtWLAxisFile1_Enter() { Pint32LastTime = 0; }
 
 void Form1::txtWhiteFile1_Leave() {
-    if (!leaveMayRead(*this)) return;
+    if (!leaveMayRead(*this, *services.clock)) return;
     PbolWhiteFlg1 = FileReadWhite();
     setButtonTextColor();
 }
 
 void Form1::txtDarkFile1_Leave() {
-    if (!leaveMayRead(*this)) return;
+    if (!leaveMayRead(*this, *services.clock)) return;
     PbolDarkFlg1 = FileReadDark();
     setButtonTextColor();
 }
 
 void Form1::txtWLAxisFile1_Leave() {
-    if (!leaveMayRead(*this)) return;
+    if (!leaveMayRead(*this, *services.clock)) return;
     PbolWLAxisFlg1 = FileReadWLAxis();
     setButtonTextColor();
 }

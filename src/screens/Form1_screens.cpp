@@ -54,7 +54,7 @@ void followBranch(Form1& f) {
 // ------------------------------------------------------------------ relocation
 
 void Form1::RelocationForm() {
-    arrangeMainScreen(*this);
+    subScroll = arrangeMainScreen(*this);
     setBackColor(this, kScreenBack);
     setBackColor(panelMain, kScreenBack);
     setBackColor(panelVirtualTab, kTabStripBack);
@@ -280,20 +280,5 @@ void Form1::btnMenu_Click() {
 }
 
 void Form1::btnEasyDisp_Click() { ViewEasyDisp(); }
-
-// Frameless, with its top-left at the screen's origin and the screen's full
-// size set explicitly: a window manager's maximise is not relied upon, since a
-// station may run without one.
-void Form1::coverScreen(QWidget* window) {
-    if (!window->windowFlags().testFlag(Qt::FramelessWindowHint))
-        window->setWindowFlag(Qt::FramelessWindowHint, true);
-    window->setGeometry(screenBounds(window));
-    window->setWindowState((window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
-                           Qt::WindowFullScreen);
-    if (!window->isVisible()) window->show();
-    // Without a window manager nothing else hands the keyboard to the window.
-    window->raise();
-    window->activateWindow();
-}
 
 }  // namespace Lumedra

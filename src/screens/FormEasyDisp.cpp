@@ -14,8 +14,8 @@ namespace {
 void put(QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.w, r.h); }
 }  // namespace
 
-FormEasyDisp::FormEasyDisp(Form1* owner)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner) {
+FormEasyDisp::FormEasyDisp(Form1* owner, OperatorDialogs& dialogs)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner), dialogs(dialogs) {
     setWindowTitle(QStringLiteral("Tavrilo"));
     setFont(screenFont(16));
 
@@ -105,7 +105,7 @@ void FormEasyDisp::showEvent(QShowEvent* event) {
 
 void FormEasyDisp::FormEasyDisp_Shown() {
     owner->PintScreen = 2;
-    owner->coverScreen(this);
+    coverScreen(this);
     lblSaveFileName->setText(owner->lblFileName->text());
     lblDataNum->setText(owner->lblFileNum->text());
     showBarcodeState();
@@ -147,7 +147,7 @@ void FormEasyDisp::btnMenu_Click() {
 }
 
 void FormEasyDisp::btnEnd_Click() {
-    if (!owner->services.dialogs->askYesNo("本当に終了してもよろしいですか？", "確認")) return;
+    if (!dialogs.askYesNo("本当に終了してもよろしいですか？", "確認")) return;
     owner->chkFileSave->setChecked(false);
     owner->PintBranch = 99;
     leave();

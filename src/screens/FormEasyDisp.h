@@ -6,6 +6,7 @@
 namespace Lumedra {
 
 class Form1;
+class OperatorDialogs;
 
 // The inspection screen: the estimate and its judgement in very large type,
 // the file set being written, the barcode field and four large commands.
@@ -14,7 +15,8 @@ class Form1;
 class FormEasyDisp : public QDialog {
     Q_OBJECT
 public:
-    explicit FormEasyDisp(Form1* owner);
+    // dialogs: where the end question is asked.
+    FormEasyDisp(Form1* owner, OperatorDialogs& dialogs);
 
     void RelocationFormComponents();
     // The layout for a screen of the given size (the relocation uses the
@@ -31,6 +33,7 @@ public:
     bool txtBarcode_KeyDown(int key);
 
     Form1* owner;
+    OperatorDialogs& dialogs;
     QLabel* lblTitle = makeLabel(this, "lblTitle", QStringLiteral("タイトル"));
     QLabel* lblCalcAns = makeLabel(this, "lblCalcAns", QStringLiteral("0.00"));
     QLabel* lblCalcMoji = makeLabel(this, "lblCalcMoji", QStringLiteral("-"));

@@ -13,7 +13,8 @@ namespace {
 void put(QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.w, r.h); }
 }  // namespace
 
-FormMenu::FormMenu(Form1* owner) : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner) {
+FormMenu::FormMenu(Form1* owner, OperatorDialogs& dialogs)
+    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner), dialogs(dialogs) {
     setWindowTitle(QStringLiteral("Tavrilo"));
     setFont(screenFont(12));
 
@@ -65,7 +66,7 @@ void FormMenu::showEvent(QShowEvent* event) {
 
 void FormMenu::FormMenu_Shown() {
     owner->PintScreen = 1;
-    owner->coverScreen(this);
+    coverScreen(this);
     SelectButtonControl();
 }
 
@@ -101,7 +102,7 @@ void FormMenu::btnDev1Sel1_Click() {
 }
 
 void FormMenu::btnClose_Click() {
-    if (!owner->services.dialogs->askYesNo("本当に終了してもよろしいですか？", "確認")) return;
+    if (!dialogs.askYesNo("本当に終了してもよろしいですか？", "確認")) return;
     owner->chkFileSave->setChecked(false);
     owner->PintBranch = 99;
     done(QDialog::Accepted);

@@ -6,6 +6,7 @@
 namespace Lumedra {
 
 class Form1;
+class OperatorDialogs;
 
 // The menu screen: the first screen after start-up. It checks the
 // spectrometer connection, leads to the graph view by the judgement
@@ -13,7 +14,8 @@ class Form1;
 class FormMenu : public QDialog {
     Q_OBJECT
 public:
-    explicit FormMenu(Form1* owner);
+    // dialogs: where the end question is asked.
+    FormMenu(Form1* owner, OperatorDialogs& dialogs);
 
     void RelocationFormComponents();
     // The layout for a screen of the given size (the relocation uses the
@@ -27,6 +29,7 @@ public:
     void btnClose_Click();
 
     Form1* owner;
+    OperatorDialogs& dialogs;
     QLabel* lblTitle = makeLabel(this, "lblTitle", QStringLiteral("メニュー"));
     QGroupBox* groupDevice = makeGroup(this, "groupDevice", QStringLiteral("接続されているデバイス"));
     QLabel* lblDeviceName = makeLabel(groupDevice, "lblDeviceName", QString());

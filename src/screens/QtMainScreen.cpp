@@ -369,10 +369,10 @@ void arrangeDebugPage(Form1& f) {
     fieldRow(other, 994, 38, 90, "lblWaveEnd", QStringLiteral("終了波長"), f.txtWaveEnd, 80);
 }
 
-void arrangeSubScreen(Form1& f) {
+SubScreenScroll* arrangeSubScreen(Form1& f) {
     QGroupBox* sub = f.groupBoxSub;
     sub->setFlat(true);
-    f.subScroll = new SubScreenScroll(&f, sub);
+    auto* scroll = new SubScreenScroll(&f, sub);
     for (QWidget* w : {static_cast<QWidget*>(f.txtDisp), static_cast<QWidget*>(f.panelVirtualTab),
                        static_cast<QWidget*>(f.btnSoftInfo), static_cast<QWidget*>(f.btnBack)})
         w->setParent(sub);
@@ -393,16 +393,17 @@ void arrangeSubScreen(Form1& f) {
     arrangeParameterPage(f);
     arrangeAdvancedPage(f);
     arrangeDebugPage(f);
+    return scroll;
 }
 
 }  // namespace
 
-void arrangeMainScreen(Form1& f) {
+SubScreenScroll* arrangeMainScreen(Form1& f) {
     applyButtonLook(&f);
     f.setFont(screenFont(11));
     f.labelGeneralMessage->setFont(screenFont(14, true));
     arrangeGraphView(f);
-    arrangeSubScreen(f);
+    return arrangeSubScreen(f);
 }
 
 }  // namespace Lumedra

@@ -7,7 +7,9 @@
 namespace Lumedra {
 
 class Form1;
+class SubScreenScroll;
 
-void arrangeMainScreen(Form1& f);
+// Returns the scroller it gives the settings sub-screen.
+SubScreenScroll* arrangeMainScreen(Form1& f);
 
 }  // namespace Lumedra

@@ -105,6 +105,21 @@ QRect screenBounds(const QWidget* w) {
     return screen->geometry();
 }
 
+// Frameless, with its top-left at the screen's origin and the screen's full
+// size set explicitly: a window manager's maximise is not relied upon, since a
+// station may run without one.
+void coverScreen(QWidget* window) {
+    if (!window->windowFlags().testFlag(Qt::FramelessWindowHint))
+        window->setWindowFlag(Qt::FramelessWindowHint, true);
+    window->setGeometry(screenBounds(window));
+    window->setWindowState((window->windowState() & ~(Qt::WindowMinimized | Qt::WindowMaximized)) |
+                           Qt::WindowFullScreen);
+    if (!window->isVisible()) window->show();
+    // Without a window manager nothing else hands the keyboard to the window.
+    window->raise();
+    window->activateWindow();
+}
+
 QFont screenFont(double pointSize, bool bold) {
     QFont f;
     f.setFamilies(

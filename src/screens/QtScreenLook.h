@@ -75,6 +75,8 @@ void elideWhenLonger(QLabel* label);
 
 // Bounds of the screen that holds the window, taskbar area included.
 QRect screenBounds(const QWidget* w);
+// Gives the window the whole screen, also without a window manager.
+void coverScreen(QWidget* window);
 
 // The station's interface font (Japanese-capable) at a point size.
 QFont screenFont(double pointSize, bool bold = false);

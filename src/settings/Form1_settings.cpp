@@ -21,7 +21,9 @@ std::string str(const QString& text) { return text.toStdString(); }
 
 void setOption(QPushButton* button, bool on) { button->setText(optionMark(on)); }
 
-QString settingsPath(const Form1& f) { return f.programFolder() + "/" + qs(std::string(kSettingsFileName)); }
+QString settingsPath(const QString& programFolder) {
+    return programFolder + "/" + qs(std::string(kSettingsFileName));
+}
 
 // Where a settings row lands in the station: a field, a flag (with the option
 // button that shows it), a switch, a variable, the port list or a path.
@@ -222,7 +224,7 @@ std::string Form1::settingNow(const SettingRow& row) {
 }
 
 void Form1::SettingIniRead() {
-    ProfileFile file = loadProfileFile(filePath(settingsPath(*this)));
+    ProfileFile file = loadProfileFile(filePath(settingsPath(programFolder())));
     if (file.badLine != 0) {
         // Text that cannot be read would read as an empty file: the station
         // would start on defaults and write them over the operator's file.
@@ -247,7 +249,7 @@ void Form1::SettingIniRead() {
 }
 
 void Form1::SettingIniWrite() {
-    const std::filesystem::path path = filePath(settingsPath(*this));
+    const std::filesystem::path path = filePath(settingsPath(programFolder()));
     // The file is rewritten from what it holds now, so comments and keys of
     // other programs stay; a file that exists but cannot be read is left alone.
     ProfileFile file = loadProfileFile(path);

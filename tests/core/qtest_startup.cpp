@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -10,7 +11,7 @@ using namespace Lumedra::test;
 TEST(Startup, StationLoadsWithoutSettingsAndDevice) {
     TestStation st;
     st.load();
-    EXPECT_FALSE(st.form->quitRequested());
+    EXPECT_FALSE(st.endRequested);
     EXPECT_EQ(st.form->PlngMeasureNum, 0);
 }
 
@@ -19,7 +20,7 @@ TEST(Shutdown, NoKeepsEverythingAsItWas) {
     st.load();
     st.dialogs.answers = {false};
     st.form->btnEnd_Click();
-    EXPECT_FALSE(st.form->closing());
+    EXPECT_FALSE(Form1Probe::closing(*st.form));
     ASSERT_EQ(st.dialogs.questions.size(), 1u);
     EXPECT_EQ(st.dialogs.questions[0], "確認:本当に終了してもよろしいですか？");
 }
@@ -41,7 +42,7 @@ TEST_P(CloseRequest, IsAskedAndOnYesEndsInOrder) {
     Form1& f = *st.form;
     f.cboRS232->setCurrentIndex(3);
     f.RS232CReset();
-    ASSERT_TRUE(f.serialOpen());
+    ASSERT_TRUE(Form1Probe::serialOpen(f));
     const std::string ini = st.dir.file("Tavrilo.ini");
     std::filesystem::remove(ini);
     f.show();
@@ -51,10 +52,10 @@ TEST_P(CloseRequest, IsAskedAndOnYesEndsInOrder) {
 
     ASSERT_EQ(st.dialogs.questions.size(), 1u);
     EXPECT_EQ(st.dialogs.questions[0], "確認:本当に終了してもよろしいですか？");
-    EXPECT_EQ(f.closing(), c.yes);
+    EXPECT_EQ(Form1Probe::closing(f), c.yes);
     EXPECT_EQ(f.isVisible(), !c.yes);
     EXPECT_EQ(std::filesystem::exists(ini), c.yes);  // the settings are written on the way out
-    EXPECT_EQ(f.serialOpen(), !c.yes);
+    EXPECT_EQ(Form1Probe::serialOpen(f), !c.yes);
     EXPECT_EQ(st.serial.closes, c.yes ? 1 : 0);
 }
 

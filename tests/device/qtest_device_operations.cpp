@@ -14,7 +14,7 @@ namespace {
 
 struct DeviceOps : ::testing::Test {
     DeviceOps() : rc(*new ScriptedRcLibrary), st(std::unique_ptr<RcLibrary>(&rc)) {
-        f.frmMenu = new FormMenu(&f);
+        f.frmMenu = new FormMenu(&f, st.dialogs);
     }
     // The connection sequence of start-up and of the menu screen's check.
     void connect() {
@@ -349,8 +349,8 @@ TEST_F(DeviceOps, PicResetSendsItsThreeCommandsWithCrLfAndPauses) {
 TEST(StationLibrary, OffWindowsTheStationTalksToTheSimulatorFacingASample) {
     TestStation st;
     Form1& f = *st.form;
-    f.frmMenu = new FormMenu(&f);
-    auto* sim = dynamic_cast<SimulatedSpectrometer*>(f.services.rc);
+    f.frmMenu = new FormMenu(&f, st.dialogs);
+    auto* sim = dynamic_cast<SimulatedSpectrometer*>(st.rc.get());
     ASSERT_NE(sim, nullptr);
     EXPECT_EQ(sim->facing(), SimulatedSpectrometer::Target::Sample);
 

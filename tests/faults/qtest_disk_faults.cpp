@@ -9,6 +9,7 @@
 #include "faults/FaultStation.h"
 #include "files/FileAccess.h"
 #include "files/SavedData.h"
+#include "support/qt_Form1Probe.h"
 
 using namespace Lumedra;
 using namespace Lumedra::test;
@@ -48,7 +49,7 @@ protected:
 
 TEST_F(DiskFaults, FullDiskMidSetLosesOnlyTheMeasurementsThatFoundItFull) {
     TinyDisk disk;
-    station.f.dataFileSink = &disk;
+    Form1Probe::dataFileSink(station.f) = &disk;
     station.runCycle(5);
     // Room for a result row but not for a spectrum row.
     disk.capacity = disk.used + 200;

@@ -6,6 +6,7 @@
 
 #include "device/SimulatedSpectrometer.h"
 #include "faults/FaultStation.h"
+#include "support/qt_Form1Probe.h"
 
 using namespace Lumedra;
 using namespace Lumedra::test;
@@ -19,7 +20,7 @@ protected:
         station.f.PintScreen = 2;  // the inspection screen takes triggers
         station.f.cboRS232->setCurrentIndex(station.f.cboRS232->findText("COM3"));
         station.f.btnRS232C_Click();
-        EXPECT_TRUE(station.f.serialOpen());
+        EXPECT_TRUE(Form1Probe::serialOpen(station.f));
     }
     void settle() {
         for (int i = 0; i < 4; ++i) QCoreApplication::processEvents();
@@ -81,7 +82,7 @@ TEST_F(SerialFaults, AdapterPulledWhileOpenIsLoggedAndTheLinkComesBackOnUpdate) 
     station.st.serial.receive("CC\r");
     settle();
     station.st.serial.lose("No such device");
-    EXPECT_FALSE(station.f.serialOpen());
+    EXPECT_FALSE(Form1Probe::serialOpen(station.f));
     EXPECT_TRUE(station.st.logContains("[ERROR] COM3 Port Closed : No such device"));
     // Bytes after the loss reach nothing; measuring by button goes on without the handshake.
     station.st.serial.receive("CC\r");
@@ -92,7 +93,7 @@ TEST_F(SerialFaults, AdapterPulledWhileOpenIsLoggedAndTheLinkComesBackOnUpdate) 
     EXPECT_FALSE(station.st.dialogs.messages.empty());  // "RS-232Cが接続されていません"
 
     station.f.btnRS232C_Click();  // the operator updates the link
-    EXPECT_TRUE(station.f.serialOpen());
+    EXPECT_TRUE(Form1Probe::serialOpen(station.f));
     station.st.serial.receive("LT\r");
     settle();
     EXPECT_EQ(station.f.PlngRSNum, 2);

@@ -7,6 +7,7 @@
 
 #include "base/TextEncoding.h"
 #include "files/FileAccess.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -105,7 +106,7 @@ TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
     f.lblCalcMoji1->setText("B");
     f.PbolBarcode = true;
     f.txtBarcode->setText("AB,1");
-    f.appendResultRow(12.3);
+    Form1Probe::appendResultRow(f, 12.3);
     f.SpecFileSave(12.3);
     const std::string zeros4 = "0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,";
     EXPECT_EQ(dataFile("S"), kHeader + utf8ToCp932("1,AB，1,B,12.3000," + zeros4 + "10,20,30\r\n"));
@@ -124,7 +125,7 @@ TEST_F(FilesStation, AVanishedSaveFolderIsReportedAndTheStationGoesOn) {
     setSaving(true);
     std::filesystem::remove_all(data);
     f.PlngFileNum = 1;
-    f.appendResultRow(1.0);
+    Form1Probe::appendResultRow(f, 1.0);
     f.SpecFileSave(1.0);
     EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);  // one line per write, not per file
     EXPECT_EQ(logCount("ほか 3 件"), 1);
@@ -140,10 +141,10 @@ TEST_F(FilesStation, AVanishedSaveFolderIsReportedAndTheStationGoesOn) {
 TEST_F(FilesStation, AFullDiskOnOneFileLeavesTheOtherFilesComplete) {
     Form1& f = *st.form;
     RefusingSink refusing("C" + kSetName);
-    f.dataFileSink = &refusing;
+    Form1Probe::dataFileSink(f) = &refusing;
     setSaving(true);
     f.PlngFileNum = 1;
-    f.appendResultRow(1.0);
+    Form1Probe::appendResultRow(f, 1.0);
     f.SpecFileSave(1.0);
     EXPECT_EQ(logCount("No space left on device"), 2);  // header and result row
     EXPECT_FALSE(std::filesystem::exists(data / ("C" + kSetName)));

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "base/TextEncoding.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -27,7 +28,7 @@ TEST_F(MissingCp932, TheStartSaysSoAndSavingWritesNoFile) {
     st.writeSettings("[DB_DATA]\nDATA026=3\n[DB_INFO]\nDB_SAVE_FOLDER=" + data.string() + "\n");
     st.load();
     Form1& f = *st.form;
-    EXPECT_FALSE(f.quitRequested());
+    EXPECT_FALSE(st.endRequested);
     ASSERT_EQ(st.dialogs.messages.size(), 1u);
     EXPECT_TRUE(st.dialogs.messages[0].starts_with("文字コードエラー:" + std::string(kCp932Missing)))
         << st.dialogs.messages[0];
@@ -39,7 +40,7 @@ TEST_F(MissingCp932, TheStartSaysSoAndSavingWritesNoFile) {
     }
     f.chkFileSave_CheckedChanged();
     f.PlngFileNum = 1;
-    f.appendResultRow(1.0);
+    Form1Probe::appendResultRow(f, 1.0);
     f.SpecFileSave(1.0);
     EXPECT_TRUE(std::filesystem::is_empty(data));
     EXPECT_TRUE(st.logContains("データファイルに書き込めません。" + std::string(kCp932Missing)));

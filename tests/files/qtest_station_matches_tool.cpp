@@ -116,7 +116,7 @@ protected:
             "\nDB_SAVE_FOLDER=" + stationFolder.string() + "\n";
         st.writeSettings(ini);
         st.load();
-        ASSERT_FALSE(st.form->quitRequested());
+        ASSERT_FALSE(st.endRequested);
         ASSERT_TRUE(st.form->PbolWhiteFlg1 && st.form->PbolDarkFlg1);
         ASSERT_TRUE(st.form->PbolDiff2);
     }

@@ -19,7 +19,7 @@ const std::string kRefusedStart = "前回の単発計測が終了していない
 class Barcode : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!st.form->frmEasyDisp) st.form->frmEasyDisp = new FormEasyDisp(st.form.get());
+        if (!st.form->frmEasyDisp) st.form->frmEasyDisp = new FormEasyDisp(st.form.get(), st.dialogs);
     }
     // Types text as the reader does: each key goes to the handler first, and
     // a key it does not consume then enters the field. '\r' is Enter.

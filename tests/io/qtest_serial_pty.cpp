@@ -10,6 +10,7 @@
 
 #include "io/QtSerialLink.h"
 #include "support/qt_ControllerLine.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -22,11 +23,11 @@ class SerialStation : public ::testing::Test {
 protected:
     void SetUp() override {
         if (!line.skipReason().empty()) GTEST_SKIP() << line.skipReason();
-        st.form->services.serial = &link;
+        Form1Probe::services(*st.form).serial = &link;
         st.form->cboRS232->setCurrentIndex(
             st.form->cboRS232->findText(QString::fromStdString(line.portName())));
         st.form->RS232CReset();
-        ASSERT_TRUE(st.form->serialOpen());
+        ASSERT_TRUE(Form1Probe::serialOpen(*st.form));
         ASSERT_TRUE(st.logContains(line.portName() + " Port OK"));
     }
     bool logged(const std::string& text) {
@@ -43,7 +44,8 @@ TEST_F(SerialStation, LightingCommandsGoOutWithTheirLineEnds) {
     st.form->txtRSSendST->setText("1000");
     st.form->btnRSSendSL_Click();
     st.form->btnRSSendST_Click();
-    st.form->serialWrite("RESET\r\n");  // the gate's reset goes out without a line end of its own
+    Form1Probe::serialWrite(*st.form,
+                            "RESET\r\n");  // the gate's reset goes out without a line end of its own
     EXPECT_TRUE(line.hears("SL,1\r\n\nST,1000\r\n\nRESET\r\n"));
     EXPECT_TRUE(st.dialogs.messages.empty());
 }
@@ -99,14 +101,14 @@ TEST_F(SerialStation, FloodOfBytesIsLoggedAndTheLineStaysUsable) {
     line.send("\rCC\r");
     EXPECT_TRUE(line.hears("X\n"));
     EXPECT_TRUE(logged("CC:0 : 0"));
-    EXPECT_TRUE(st.form->serialOpen());
+    EXPECT_TRUE(Form1Probe::serialOpen(*st.form));
 }
 
 TEST_F(SerialStation, PulledAdapterClosesTheLineAndTheStationGoesOn) {
     line.hangUp();
     EXPECT_TRUE(logged("[ERROR] " + line.portName() + " Port Closed : device removed"));
-    EXPECT_FALSE(st.form->serialOpen());
-    st.form->serialWriteLine("LF\r\n");  // the measurement's signal is skipped, nothing hangs
+    EXPECT_FALSE(Form1Probe::serialOpen(*st.form));
+    Form1Probe::serialWriteLine(*st.form, "LF\r\n");  // the measurement's signal is skipped, nothing hangs
     st.form->btnRSSendSL_Click();
     ASSERT_EQ(st.dialogs.messages.size(), 1u);
     EXPECT_EQ(st.dialogs.messages[0], "確認:RS-232Cが接続されていません");
@@ -114,9 +116,9 @@ TEST_F(SerialStation, PulledAdapterClosesTheLineAndTheStationGoesOn) {
 
 TEST_F(SerialStation, WriteTheLineDoesNotTakeFailsWithoutHangingTheStation) {
     // The controller reads nothing: the line fills up and the rest cannot go out.
-    st.form->serialWrite(std::string(256 * 1024, 'A'));
+    Form1Probe::serialWrite(*st.form, std::string(256 * 1024, 'A'));
     EXPECT_TRUE(logged("[ERROR] " + line.portName() + " Port Write : "));
-    EXPECT_TRUE(st.form->serialOpen());
+    EXPECT_TRUE(Form1Probe::serialOpen(*st.form));
     // Once the controller reads again, the line works as before.
     line.heard();
     line.forget();
@@ -133,7 +135,7 @@ TEST_F(SerialStation, BytesAfterTheWindowIsGoneReachNothing) {
 
 TEST_F(SerialStation, ReopeningTheSamePortKeepsTheLine) {
     st.form->btnRS232C_Click();
-    EXPECT_TRUE(st.form->serialOpen());
+    EXPECT_TRUE(Form1Probe::serialOpen(*st.form));
     line.send("CC\r");
     EXPECT_TRUE(line.hears("X\n"));
 }

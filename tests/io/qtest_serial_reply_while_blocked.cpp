@@ -14,6 +14,7 @@
 #include "io/QtSerialLink.h"
 #include "support/ScriptedRcLibrary.h"
 #include "support/qt_ControllerLine.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -61,10 +62,10 @@ protected:
         f.txtSUM->setText("2");
         f.txtRemove->setText("0");
 
-        f.services.serial = &link;
+        Form1Probe::services(f).serial = &link;
         f.cboRS232->setCurrentIndex(f.cboRS232->findText(QString::fromStdString(line.portName())));
         f.RS232CReset();
-        ASSERT_TRUE(f.serialOpen());
+        ASSERT_TRUE(Form1Probe::serialOpen(f));
         f.PintScreen = 3;  // the graph view: triggers are taken
         f.txtDisp->clear();
     }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -20,7 +21,7 @@ protected:
     void openOn(const char* port) {
         choose(port);
         st.form->btnRS232C_Click();
-        ASSERT_TRUE(st.form->serialOpen());
+        ASSERT_TRUE(Form1Probe::serialOpen(*st.form));
     }
 
     TestStation st;
@@ -49,7 +50,7 @@ TEST_F(SerialControls, NoPortChosenLeavesAnOpenLinkOpen) {
     const auto logLines = st.log().size();
     choose("n/a");
     st.form->btnRS232C_Click();
-    EXPECT_TRUE(st.form->serialOpen());
+    EXPECT_TRUE(Form1Probe::serialOpen(*st.form));
     EXPECT_EQ(st.serial.closes, 0);
     EXPECT_EQ(st.log().size(), logLines);
 }
@@ -128,14 +129,14 @@ TEST_F(SerialControls, NoPortChosenWithTheLinkClosedIsKept) {
     st.form->cboRS232->setEditText("n/a");
     st.form->btnRS232C_Click();
     EXPECT_TRUE(st.serial.ports.empty());
-    EXPECT_EQ(st.form->serialPortSetting(), 0);
+    EXPECT_EQ(Form1Probe::serialPortSetting(*st.form), 0);
 }
 
 TEST_F(SerialControls, FailedOpenIsReportedOnTwoLinesAndLeavesTheLinkClosed) {
     st.serial.openError = "No such file or directory";
     choose("COM7");
     st.form->btnRS232C_Click();
-    EXPECT_FALSE(st.form->serialOpen());
+    EXPECT_FALSE(Form1Probe::serialOpen(*st.form));
     const auto lines = st.log();
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], "[ERROR] COM7 Port");
@@ -211,11 +212,11 @@ TEST_F(SerialControls, PauseBetweenEventsFollowsTheStationClock) {
 
 TEST_F(SerialControls, LostLineAndFailedWriteAreLogged) {
     openOn("COM5");
-    st.form->serialFault({"COM5", false, "write timed out"});
+    st.serial.handlers.failed({"COM5", false, "write timed out"});
     EXPECT_TRUE(st.logContains("[ERROR] COM5 Port Write : write timed out"));
     st.serial.lose("device removed");
     EXPECT_TRUE(st.logContains("[ERROR] COM5 Port Closed : device removed"));
-    EXPECT_FALSE(st.form->serialOpen());
+    EXPECT_FALSE(Form1Probe::serialOpen(*st.form));
 }
 
 }  // namespace

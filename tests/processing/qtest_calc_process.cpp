@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "screens/FormEasyDisp.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -66,7 +67,7 @@ TEST(CalcProcess, MissingReferenceGivesNoEstimateAndClearsTheArrays) {
         EXPECT_TRUE(st.log().empty());
         const EvaluationOutcome outcome = f.CalcProcess(true);
         EXPECT_EQ(outcome.reason, white ? NoEstimate::NoWhite : NoEstimate::NoDark);
-        EXPECT_FALSE(f.PbolSpectraEvaluated);
+        EXPECT_FALSE(Form1Probe::spectraEvaluated(f));
         EXPECT_EQ(f.ParAbs1st[213], 0.0);
         EXPECT_EQ(f.ParAbs[100], 0.0);
         ASSERT_EQ(st.log().size(), 1u);
@@ -81,7 +82,7 @@ TEST(CalcProcess, FormulaErrorIsLoggedOncePerEvaluationAndKeepsTheSpectra) {
     const EvaluationOutcome outcome = f.CalcProcess(true);
     EXPECT_FALSE(outcome.estimate);
     EXPECT_EQ(outcome.reason, NoEstimate::Formula);
-    EXPECT_TRUE(f.PbolSpectraEvaluated);
+    EXPECT_TRUE(Form1Probe::spectraEvaluated(f));
     EXPECT_GT(f.ParAbs1st[213], 0.0);
     auto log = st.log();
     ASSERT_EQ(log.size(), 2u);

@@ -12,7 +12,7 @@ using namespace Lumedra::test;
 namespace {
 
 struct JudgingStation : TestStation {
-    JudgingStation() { form->frmEasyDisp = new FormEasyDisp(form.get()); }
+    JudgingStation() { form->frmEasyDisp = new FormEasyDisp(form.get(), dialogs); }
     QStringList history() const { return form->txtR1Ans->toPlainText().split('\n', Qt::SkipEmptyParts); }
 };
 

@@ -42,7 +42,7 @@ struct MeasuringStation : TestStation {
                       "\nDATA027=600\nDATA028=856\n[DB_INFO]\nDB_SAVE_FOLDER=" + dir.file("data") + "\n");
         load();
         Form1& f = *form;
-        f.frmEasyDisp = new FormEasyDisp(form.get());
+        f.frmEasyDisp = new FormEasyDisp(form.get(), dialogs);
         f.PintWhite.fill(0);
         f.PintDark.fill(0);
         std::fill_n(f.PintWhite.begin(), kChannels, 6000);

@@ -18,6 +18,7 @@
 #include "screens/QtScreenLook.h"
 #include "screens/QtSubScreenScroll.h"
 #include "screens/qt_ArrangementCheck.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -98,9 +99,9 @@ TEST_P(MainScreenAt, GraphViewAndEveryPageAreReadable) {
     f.btnTabAdvanced->show();
     f.btnSoftSetting_Click();
     const Scrolled sub{f.groupBoxSub,
-                       [&](const QWidget* w) { f.subScroll->reveal(w); },
-                       [&] { return f.subScroll->room(); },
-                       {f.subScroll->hsbSubScreen, f.subScroll->vsbSubScreen}};
+                       [&](const QWidget* w) { Form1Probe::subScroll(f)->reveal(w); },
+                       [&] { return Form1Probe::subScroll(f)->room(); },
+                       {Form1Probe::subScroll(f)->hsbSubScreen, Form1Probe::subScroll(f)->vsbSubScreen}};
     for (QPushButton* tab : {f.btnTabSoftSetting, f.btnTabChCorrect, f.btnTabCondition, f.btnTabParameter,
                              f.btnTabAdvanced, f.btnTabDebug}) {
         SCOPED_TRACE(tab->objectName().toStdString());
@@ -117,9 +118,9 @@ TEST_P(MainScreenAt, SubScreenScrollsOnlyWhereTheScreenIsTooSmall) {
     f.resize(s.W, s.H);
     f.btnSoftSetting_Click();
     const bool narrow = s.W < 1366;
-    QScrollBar* bar = f.subScroll->hsbSubScreen;
+    QScrollBar* bar = Form1Probe::subScroll(f)->hsbSubScreen;
     EXPECT_EQ(bar->isVisibleTo(&f), narrow);
-    EXPECT_FALSE(f.subScroll->vsbSubScreen->isVisibleTo(&f));
+    EXPECT_FALSE(Form1Probe::subScroll(f)->vsbSubScreen->isVisibleTo(&f));
     EXPECT_GE(f.txtDisp->mapTo(&f, QPoint(0, 0)).x(), 0);
     EXPECT_LE(f.txtDisp->mapTo(&f, QPoint(f.txtDisp->width(), 0)).x(), s.W);
 
@@ -182,8 +183,8 @@ protected:
 // Every control stands in one of the two views; only the message label lies
 // over both, and the sub-screen's scroll bars over the sub-screen.
 TEST_F(MainScreen, EveryControlBelongsToAView) {
-    const QSet<QWidget*> top{f.panelMain, f.groupBoxSub, f.labelGeneralMessage, f.subScroll->hsbSubScreen,
-                             f.subScroll->vsbSubScreen};
+    const QSet<QWidget*> top{f.panelMain, f.groupBoxSub, f.labelGeneralMessage,
+                             Form1Probe::subScroll(f)->hsbSubScreen, Form1Probe::subScroll(f)->vsbSubScreen};
     for (QWidget* w : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!isControl(w)) continue;
         EXPECT_TRUE(top.contains(w)) << nameOf(w);
@@ -452,7 +453,7 @@ TEST(FullScreen, WindowsCoverTheWholeScreenWithoutAFrame) {
         SCOPED_TRACE(w->metaObject()->className());
         w->move(40, 30);
         w->resize(300, 200);
-        f.coverScreen(w);
+        coverScreen(w);
         EXPECT_TRUE(w->isVisible());
         EXPECT_TRUE(w->windowFlags().testFlag(Qt::FramelessWindowHint));
         EXPECT_EQ(w->geometry(), screen);

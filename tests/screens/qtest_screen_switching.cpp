@@ -14,6 +14,7 @@
 
 #include "screens/FormEasyDisp.h"
 #include "screens/FormMenu.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -162,7 +163,7 @@ TEST_F(ScreenSwitching, RoundTripsNeverNestScreens) {
                 break;
         }
     }
-    EXPECT_TRUE(f.closing());
+    EXPECT_TRUE(Form1Probe::closing(f));
 }
 
 TEST_F(ScreenSwitching, InspectionSwitchesSavingOnAndEveryWayOutSwitchesItOff) {
@@ -191,7 +192,7 @@ TEST_F(ScreenSwitching, InspectionSwitchesSavingOnAndEveryWayOutSwitchesItOff) {
         {Screen::Graph, false}, {Screen::Inspection, true}, {Screen::Menu, false},
         {Screen::Graph, false}, {Screen::Inspection, true}};
     EXPECT_EQ(seen, expected);
-    EXPECT_TRUE(f.closing());
+    EXPECT_TRUE(Form1Probe::closing(f));
     EXPECT_FALSE(f.PbolFileSave);
     EXPECT_FALSE(f.chkFileSave->isChecked());
 }
@@ -232,7 +233,7 @@ TEST_F(ScreenSwitching, DecliningTheEndOnTheMenuKeepsTheMenu) {
         f.frmMenu->btnDev1Sel1->click();
     });
     driver->runFromMenu();
-    EXPECT_FALSE(f.closing());
+    EXPECT_FALSE(Form1Probe::closing(f));
     ASSERT_EQ(driver->visits.size(), 2u);
     EXPECT_EQ(driver->visits[1].screen, Screen::Graph);
     EXPECT_TRUE(driver->visits[1].graphViewVisible);

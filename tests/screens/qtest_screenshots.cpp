@@ -12,6 +12,7 @@
 #include "screens/FormEasyDisp.h"
 #include "screens/FormInfo.h"
 #include "screens/FormMenu.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -101,5 +102,5 @@ TEST(ScreenShots, EveryScreenAndPage) {
     f.show();
     while (!finished) QApplication::processEvents(QEventLoop::WaitForMoreEvents);
     QApplication::processEvents();
-    EXPECT_TRUE(f.closing());
+    EXPECT_TRUE(Form1Probe::closing(f));
 }

@@ -41,7 +41,7 @@ TEST(SettingsFile, StartWithoutFileUsesTheDefaults) {
     f.SettingIniRead();
     const DefaultPaths paths = defaultPaths();
 
-    EXPECT_FALSE(f.quitRequested());
+    EXPECT_FALSE(st.endRequested);
     EXPECT_TRUE(st.dialogs.messages.empty());
     EXPECT_EQ(f.CH_MAX, 0);
     EXPECT_TRUE(st.logContains("DATA026 = 0"));
@@ -101,7 +101,7 @@ TEST(SettingsFile, FirstExitWritesAll107KeysInOrder) {
     TestStation again;
     again.writeSettings(settingsText(st));
     again.form->SettingIniRead();
-    EXPECT_FALSE(again.form->quitRequested());
+    EXPECT_FALSE(again.endRequested);
     EXPECT_EQ(again.form->PstrIni, f.PstrIni);
 }
 
@@ -135,7 +135,7 @@ TEST(SettingsFile, ValuesAreAppliedAndWrittenBackAsTheirRulesSay) {
     Form1& f = *st.form;
     f.SettingIniRead();
 
-    EXPECT_FALSE(f.quitRequested());
+    EXPECT_FALSE(st.endRequested);
     EXPECT_EQ(f.CH_MAX, 512);
     EXPECT_FALSE(st.logContains("DATA026"));
     EXPECT_EQ(f.txtWaveCH->text(), "512");
@@ -192,7 +192,7 @@ TEST(SettingsFile, FailingCheckShowsTheBoxEndsAndTouchesNothing) {
     st.writeSettings(file);
     st.form->SettingIniRead();
 
-    EXPECT_TRUE(st.form->quitRequested());
+    EXPECT_TRUE(st.endRequested);
     ASSERT_EQ(st.dialogs.messages.size(), 1u);
     EXPECT_EQ(st.dialogs.messages[0], "iniファイル記述エラー:" + settingsErrorText({12, 26, 27}));
     EXPECT_EQ(st.form->txtWaveCH->text(), "512");  // nothing applied
@@ -206,7 +206,7 @@ TEST(SettingsFile, PortIndexOutsideTheListSelectsNoPort) {
     TestStation st;
     st.writeSettings("[DB_DATA]\nDATA024=31\n");
     st.form->SettingIniRead();
-    EXPECT_FALSE(st.form->quitRequested());
+    EXPECT_FALSE(st.endRequested);
     EXPECT_EQ(st.form->cboRS232->currentIndex(), -1);
     EXPECT_TRUE(st.logContains("DATA024 = 31"));
     st.form->SettingIniWrite();
@@ -217,7 +217,7 @@ TEST(SettingsFile, AnUnreadableFileDoesNotStopTheStationAndIsNotReplaced) {
     TestStation folder;
     std::filesystem::create_directory(folder.dir.path() / "Tavrilo.ini");
     folder.form->SettingIniRead();
-    EXPECT_FALSE(folder.form->quitRequested());
+    EXPECT_FALSE(folder.endRequested);
     EXPECT_TRUE(folder.logContains("[ERROR] SettingIniRead"));
     folder.form->SettingIniWrite();  // must not replace what it could not read
     EXPECT_TRUE(folder.logContains("[ERROR] SettingIniWrite"));
@@ -231,7 +231,7 @@ TEST(SettingsFile, AFileSavedAsUtf16IsReadAndStaysUtf16) {
     st.dir.write("Tavrilo.ini", encodeProfileText(text, TextForm::Utf16LE));
     Form1& f = *st.form;
     f.SettingIniRead();
-    EXPECT_FALSE(f.quitRequested());
+    EXPECT_FALSE(st.endRequested);
     EXPECT_TRUE(st.dialogs.messages.empty());
     EXPECT_EQ(f.CH_MAX, 512);
     EXPECT_FALSE(f.PbolGraphClear);
@@ -263,7 +263,7 @@ TEST(SettingsFile, AFileThatIsNoTextShowsTheBoxEndsAndIsNotWrittenBack) {
         TestStation st;
         st.dir.write("Tavrilo.ini", c.bytes);
         st.load();
-        EXPECT_TRUE(st.form->quitRequested()) << c.what;
+        EXPECT_TRUE(st.endRequested) << c.what;
         ASSERT_EQ(st.dialogs.messages.size(), 1u) << c.what;
         const std::string& box = st.dialogs.messages[0];
         EXPECT_TRUE(box.starts_with("iniファイル記述エラー:iniファイルの記述にエラーがあります。\n")) << box;
@@ -278,7 +278,7 @@ TEST(SettingsFile, AFileThatIsNoTextShowsTheBoxEndsAndIsNotWrittenBack) {
 TEST(LanguageFile, MissingFileGivesTheDefaults) {
     TestStation st;
     Form1& f = *st.form;
-    f.frmMenu = new FormMenu(&f);
+    f.frmMenu = new FormMenu(&f, st.dialogs);
     f.LanguageIniRead();
     EXPECT_EQ(f.frmMenu->lblTitle->text(), "メニュー");
     EXPECT_EQ(f.frmMenu->groupDevice->title(), "接続されているデバイス");
@@ -294,7 +294,7 @@ TEST(LanguageFile, PresentKeysReplaceTheirTextsOnlyAndEmptyValuesStayEmpty) {
     TestStation st;
     st.dir.write("Language.ini", "[menu]\ntitle=Menu\nBTN_DEV1_SEL1=Line A\nBTN_DEV2_SEL1=\n");
     Form1& f = *st.form;
-    f.frmMenu = new FormMenu(&f);
+    f.frmMenu = new FormMenu(&f, st.dialogs);
     f.LanguageIniRead();
     EXPECT_EQ(f.frmMenu->lblTitle->text(), "Menu");
     EXPECT_EQ(f.frmMenu->btnDeviceCheck->text(), "接続確認");
@@ -308,7 +308,7 @@ TEST(LanguageFile, PresentKeysReplaceTheirTextsOnlyAndEmptyValuesStayEmpty) {
 TEST(LanguageFile, AUtf16FileIsReadAndOneThatIsNoTextIsReportedAndLeavesTheDefaults) {
     TestStation st;
     Form1& f = *st.form;
-    f.frmMenu = new FormMenu(&f);
+    f.frmMenu = new FormMenu(&f, st.dialogs);
     st.dir.write("Language.ini", encodeProfileText("[MENU]\r\nTITLE=検査ライン\r\n", TextForm::Utf16BE));
     f.LanguageIniRead();
     EXPECT_EQ(f.frmMenu->lblTitle->text(), "検査ライン");

@@ -95,6 +95,7 @@ TestStation::TestStation(std::unique_ptr<RcLibrary> library) : rc(std::move(libr
     s.sound = &sound;
     s.serial = &serial;
     s.programFolder = dir.path().string();
+    s.endApplication = [this] { endRequested = true; };
     form = std::make_unique<Form1>(s);
 }
 
@@ -107,7 +108,7 @@ void TestStation::writeSettings(const std::string& text) const { dir.write("Tavr
 
 void TestStation::load() {
     form->Form1_Load();
-    if (!form->quitRequested()) form->InitApp();
+    if (!endRequested) form->InitApp();
 }
 
 std::vector<std::string> TestStation::log() const {

@@ -102,6 +102,8 @@ struct TestStation {
     RecordingSerial serial;
     std::unique_ptr<RcLibrary> rc;
     std::unique_ptr<Form1> form;
+    // The station asked the application to end (a refused settings file).
+    bool endRequested = false;
 
 private:
     QByteArray savedHome;

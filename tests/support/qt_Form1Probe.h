@@ -1,0 +1,29 @@
+#pragma once
+// The tests' one way in to what the station's window keeps to itself: the
+// state of its serial link, its shutdown, its file sink and evaluation
+// record, and the seams it was built with. Declared a friend by Form1.
+
+#include <optional>
+#include <string>
+
+#include "core/Form1.h"
+
+namespace Lumedra {
+
+struct Form1Probe {
+    static StationServices& services(Form1& f) { return f.services; }
+    static bool closing(const Form1& f) { return f.closing_; }
+
+    static bool serialOpen(const Form1& f) { return f.serialOpen(); }
+    static int serialPortSetting(const Form1& f) { return f.serialPortSetting(); }
+    static void serialWriteLine(Form1& f, const std::string& text) { f.serialWriteLine(text); }
+    static void serialWrite(Form1& f, const std::string& bytes) { f.serialWrite(bytes); }
+
+    static DataFileSink*& dataFileSink(Form1& f) { return f.dataFileSink; }
+    static void appendResultRow(Form1& f, std::optional<double> dblCalc) { f.appendResultRow(dblCalc); }
+    static bool spectraEvaluated(const Form1& f) { return f.PbolSpectraEvaluated; }
+
+    static SubScreenScroll* subScroll(const Form1& f) { return f.subScroll; }
+};
+
+}  // namespace Lumedra
