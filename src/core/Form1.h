@@ -2,8 +2,10 @@
 // Form1: the station's one main window. It owns every state field and
 // spectrum array, the device handles, the serial link, the measurement timer,
 // the charts and all input fields, and holds the station's operations under
-// the names operators and service staff know them by. Each subsystem folder
-// implements its own members in a Form1_<subsystem>.cpp file.
+// the names operators and service staff know them by. Only those names are
+// public, so the class reads as the list of the station's operations; the
+// means they share stay private. Each subsystem folder implements its own
+// members in a Form1_<subsystem>.cpp file.
 
 #include <QTimer>
 #include <QWidget>
@@ -54,6 +56,7 @@ public:
     void subMeasureOneExe();
     int measure_target(RcHandle deviceHandle, RcHandle pipeHandle);
     void btnSUMCalc_Click();
+
     // ----------------------------------------------------------- device
     // Folder device: spectrometer operations.
     int open_device_productid();
