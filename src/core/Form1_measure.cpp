@@ -38,8 +38,7 @@ bool Form1::refuseStart(const std::string& refusal) {
 
 void Form1::showMeasureButton(bool measuring) {
     btnMeasure->setText(measuring ? QStringLiteral("計測中") : QStringLiteral("連続計測"));
-    btnMeasure->setStyleSheet(measuring ? QStringLiteral("background-color: rgb(224, 255, 255);")
-                                        : QStringLiteral("background-color: transparent;"));
+    setBackColor(btnMeasure, measuring ? kLightCyan : QColor(Qt::transparent));
 }
 
 void Form1::btnMeasure_Click() {

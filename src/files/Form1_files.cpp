@@ -26,16 +26,7 @@ const QString kSavedDataFilter = QStringLiteral("CSV Sファイル(S*.csv)|S*.cs
 std::string str(const QString& text) { return text.toStdString(); }
 QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
-void setBackColor(QWidget* w, int r, int g, int b) {
-    w->setStyleSheet(QStringLiteral("background-color: rgb(%1, %2, %3);").arg(r).arg(g).arg(b));
-}
-
-void showReadResult(QLabel* label, bool ok) {
-    if (ok)
-        setBackColor(label, 144, 238, 144);
-    else
-        setBackColor(label, 255, 0, 0);
-}
+void showReadResult(QLabel* label, bool ok) { setBackColor(label, ok ? kReadGood : kAlarmRed); }
 
 // The channel count as far as the arrays hold it.
 std::size_t channels(const Form1& f) {
@@ -108,7 +99,7 @@ bool enterMovesFocus(int key, QLineEdit* field, QPushButton* next, void (Form1::
 
 void Form1::chkFileSave_CheckedChanged() {
     if (chkFileSave->isChecked()) {
-        setBackColor(chkFileSave, 224, 255, 255);
+        setBackColor(chkFileSave, kLightCyan);
         chkFileSave->setText(QStringLiteral("保存中"));
         const LocalDateTime now = services.clock->localNow();
         const auto axis = std::span<const double>(PdblWLAxis.data(), channels(*this));
@@ -123,7 +114,7 @@ void Form1::chkFileSave_CheckedChanged() {
         }
         reportWriteFailures(*this, failures);
     } else {
-        chkFileSave->setStyleSheet(QStringLiteral("background-color: transparent;"));
+        setBackColor(chkFileSave, Qt::transparent);
         chkFileSave->setText(QStringLiteral("ファイル保存"));
         fileSet.end();
         PstrFileName.clear();

@@ -4,6 +4,7 @@
 
 #include "base/NumberFormat.h"
 #include "core/Form1.h"
+#include "graphs/ChartColours.h"
 #include "graphs/SpectrumChart.h"
 #include "screens/QtScreenLook.h"
 
@@ -17,13 +18,6 @@ constexpr int kWhite = 3, kDark = 4;
 // Series of chart2 only: its zero line.
 constexpr int kZeroLine = 3;
 
-const QColor kLightGreen(144, 238, 144);
-const QColor kCyan(0, 255, 255);
-const QColor kYellow(255, 255, 0);
-const QColor kLightYellow(255, 255, 224);
-const QColor kBlue(0, 0, 255);
-const QColor kLime(0, 255, 0);
-
 constexpr double kDefaultXInterval = 50.0;
 constexpr double kDefaultY1Interval = 10000.0;
 constexpr int kMarkerSlots = 8;
@@ -32,7 +26,7 @@ constexpr int kNoMarker = -1;
 // A chart toggle shows pale yellow while on and lets its background through while off.
 void showToggle(QPushButton* button, const QString& text, bool on) {
     button->setText(text);
-    setStateBackColor(button, on ? kToggleOn : QColor(Qt::transparent));
+    setBackColor(button, on ? kToggleOn : QColor(Qt::transparent));
 }
 
 std::optional<double> fieldDouble(const QLineEdit* field) { return parseDouble(field->text().toStdString()); }
@@ -57,13 +51,13 @@ void Form1::SetGraph() {
     for (SpectrumChart* chart : {chart1, chart2}) {
         chart->setSeriesCount(chart == chart1 ? 5 : 4);
         chart->setSeriesHistory(kHistory, true);
-        chart->setSeriesColour(kLatest, kCyan);
+        chart->setSeriesColour(kLatest, kChartCyan);
     }
-    chart1->setSeriesColour(kHistory, kLightGreen);
-    chart1->setSeriesColour(kWhite, kLightYellow);
-    chart1->setSeriesColour(kDark, kBlue);
-    chart2->setSeriesColour(kHistory, kYellow);
-    chart2->setSeriesColour(kZeroLine, kLightYellow);
+    chart1->setSeriesColour(kHistory, kChartLightGreen);
+    chart1->setSeriesColour(kWhite, kChartLightYellow);
+    chart1->setSeriesColour(kDark, kChartBlue);
+    chart2->setSeriesColour(kHistory, kChartYellow);
+    chart2->setSeriesColour(kZeroLine, kChartLightYellow);
 
     // A range that cannot be drawn leaves the axis as it was and is reported.
     QStringList problems;
@@ -221,7 +215,7 @@ void Form1::btnLatest_Click() {
 void Form1::dispLatestButton() {
     showToggle(btnLatest, QStringLiteral("最新のみ"), PbolLatestFlg);
     for (SpectrumChart* chart : {chart1, chart2})
-        chart->setSeriesColour(kHistory, PbolLatestFlg ? QColor(Qt::transparent) : kLightGreen);
+        chart->setSeriesColour(kHistory, PbolLatestFlg ? QColor(Qt::transparent) : kChartLightGreen);
 }
 
 void Form1::btnMonitor_Click() {
@@ -232,7 +226,7 @@ void Form1::btnMonitor_Click() {
 void Form1::dispMonitorButton() {
     showToggle(btnMonitor, QStringLiteral("モニタ"), PbolMonitorFlg);
     for (SpectrumChart* chart : {chart1, chart2})
-        chart->setSeriesColour(kMonitor, PbolMonitorFlg ? kYellow : QColor(Qt::transparent));
+        chart->setSeriesColour(kMonitor, PbolMonitorFlg ? kChartYellow : QColor(Qt::transparent));
 }
 
 void Form1::dispMarker(bool flg) {
@@ -253,7 +247,8 @@ void Form1::dispMarker(bool flg) {
     }
     for (int w : markerAt) {
         if (w == kNoMarker) continue;
-        const ChartMarker marker{double(w), 0.01, QString::fromStdString(formatInt(w)), kLime, markerFont()};
+        const ChartMarker marker{double(w), 0.01, QString::fromStdString(formatInt(w)), kChartLime,
+                                 markerFont()};
         chart1->addMarker(marker);
         chart2->addMarker(marker);
     }

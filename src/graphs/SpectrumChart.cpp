@@ -8,6 +8,7 @@
 
 #include "base/NumberFormat.h"
 #include "graphs/AxisScale.h"
+#include "graphs/ChartColours.h"
 
 namespace Lumedra {
 
@@ -18,11 +19,6 @@ constexpr double kPlotX = 0.06, kPlotY = 0.02, kPlotRight = 0.02, kPlotHeight = 
 constexpr int kTickLength = 4;  // logical pixels, outside the plot
 constexpr int kLabelGap = 3;    // between a value label and its tick
 constexpr int kEdgeRoom = 2;    // between a label and the chart's edge
-const QColor kBackground(0, 0, 0);
-const QColor kBorder(255, 255, 255);
-const QColor kLabel(255, 255, 255);
-const QColor kAxisLine(128, 128, 128);
-const QColor kGrid(128, 128, 128);
 // Rows far outside the plot keep the slope of a line that leaves it.
 constexpr double kRowLimit = 1e5;
 
@@ -244,7 +240,7 @@ void SpectrumChart::renderBase(qreal dpr) {
                            static_cast<int>(std::lround(height() * dpr)));
     if (base_.size() != deviceSize) base_ = QImage(deviceSize, QImage::Format_RGB32);
     base_.setDevicePixelRatio(dpr);
-    base_.fill(kBackground);
+    base_.fill(kChartBack);
     baseStale_ = false;
     const Mapping m = mapping(dpr);
     if (m.visible.isEmpty()) return;
@@ -265,7 +261,7 @@ void SpectrumChart::renderBase(qreal dpr) {
     // Grid, then markers, inside the plot; the series come over both.
     p.save();
     p.setClipRect(plot);
-    QPen gridPen(kGrid, 0, Qt::DotLine);
+    QPen gridPen(kChartGrid, 0, Qt::DotLine);
     p.setPen(gridPen);
     if (xAxis_.majorGrid)
         for (double t : xTicks) p.drawLine(column(t), plot.top(), column(t), plotBottom);
@@ -298,10 +294,10 @@ void SpectrumChart::renderBase(qreal dpr) {
     font.setPointSizeF(font.pointSizeF() * dpr);
     p.setFont(font);
     const QFontMetrics fm(font);
-    p.setPen(kAxisLine);
+    p.setPen(kChartAxisLine);
     for (double t : xTicks) p.drawLine(column(t), plotBottom + 1, column(t), plotBottom + tick);
     for (double t : yTicks) p.drawLine(plot.left() - tick, row(t), plot.left() - 1, row(t));
-    p.setPen(kLabel);
+    p.setPen(kChartLabel);
     for (double t : xTicks) {
         const QString text = tickLabel(t);
         const int w = fm.horizontalAdvance(text);
@@ -325,10 +321,10 @@ void SpectrumChart::renderFrame(QPainter& p) const {
     const QRect plot = m.visible;
     // The border runs round the whole plotting area, its right side just past the last column.
     const int right = plot.right() + 1;
-    p.setPen(kBorder);
+    p.setPen(kChartBorder);
     p.drawLine(plot.left() - 1, plot.top() - 1, right, plot.top() - 1);
     p.drawLine(right, plot.top() - 1, right, plot.bottom());
-    p.setPen(kAxisLine);
+    p.setPen(kChartAxisLine);
     p.drawLine(plot.left() - 1, plot.top() - 1, plot.left() - 1, plot.bottom());
     p.drawLine(plot.left() - 1, plot.bottom(), right, plot.bottom());
     p.restore();

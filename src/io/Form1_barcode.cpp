@@ -8,14 +8,6 @@
 
 namespace Lumedra {
 
-namespace {
-void setFieldBackground(QLineEdit* field, const QColor& colour) {
-    QPalette p = field->palette();
-    p.setColor(QPalette::Base, colour);
-    field->setPalette(p);
-}
-}  // namespace
-
 void Form1::showBarcodeMode() {
     const QString toggle = optionMark(PbolBarcode);
     btnBarcode->setText(toggle);
@@ -54,8 +46,8 @@ void Form1::btnBarcode_Click() {
 
 bool Form1::txtBarcode_KeyDown(int key) { return barcodeKeyDown(key, txtBarcode); }
 
-void Form1::txtBarcode_Enter() { setFieldBackground(txtBarcode, QColor(173, 216, 230)); }
+void Form1::txtBarcode_Enter() { setBackColor(txtBarcode, kFieldFocused); }
 
-void Form1::txtBarcode_Leave() { setFieldBackground(txtBarcode, Qt::white); }
+void Form1::txtBarcode_Leave() { setBackColor(txtBarcode, kFieldBack); }
 
 }  // namespace Lumedra

@@ -114,7 +114,7 @@ void Form1::DispCalc(std::optional<double> dblCalc) {
         dblCalc ? judge(*dblCalc, low.value_or(0.0), high.value_or(0.0), PbolJudgeFormula1) : 'C';
     const QColor colour = judgementColour(letter);
     lblCalcMoji1->setText(QString(QChar(letter)));
-    setStateBackColor(lblCalcMoji1, colour);
+    setBackColor(lblCalcMoji1, colour);
     if (letter == 'A')
         subBeepOK();
     else
@@ -122,7 +122,7 @@ void Form1::DispCalc(std::optional<double> dblCalc) {
 
     if (frmEasyDisp) {
         frmEasyDisp->lblCalcMoji->setText(lblCalcMoji1->text());
-        setStateBackColor(frmEasyDisp->lblCalcMoji, colour);
+        setBackColor(frmEasyDisp->lblCalcMoji, colour);
     }
 
     if (PbolFileSave) {

@@ -36,7 +36,7 @@ void showPage(const TabPage& p) {
     p.page->setEnabled(true);
     p.page->show();
     p.page->repaint();
-    setButtonFace(p.tab, kLightCyan, foreColor(p.tab));
+    setBackColor(p.tab, kLightCyan);
 }
 
 // What the main window does when a modal screen has closed.
@@ -172,16 +172,15 @@ void Form1::btnVirtualTabAllDisable() {
         p.page->setEnabled(false);
         p.page->hide();
         p.page->repaint();
-        setButtonFace(p.tab, Qt::transparent, foreColor(p.tab));
+        setBackColor(p.tab, Qt::transparent);
     }
     setButtonTextColor();
 }
 
 // The settings entries turn red while a reference spectrum is missing.
 void Form1::setButtonTextColor() {
-    const QColor text = PbolWhiteFlg1 && PbolDarkFlg1 ? systemControlTextColor() : QColor(Qt::red);
-    setForeColor(btnSoftSetting, text);
-    setButtonFace(btnTabChCorrect, backColor(btnTabChCorrect), text);
+    const QColor text = PbolWhiteFlg1 && PbolDarkFlg1 ? systemControlTextColor() : kAlarmRed;
+    for (QPushButton* entry : {btnSoftSetting, btnTabChCorrect}) setForeColor(entry, text);
 }
 
 void Form1::btnTabSoftSetting_Click() {

@@ -1,8 +1,5 @@
 #include "screens/FormEasyDisp.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
-
 #include "core/Form1.h"
 #include "screens/Layout.h"
 #include "screens/QtControlEvents.h"
@@ -15,14 +12,14 @@ void put(QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.w, r.h); }
 }  // namespace
 
 FormEasyDisp::FormEasyDisp(Form1* owner, OperatorDialogs& dialogs)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner), dialogs(dialogs) {
+    : StationScreen(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner), dialogs(dialogs) {
     setWindowTitle(QStringLiteral("Tavrilo"));
     setFont(screenFont(16));
 
     lblTitle->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblTitle->setAlignment(Qt::AlignCenter);
     lblTitle->setFont(screenFont(26.25, true));
-    lblCalcAns->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setSunkenEdge(lblCalcAns);
     lblCalcAns->setAlignment(Qt::AlignCenter);
     lblCalcAns->setFont(screenFont(110, true));
     setBackColor(lblCalcAns, Qt::black);
@@ -98,11 +95,6 @@ void FormEasyDisp::layOut(int W, int H) {
     put(txtBarcode, e.barcode);
 }
 
-void FormEasyDisp::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormEasyDisp_Shown();
-}
-
 void FormEasyDisp::FormEasyDisp_Shown() {
     owner->PintScreen = 2;
     coverScreen(this);
@@ -154,20 +146,5 @@ void FormEasyDisp::btnEnd_Click() {
 }
 
 void FormEasyDisp::leave() { done(QDialog::Accepted); }
-
-// Only the four commands leave the screen, each switching saving off;
-// Escape or a window manager's close would leave it with saving still on.
-void FormEasyDisp::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(event);
-}
-
-void FormEasyDisp::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
-}
 
 }  // namespace Lumedra

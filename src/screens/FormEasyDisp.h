@@ -1,7 +1,6 @@
 #pragma once
-#include <QDialog>
-
 #include "screens/Controls.h"
+#include "screens/QtStationScreen.h"
 
 namespace Lumedra {
 
@@ -12,7 +11,7 @@ class OperatorDialogs;
 // the file set being written, the barcode field and four large commands.
 // It has no processing of its own; everything acts on its owner. Created
 // once; closing only hides it. Saving is on for as long as it is up.
-class FormEasyDisp : public QDialog {
+class FormEasyDisp : public StationScreen {
     Q_OBJECT
 public:
     // dialogs: where the end question is asked.
@@ -56,9 +55,7 @@ public:
     QPushButton* btnEnd = makeButton(this, "btnEnd", QStringLiteral("終   了"));
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void shownByStation() override { FormEasyDisp_Shown(); }
 
 private:
     // Shows the barcode link's state: the toggle's mark and the field.

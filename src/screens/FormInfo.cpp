@@ -9,8 +9,6 @@ namespace Lumedra {
 namespace {
 constexpr int kDesignWidth = 540, kDesignHeight = 330;
 constexpr int kBorder = 2, kCaptionHeight = 30;
-const QColor kBorderColour(64, 64, 64);
-const QColor kCaptionBack(0, 0, 128);
 }  // namespace
 
 FormInfo::FormInfo(QWidget* owner, bool framedBySystem) : QDialog(owner) {
@@ -29,6 +27,9 @@ FormInfo::FormInfo(QWidget* owner, bool framedBySystem) : QDialog(owner) {
         line->setGeometry(120, top, 380, 38);
         top += 40;
     }
+    // Its own font: a window's font does not always reach a label under a
+    // style sheet once the window's frame changes.
+    lblCopyright->setFont(screenFont(10));
     lblCopyright->move(28, 222);
     label1->setFont(screenFont(8));
     label1->move(28, 250);
@@ -83,8 +84,8 @@ void FormInfo::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
     if (!drawsOwnFrame()) return;
     QPainter p(this);
-    p.fillRect(kBorder, kBorder, kDesignWidth, kCaptionHeight, kCaptionBack);
-    p.setPen(QPen(kBorderColour, kBorder, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.fillRect(kBorder, kBorder, kDesignWidth, kCaptionHeight, kNavy);
+    p.setPen(QPen(kFrameBorder, kBorder, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
     p.setBrush(Qt::NoBrush);
     p.drawRect(QRectF(rect()).adjusted(kBorder / 2.0, kBorder / 2.0, -kBorder / 2.0, -kBorder / 2.0));
 }

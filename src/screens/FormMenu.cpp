@@ -1,8 +1,5 @@
 #include "screens/FormMenu.h"
 
-#include <QCloseEvent>
-#include <QKeyEvent>
-
 #include "core/Form1.h"
 #include "screens/Layout.h"
 #include "screens/QtScreenLook.h"
@@ -14,7 +11,7 @@ void put(QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.w, r.h); }
 }  // namespace
 
 FormMenu::FormMenu(Form1* owner, OperatorDialogs& dialogs)
-    : QDialog(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner), dialogs(dialogs) {
+    : StationScreen(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner), dialogs(dialogs) {
     setWindowTitle(QStringLiteral("Tavrilo"));
     setFont(screenFont(12));
 
@@ -59,11 +56,6 @@ void FormMenu::layOut(int W, int H) {
     put(btnClose, m.close);
 }
 
-void FormMenu::showEvent(QShowEvent* event) {
-    QDialog::showEvent(event);
-    if (!event->spontaneous()) FormMenu_Shown();
-}
-
 void FormMenu::FormMenu_Shown() {
     owner->PintScreen = 1;
     coverScreen(this);
@@ -106,21 +98,6 @@ void FormMenu::btnClose_Click() {
     owner->chkFileSave->setChecked(false);
     owner->PintBranch = 99;
     done(QDialog::Accepted);
-}
-
-// The screen is left only through its buttons: Escape and a close request
-// from a window manager would leave it without a request for the owner.
-void FormMenu::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_Escape) return;
-    QDialog::keyPressEvent(event);
-}
-
-void FormMenu::closeEvent(QCloseEvent* event) {
-    if (event->spontaneous()) {
-        event->ignore();
-        return;
-    }
-    QDialog::closeEvent(event);
 }
 
 }  // namespace Lumedra

@@ -1,7 +1,6 @@
 #pragma once
-#include <QDialog>
-
 #include "screens/Controls.h"
+#include "screens/QtStationScreen.h"
 
 namespace Lumedra {
 
@@ -11,7 +10,7 @@ class OperatorDialogs;
 // The menu screen: the first screen after start-up. It checks the
 // spectrometer connection, leads to the graph view by the judgement
 // selection, or ends the station. Created once; closing only hides it.
-class FormMenu : public QDialog {
+class FormMenu : public StationScreen {
     Q_OBJECT
 public:
     // dialogs: where the end question is asked.
@@ -39,9 +38,7 @@ public:
     QPushButton* btnClose = makeButton(this, "btnClose", QStringLiteral("Ｃｌｏｓｅ"));
 
 protected:
-    void showEvent(QShowEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void closeEvent(QCloseEvent* event) override;
+    void shownByStation() override { FormMenu_Shown(); }
 };
 
 }  // namespace Lumedra

@@ -5,14 +5,35 @@
 #include <QLabel>
 #include <QPainter>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScreen>
 
 namespace Lumedra {
 
 namespace {
+// The blue border of a button under the mouse.
+const QColor kHoverBorder{0, 120, 215};
+// The text of a disabled button.
+const QColor kDisabledText{130, 130, 130};
+
 QString css(const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alpha());
+}
+
+// A control's own style sheet is made of three parts, each kept in a property
+// of its own, so that setting one leaves the others: the face (button rules,
+// which come last so that their states win), the background and the text.
+const char* const kFacePart = "lookFace";
+const char* const kBackPart = "lookBack";
+const char* const kTextPart = "lookText";
+// Marks the control whose background its own sheet gives, so that the rule
+// reaches neither the controls it holds nor a screen it owns.
+const char* const kOwnBack = "ownBack";
+
+void setSheetPart(QWidget* w, const char* part, const QString& rules) {
+    w->setProperty(part, rules);
+    QString sheet;
+    for (const char* p : {kBackPart, kTextPart, kFacePart}) sheet += w->property(p).toString();
+    w->setStyleSheet(sheet);
 }
 
 // Paints its label's text elided when it is too long; leaves shorter texts to the label.
@@ -47,54 +68,47 @@ void elideWhenLonger(QLabel* label) {
 }
 
 void applyButtonLook(QWidget* window) {
-    window->setStyleSheet(
+    setSheetPart(
+        window, kFacePart,
         QStringLiteral(
             "QPushButton { background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1, "
             "stop: 0 rgb(252, 253, 253), stop: 1 rgb(218, 228, 228));"
             " border: 1px solid rgb(110, 130, 130); border-radius: 3px; padding: 2px 6px; }"
-            "QPushButton:hover { border-color: rgb(0, 120, 215); }"
+            "QPushButton:hover { border-color: %1; }"
             "QPushButton:pressed { background-color: rgb(200, 220, 220); }"
-            "QPushButton:disabled { color: rgb(130, 130, 130); }"
-            "QPushButton[command=\"true\"] { background-color: %1; }"
+            "QPushButton:disabled { color: %2; }"
+            "QPushButton[command=\"true\"] { background-color: %3; }"
             // Group captions sit on the frame line.
             "QGroupBox { border: 1px solid rgb(120, 150, 150); border-radius: 3px; margin-top: 0.7em; }"
             "QGroupBox::title { subcontrol-origin: margin; left: 10px; padding: 0 4px; }"
             "QGroupBox#groupBoxSub { border: none; margin-top: 0; }")
-            .arg(css(kCommandBack)));
+            .arg(css(kHoverBorder), css(kDisabledText), css(kCommandBack)));
 }
 
 void markCommandButton(QPushButton* b) { b->setProperty("command", true); }
 
 void setBackColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, c);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-void setStateBackColor(QWidget* w, const QColor& c) {
-    QString sheet = w->styleSheet();
-    sheet.remove(QRegularExpression(QStringLiteral("background(-color)?\\s*:[^;]*;?")));
-    sheet +=
-        c.alpha() == 0
-            ? QStringLiteral("background-color: transparent;")
-            : QStringLiteral("background-color: rgb(%1, %2, %3);").arg(c.red()).arg(c.green()).arg(c.blue());
-    w->setStyleSheet(sheet);
+    // A window that is a plain widget draws a style sheet's background only when asked to.
+    if (w->isWindow()) w->setAttribute(Qt::WA_StyledBackground);
+    w->setProperty(kOwnBack, true);
+    setSheetPart(
+        w, kBackPart,
+        QStringLiteral("*[%1=\"true\"] { background-color: %2; }").arg(QLatin1String(kOwnBack), css(c)));
 }
 
 void setForeColor(QWidget* w, const QColor& c) {
-    QPalette p = w->palette();
-    for (auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) p.setColor(role, c);
-    w->setPalette(p);
+    // A disabled button keeps the window's grey text.
+    setSheetPart(w, kTextPart,
+                 QStringLiteral("* { color: %1; } QPushButton:disabled { color: %2; }")
+                     .arg(css(c), css(kDisabledText)));
 }
 
-QColor backColor(const QWidget* w) {
-    return w->palette().color(qobject_cast<const QPushButton*>(w) ? QPalette::Button : QPalette::Window);
-}
-
-QColor foreColor(const QWidget* w) {
-    return w->palette().color(qobject_cast<const QPushButton*>(w) ? QPalette::ButtonText
-                                                                  : QPalette::WindowText);
+void setSunkenEdge(QLabel* l) {
+    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    const QPalette p = QApplication::palette();
+    setSheetPart(l, kFacePart,
+                 QStringLiteral("QLabel { border: 1px solid; border-color: %1 %2 %2 %1; }")
+                     .arg(css(p.color(QPalette::Dark)), css(p.color(QPalette::Light))));
 }
 
 QColor systemControlColor() { return QApplication::palette().color(QPalette::Button); }
@@ -131,25 +145,23 @@ QFont screenFont(double pointSize, bool bold) {
 
 void styleSquareButton(QPushButton* b) {
     b->setFlat(true);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: white; color: black; border: 2px solid rgb(169, 169, "
-                       "169); border-radius: 0;"
-                       " padding: 0; }"
+    setSheetPart(
+        b, kFacePart,
+        QStringLiteral("QPushButton { border: 2px solid rgb(169, 169, 169); border-radius: 0; padding: 0; }"
                        "QPushButton:hover { background-color: rgb(230, 255, 255); }"
                        "QPushButton:pressed { background-color: rgb(200, 230, 255); }"));
+    setBackColor(b, Qt::white);
+    setForeColor(b, Qt::black);
 }
 
 void setButtonFace(QPushButton* b, const QColor& back, const QColor& text) {
-    QPalette p = b->palette();
-    p.setColor(QPalette::Button, back);
-    p.setColor(QPalette::ButtonText, text);
-    b->setPalette(p);
-    b->setStyleSheet(
-        QStringLiteral("QPushButton { background-color: %1; color: %2; border: 1px solid rgb(32, 80, 80);"
-                       " border-radius: 0; }"
-                       "QPushButton:hover { border: 2px solid rgb(0, 120, 215); }"
-                       "QPushButton:disabled { color: rgb(120, 120, 120); }")
-            .arg(css(back), css(text)));
+    setSheetPart(b, kFacePart,
+                 QStringLiteral("QPushButton { border: 1px solid rgb(32, 80, 80); border-radius: 0; }"
+                                "QPushButton:hover { border: 2px solid %1; }"
+                                "QPushButton:disabled { color: rgb(120, 120, 120); }")
+                     .arg(css(kHoverBorder)));
+    setBackColor(b, back);
+    setForeColor(b, text);
 }
 
 }  // namespace Lumedra

@@ -1,9 +1,9 @@
 #pragma once
 // The look shared by the station's screens: its colours, fonts, the square
-// option buttons and the virtual tab buttons. The fixed look is set through
-// the controls' palettes, where the station reads it back; a state shown
-// while the station runs goes into the control's style sheet
-// (setStateBackColor), where it shows over the window's button look.
+// option buttons and the virtual tab buttons. Every colour the station gives a
+// control, fixed or shown while it runs, goes into the control's own style
+// sheet, which the window's button look cannot override and which the style
+// draws under every platform style.
 
 #include <QColor>
 #include <QFont>
@@ -33,6 +33,16 @@ inline const QColor kJudgeC{255, 85, 85};
 inline const QColor kToggleOn{255, 255, 192};
 inline const QColor kEstimateText{224, 224, 224};
 inline const QColor kTitleBack{255, 255, 200};
+// A reference or axis file read well.
+inline const QColor kReadGood{144, 238, 144};
+// A file that could not be read, and the settings entries while a reference
+// spectrum is missing.
+inline const QColor kAlarmRed{255, 0, 0};
+// The barcode field while it holds the focus, and without it.
+inline const QColor kFieldFocused{173, 216, 230};
+inline const QColor kFieldBack{255, 255, 255};
+// The frame of a screen that draws its own.
+inline const QColor kFrameBorder{64, 64, 64};
 
 // Marks of the square option buttons: a check for an option that is on, the
 // ideographic space for one that is off, and a full-width square for the
@@ -53,17 +63,16 @@ void applyButtonLook(QWidget* window);
 // inactive-caption gradient colour.
 void markCommandButton(QPushButton* b);
 
-// Background of a label, panel or window (filled).
+// Background of a label, panel, window or button; transparent lets the
+// container through. The control keeps its text colour and button face.
 void setBackColor(QWidget* w, const QColor& c);
-// Background of a control that shows a state while the station runs (a
-// toggle, a judgement, a file's status): written into the control's own style
-// sheet, replacing any background given there, so that it shows over the
-// window's button look; transparent lets the container through.
-void setStateBackColor(QWidget* w, const QColor& c);
-// Text colour of any control.
+// Text colour of a control and of what it holds, unless they have their own.
+// The control keeps its background and button face.
 void setForeColor(QWidget* w, const QColor& c);
-QColor backColor(const QWidget* w);
-QColor foreColor(const QWidget* w);
+// The edge of a sunken panel around a label, in the platform's shades: the
+// style would shade it from the label's own background, and on black there
+// would be no edge to see.
+void setSunkenEdge(QLabel* l);
 // The platform's colours of plain controls.
 QColor systemControlColor();
 QColor systemControlTextColor();
@@ -85,8 +94,8 @@ QFont screenFont(double pointSize, bool bold = false);
 // under the mouse and pale blue while pressed.
 void styleSquareButton(QPushButton* b);
 
-// A button face in one flat colour (tabs, selection buttons); the palette
-// keeps both colours, so backColor and foreColor read them back.
+// A button face in one flat colour (tabs, selection buttons) with a thin
+// border, the colours then changing through setBackColor and setForeColor.
 void setButtonFace(QPushButton* b, const QColor& back, const QColor& text);
 
 }  // namespace Lumedra

@@ -7,20 +7,10 @@
 
 #include "base/NumberFormat.h"
 #include "graphs/AxisScale.h"
+#include "graphs/ChartColours.h"
 
 namespace Lumedra {
 namespace {
-
-// The station's chart colours.
-const QColor kBackground(0, 0, 0);
-const QColor kBorder(255, 255, 255);
-const QColor kLabel(255, 255, 255);
-const QColor kAxisLine(128, 128, 128);
-const QColor kGrid(128, 128, 128);
-const QColor kCyan(0, 255, 255);
-const QColor kYellow(255, 255, 0);
-const QColor kLightYellow(255, 255, 224);
-const QColor kMarker(255, 0, 255);
 
 constexpr int kWidth = 640, kHeight = 480;
 const QRect kPlot(80, 40, 530, 380);
@@ -45,20 +35,20 @@ class Plot {
 public:
     Plot(QImage& image, Range x, Range y, const QString& title, const QString& xTitle, const QString& yTitle)
         : p_(&image), x_(x), y_(y) {
-        image.fill(kBackground);
+        image.fill(kChartBack);
         QFont font(QStringLiteral("Sans Serif"), 10);
         font.setStyleHint(QFont::SansSerif);
         p_.setFont(font);
         const QFontMetrics fm(font);
         const std::vector<double> xTicks = axisTicks(x.low, x.high, automaticInterval(x.low, x.high));
         const std::vector<double> yTicks = axisTicks(y.low, y.high, automaticInterval(y.low, y.high));
-        p_.setPen(QPen(kGrid, 0, Qt::DotLine));
+        p_.setPen(QPen(kChartGrid, 0, Qt::DotLine));
         for (double t : xTicks) p_.drawLine(column(t), kPlot.top(), column(t), kPlot.bottom());
         for (double t : yTicks) p_.drawLine(kPlot.left(), row(t), kPlot.right(), row(t));
-        p_.setPen(kAxisLine);
+        p_.setPen(kChartAxisLine);
         for (double t : xTicks) p_.drawLine(column(t), kPlot.bottom() + 1, column(t), kPlot.bottom() + 4);
         for (double t : yTicks) p_.drawLine(kPlot.left() - 4, row(t), kPlot.left() - 1, row(t));
-        p_.setPen(kLabel);
+        p_.setPen(kChartLabel);
         for (double t : xTicks) {
             const QString text = QString::fromStdString(formatGeneral(t));
             p_.drawText(QPoint(column(t) - fm.horizontalAdvance(text) / 2, kPlot.bottom() + 6 + fm.ascent()),
@@ -78,7 +68,7 @@ public:
         p_.rotate(-90);
         p_.drawText(QRect(-kPlot.height() / 2, 0, kPlot.height(), fm.height()), Qt::AlignHCenter, yTitle);
         p_.restore();
-        p_.setPen(kBorder);
+        p_.setPen(kChartBorder);
         p_.drawRect(kPlot.adjusted(-1, -1, 0, 0));
         p_.setClipRect(kPlot);
     }
@@ -110,7 +100,7 @@ bool drawEstimatePicture(const std::string& path, const PlotPoints& training, co
                 : QStringLiteral("Estimate against reference (cyan: calibration, yellow: validation)");
         Plot plot(image, both, both, title, QStringLiteral("reference"), QStringLiteral("estimate"));
         QPainter& p = plot.painter();
-        p.setPen(kLightYellow);
+        p.setPen(kChartLightYellow);
         p.drawLine(plot.column(both.low), plot.row(both.low), plot.column(both.high), plot.row(both.high));
         p.setRenderHint(QPainter::Antialiasing);
         const auto dots = [&](const PlotPoints& points, const QColor& colour) {
@@ -119,8 +109,8 @@ bool drawEstimatePicture(const std::string& path, const PlotPoints& training, co
             for (std::size_t i = 0; i < points.x.size(); ++i)
                 p.drawEllipse(QPoint(plot.column(points.x[i]), plot.row(points.y[i])), 3, 3);
         };
-        dots(training, kCyan);
-        dots(validation, kYellow);
+        dots(training, kChartCyan);
+        dots(validation, kChartYellow);
     }
     return image.save(QString::fromStdString(path), "PNG");
 }
@@ -135,16 +125,16 @@ bool drawSpectrumPicture(const std::string& path, const PlotPoints& mean, const 
         Plot plot(image, rangeOf({&mean.x}), y, QString::fromStdString(title),
                   QStringLiteral("wavelength (nm)"), QStringLiteral("mean difference"));
         QPainter& p = plot.painter();
-        p.setPen(kLightYellow);
+        p.setPen(kChartLightYellow);
         p.drawLine(kPlot.left(), plot.row(0.0), kPlot.right(), plot.row(0.0));
         for (std::size_t t = 0; t < chosen.size(); ++t) {
             const int at = plot.column(chosen[t]);
-            p.setPen(QPen(kMarker, 2));
+            p.setPen(QPen(kChartMagenta, 2));
             p.drawLine(at, kPlot.top(), at, kPlot.bottom());
             p.drawText(QPoint(at + 3, kPlot.top() + 14 + 14 * static_cast<int>(t)),
                        QString::fromStdString(formatGeneral(chosen[t])));
         }
-        p.setPen(kCyan);
+        p.setPen(kChartCyan);
         QPolygon line;
         for (std::size_t i = 0; i < mean.x.size(); ++i)
             line << QPoint(plot.column(mean.x[i]), plot.row(mean.y[i]));

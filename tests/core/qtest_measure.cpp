@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "support/ScriptedRcLibrary.h"
+#include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -250,7 +251,7 @@ TEST_F(Measure, CycleOfThreeEndsAtTheFourthTick) {
     EXPECT_TRUE(f.timer1->isActive());
     EXPECT_EQ(f.timer1->interval(), 1000);
     EXPECT_EQ(f.btnMeasure->text(), "計測中");
-    EXPECT_TRUE(f.btnMeasure->styleSheet().contains("rgb(224, 255, 255)"));
+    EXPECT_EQ(shownBackColour(f.btnMeasure), QColor(224, 255, 255));
     EXPECT_TRUE(f.btnMeasure->isEnabled());
     EXPECT_EQ(reads(), 0);  // the first measurement waits for the first tick
 
@@ -263,7 +264,7 @@ TEST_F(Measure, CycleOfThreeEndsAtTheFourthTick) {
     f.timer1_Tick();
     EXPECT_EQ(reads(), 9);
     EXPECT_TRUE(idle());
-    EXPECT_FALSE(f.btnMeasure->styleSheet().contains("224"));
+    EXPECT_NE(shownBackColour(f.btnMeasure), QColor(224, 255, 255));
     EXPECT_EQ(count("Measure:3"), 1);
 }
 

@@ -8,6 +8,7 @@
 #include "base/TextEncoding.h"
 #include "files/FileAccess.h"
 #include "support/qt_Form1Probe.h"
+#include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -72,7 +73,7 @@ TEST_F(FilesStation, SwitchingSavingOnStartsASetAndOffEndsIt) {
     setSaving(true);
     EXPECT_TRUE(f.PbolFileSave);
     EXPECT_EQ(f.chkFileSave->text(), "保存中");
-    EXPECT_TRUE(f.chkFileSave->styleSheet().contains("224, 255, 255"));
+    EXPECT_EQ(shownBackColour(f.chkFileSave), QColor(224, 255, 255));
     EXPECT_EQ(f.PstrFileName.toStdString(), kSetName);
     EXPECT_EQ(f.lblFileName->text().toStdString(), kSetName);
     EXPECT_EQ(f.lblFileNum->text(), "0");
@@ -85,7 +86,7 @@ TEST_F(FilesStation, SwitchingSavingOnStartsASetAndOffEndsIt) {
     setSaving(false);
     EXPECT_FALSE(f.PbolFileSave);
     EXPECT_EQ(f.chkFileSave->text(), "ファイル保存");
-    EXPECT_TRUE(f.chkFileSave->styleSheet().contains("transparent"));
+    EXPECT_EQ(shownBackColour(f.chkFileSave), QColor(Qt::transparent));
     EXPECT_TRUE(f.PstrFileName.isEmpty());
     EXPECT_TRUE(f.lblFileName->text().isEmpty());
     EXPECT_TRUE(f.txtR1Ans->toPlainText().isEmpty());
@@ -161,8 +162,8 @@ TEST_F(FilesStation, DarkFileMissingAtStartGetsTheWhiteValues) {
     EXPECT_TRUE(f.PbolWhiteFlg1);
     EXPECT_FALSE(f.PbolDarkFlg1);
     EXPECT_EQ(f.PintDark[2], 300);
-    EXPECT_TRUE(f.lblFileWhite1->styleSheet().contains("144, 238, 144"));
-    EXPECT_TRUE(f.lblFileDark1->styleSheet().contains("255, 0, 0"));
+    EXPECT_EQ(shownBackColour(f.lblFileWhite1), QColor(144, 238, 144));
+    EXPECT_EQ(shownBackColour(f.lblFileDark1), QColor(255, 0, 0));
     EXPECT_EQ(logCount("missing.csv"), 1);
 
     // A reference of a set without measurements: refused without a message.
@@ -212,13 +213,13 @@ TEST_F(FilesStation, BrowseButtonsUseTheirFiltersAndCancelChangesNothing) {
     f.btnOpenWLAxis1_Click();
     EXPECT_TRUE(f.PbolWLAxisFlg1);
     EXPECT_EQ(f.PdblWLAxis[1], 900.8);
-    EXPECT_TRUE(f.lblFileWLAxis1->styleSheet().contains("144, 238, 144"));
+    EXPECT_EQ(shownBackColour(f.lblFileWLAxis1), QColor(144, 238, 144));
 
     st.dialogs.files = {st.dir.write("short.wc", "900\r\n900.8\r\n")};
     f.btnOpenWLAxis1_Click();
     EXPECT_FALSE(f.PbolWLAxisFlg1);
     EXPECT_EQ(f.PdblWLAxis[0], 0);
-    EXPECT_TRUE(f.lblFileWLAxis1->styleSheet().contains("255, 0, 0"));
+    EXPECT_EQ(shownBackColour(f.lblFileWLAxis1), QColor(255, 0, 0));
     EXPECT_TRUE(st.log().empty());
 }
 

@@ -4,6 +4,7 @@
 
 #include "graphs/SpectrumChart.h"
 #include "screens/Layout.h"
+#include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -278,11 +279,11 @@ TEST_F(Markers, OneMarkerPerWavelengthFieldThatHoldsANumber) {
         setWaves(c.waves);
         f.btnMarker_Click();
         ASSERT_TRUE(f.PbolMarkerFlg);
-        EXPECT_EQ(f.btnMarker->styleSheet(), "background-color: rgb(255, 255, 192);");
+        EXPECT_EQ(shownBackColour(f.btnMarker), QColor(255, 255, 192));
         for (SpectrumChart* chart : {f.chart1, f.chart2})
             EXPECT_EQ(positions(chart), c.positions) << c.waves[0];
         f.btnMarker_Click();  // off again: no marker on either chart
-        EXPECT_EQ(f.btnMarker->styleSheet(), "background-color: transparent;");
+        EXPECT_EQ(shownBackColour(f.btnMarker), QColor(Qt::transparent));
         for (SpectrumChart* chart : {f.chart1, f.chart2}) EXPECT_TRUE(chart->markers().empty());
     }
 }
@@ -310,7 +311,7 @@ TEST_F(Markers, GridToggleSurvivesSetGraph) {
         EXPECT_TRUE(chart->axis(ChartAxisId::Horizontal).majorGrid);
         EXPECT_TRUE(chart->axis(ChartAxisId::Vertical).majorGrid);
     }
-    EXPECT_EQ(f.btnGrid->styleSheet(), "background-color: rgb(255, 255, 192);");
+    EXPECT_EQ(shownBackColour(f.btnGrid), QColor(255, 255, 192));
     f.btnGrid_Click();
     for (SpectrumChart* chart : {f.chart1, f.chart2})
         EXPECT_FALSE(chart->axis(ChartAxisId::Vertical).majorGrid);
@@ -338,7 +339,7 @@ TEST_F(Markers, MonitorColoursItsEmptySeries) {
     EXPECT_FALSE(f.chart1->seriesVisible(2));
     f.btnMonitor_Click();
     for (SpectrumChart* chart : {f.chart1, f.chart2}) EXPECT_EQ(chart->seriesColour(2), QColor(255, 255, 0));
-    EXPECT_EQ(f.btnMonitor->styleSheet(), "background-color: rgb(255, 255, 192);");
+    EXPECT_EQ(shownBackColour(f.btnMonitor), QColor(255, 255, 192));
     EXPECT_EQ(f.btnMonitor->text(), "モニタ");
 }
 

@@ -7,6 +7,7 @@
 
 #include "screens/FormEasyDisp.h"
 #include "support/ScriptedRcLibrary.h"
+#include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -170,9 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Table, NextScan,
 
 TEST_F(Barcode, FieldShowsWhenItHasTheFocus) {
     st.form->txtBarcode_Enter();
-    EXPECT_EQ(st.form->txtBarcode->palette().color(QPalette::Base), QColor(173, 216, 230));
+    EXPECT_EQ(shownBackColour(st.form->txtBarcode), QColor(173, 216, 230));
     st.form->txtBarcode_Leave();
-    EXPECT_EQ(st.form->txtBarcode->palette().color(QPalette::Base), QColor(Qt::white));
+    EXPECT_EQ(shownBackColour(st.form->txtBarcode), QColor(Qt::white));
 }
 
 }  // namespace

@@ -1,9 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPixmap>
-
 #include "screens/FormEasyDisp.h"
+#include "screens/QtScreenLook.h"
+#include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -15,9 +14,6 @@ struct JudgingStation : TestStation {
     JudgingStation() { form->frmEasyDisp = new FormEasyDisp(form.get(), dialogs); }
     QStringList history() const { return form->txtR1Ans->toPlainText().split('\n', Qt::SkipEmptyParts); }
 };
-
-// The colour the label shows at its edge, away from the letter.
-QColor background(QLabel* label) { return label->grab().toImage().pixelColor(2, 2); }
 
 }  // namespace
 
@@ -60,9 +56,9 @@ TEST(DispCalc, JudgesWithLetterAndColourOnBothScreens) {
         f.txtCalHigh1->setText(c.high);
         f.DispCalc(c.x);
         EXPECT_EQ(f.lblCalcMoji1->text(), c.letter) << c.x;
-        EXPECT_EQ(background(f.lblCalcMoji1), c.colour) << c.x;
+        EXPECT_EQ(shownBackColour(f.lblCalcMoji1), c.colour) << c.x;
         EXPECT_EQ(f.frmEasyDisp->lblCalcMoji->text(), c.letter) << c.x;
-        EXPECT_EQ(background(f.frmEasyDisp->lblCalcMoji), c.colour) << c.x;
+        EXPECT_EQ(shownBackColour(f.frmEasyDisp->lblCalcMoji), c.colour) << c.x;
     }
 }
 
@@ -138,12 +134,11 @@ TEST(DispCalc, PutsTheFocusBackOnTheBarcodeField) {
     EXPECT_EQ(f.focusWidget(), f.txtCalLow1);
 }
 
-TEST(DispCalc, JudgementColourReplacesTheBackgroundOfAStyledLabel) {
+TEST(DispCalc, JudgementColourReplacesTheBackgroundAndKeepsTheTextColour) {
     JudgingStation st;
     Form1& f = *st.form;
-    f.lblCalcMoji1->setStyleSheet("background-color: rgb(0, 221, 0); color: rgb(1, 2, 3);");
+    setForeColor(f.lblCalcMoji1, QColor(1, 2, 3));
     f.DispCalc(30.0);
-    EXPECT_EQ(background(f.lblCalcMoji1), QColor(255, 85, 85));
-    EXPECT_TRUE(f.lblCalcMoji1->styleSheet().contains("color: rgb(1, 2, 3)"));
-    EXPECT_EQ(f.lblCalcMoji1->styleSheet().count("background"), 1);
+    EXPECT_EQ(shownBackColour(f.lblCalcMoji1), QColor(255, 85, 85));
+    EXPECT_EQ(shownTextColour(f.lblCalcMoji1), QColor(1, 2, 3));
 }

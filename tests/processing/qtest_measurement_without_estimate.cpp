@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <QColor>
-#include <QImage>
-#include <QPixmap>
 
 #include "base/TextEncoding.h"
 #include "screens/FormEasyDisp.h"
 #include "support/ScriptedRcLibrary.h"
+#include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -67,8 +66,6 @@ struct MeasuringStation : TestStation {
     }
 };
 
-QColor background(QLabel* label) { return label->grab().toImage().pixelColor(2, 2); }
-
 }  // namespace
 
 TEST(MeasurementWithoutEstimate, IsShownJudgedSoundedAndSavedAsSuch) {
@@ -99,7 +96,7 @@ TEST(MeasurementWithoutEstimate, IsShownJudgedSoundedAndSavedAsSuch) {
         EXPECT_EQ(f.frmEasyDisp->lblCalcAns->text(), "----");
         EXPECT_EQ(f.lblCalcMoji1->text(), "C");
         EXPECT_EQ(f.frmEasyDisp->lblCalcMoji->text(), "C");
-        EXPECT_EQ(background(f.lblCalcMoji1), QColor(255, 85, 85));
+        EXPECT_EQ(shownBackColour(f.lblCalcMoji1), QColor(255, 85, 85));
         ASSERT_EQ(st.sound.played.size(), 1u);
         EXPECT_NE(st.sound.played.back(), okSound);
         EXPECT_TRUE(st.logContains(c.reason));

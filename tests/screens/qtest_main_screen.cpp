@@ -19,6 +19,7 @@
 #include "screens/QtSubScreenScroll.h"
 #include "screens/qt_ArrangementCheck.h"
 #include "support/qt_Form1Probe.h"
+#include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -205,7 +206,7 @@ TEST_F(MainScreen, EachTabShowsItsPageAlone) {
             const bool chosen = other == page;
             EXPECT_EQ(!other->isHidden(), chosen) << other->objectName().toStdString();
             EXPECT_EQ(other->isEnabled(), chosen) << other->objectName().toStdString();
-            EXPECT_EQ(backColor(otherTab), chosen ? kLightCyan : QColor(Qt::transparent));
+            EXPECT_EQ(shownBackColour(otherTab), chosen ? kLightCyan : QColor(Qt::transparent));
         }
     }
 }
@@ -273,14 +274,14 @@ TEST_F(MainScreen, SettingsEntriesTurnRedWhileAReferenceIsMissing) {
         f.PbolDarkFlg1 = c.dark;
         f.setButtonTextColor();
         const QColor expected = c.red ? QColor(Qt::red) : systemControlTextColor();
-        EXPECT_EQ(foreColor(f.btnSoftSetting), expected) << c.white << c.dark;
-        EXPECT_EQ(foreColor(f.btnTabChCorrect), expected) << c.white << c.dark;
+        EXPECT_EQ(shownTextColour(f.btnSoftSetting), expected) << c.white << c.dark;
+        EXPECT_EQ(shownTextColour(f.btnTabChCorrect), expected) << c.white << c.dark;
     }
     // Changing pages keeps the warning.
     f.PbolDarkFlg1 = false;
     f.btnTabChCorrect_Click();
-    EXPECT_EQ(foreColor(f.btnTabChCorrect), QColor(Qt::red));
-    EXPECT_EQ(backColor(f.btnTabChCorrect), kLightCyan);
+    EXPECT_EQ(shownTextColour(f.btnTabChCorrect), QColor(Qt::red));
+    EXPECT_EQ(shownBackColour(f.btnTabChCorrect), kLightCyan);
 }
 
 void click(QWidget* w) {
