@@ -6,6 +6,8 @@
 #include <string_view>
 #include <utility>
 
+#include "base/Utf8.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -43,39 +45,11 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
-// Length of the well-formed UTF-8 sequence at `pos`, or 0 when it is not one
-// (overlong forms, surrogates and values past U+10FFFF are refused).
-std::size_t utf8SequenceLength(std::string_view s, std::size_t pos) {
-    const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-    const unsigned char lead = b(pos);
-    if (lead < 0x80) return 1;
-    std::size_t len;
-    unsigned char lo = 0x80, hi = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        len = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        len = 3;
-        if (lead == 0xE0) lo = 0xA0;
-        if (lead == 0xED) hi = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        len = 4;
-        if (lead == 0xF0) lo = 0x90;
-        if (lead == 0xF4) hi = 0x8F;
-    } else {
-        return 0;
-    }
-    if (pos + len > s.size()) return 0;
-    if (b(pos + 1) < lo || b(pos + 1) > hi) return 0;
-    for (std::size_t i = 2; i < len; ++i)
-        if (b(pos + i) < 0x80 || b(pos + i) > 0xBF) return 0;
-    return len;
-}
-
 bool isValidUtf8(std::string_view s) {
     for (std::size_t pos = 0; pos < s.size();) {
-        const std::size_t len = utf8SequenceLength(s, pos);
-        if (len == 0) return false;
-        pos += len;
+        const Utf8Char c = nextUtf8Char(s, pos);
+        if (c.malformed) return false;
+        pos += c.length;
     }
     return true;
 }
@@ -87,14 +61,12 @@ std::string utf8WithReplacements(std::string_view s) {
     std::string out;
     out.reserve(s.size() + 16);
     for (std::size_t pos = 0; pos < s.size();) {
-        const std::size_t len = utf8SequenceLength(s, pos);
-        if (len == 0) {
+        const Utf8Char c = nextUtf8Char(s, pos);
+        if (c.malformed)
             out += kReplacementUtf8;
-            ++pos;
-        } else {
-            out.append(s.substr(pos, len));
-            pos += len;
-        }
+        else
+            out.append(s.substr(pos, c.length));
+        pos += c.length;
     }
     return out;
 }
@@ -148,10 +120,10 @@ std::string utf32ToUtf8(std::string_view bytes, bool bigEndian) {
 std::size_t firstNonUtf8Line(std::string_view s) {
     std::size_t line = 1;
     for (std::size_t pos = 0; pos < s.size();) {
-        const std::size_t len = utf8SequenceLength(s, pos);
-        if (len == 0 || s[pos] == '\0') return line;
-        if (s[pos] == '\n') ++line;
-        pos += len;
+        const Utf8Char c = nextUtf8Char(s, pos);
+        if (c.malformed || c.codePoint == U'\0') return line;
+        if (c.codePoint == U'\n') ++line;
+        pos += c.length;
     }
     return 0;
 }
@@ -194,24 +166,15 @@ std::u16string utf8ToUtf16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());
     for (std::size_t pos = 0; pos < s.size();) {
-        const std::size_t len = utf8SequenceLength(s, pos);
-        if (len == 0) {
-            out += u'\xFFFD';
-            ++pos;
-            continue;
-        }
-        char32_t cp = static_cast<unsigned char>(s[pos]);
-        if (len > 1) cp &= 0x7F >> len;
-        for (std::size_t i = 1; i < len; ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(s[pos + i]) & 0x3F);
-        if (cp < 0x10000) {
-            out += static_cast<char16_t>(cp);
+        const Utf8Char c = nextUtf8Char(s, pos);
+        if (c.codePoint < 0x10000) {
+            out += static_cast<char16_t>(c.codePoint);
         } else {
-            cp -= 0x10000;
-            out += static_cast<char16_t>(0xD800 + (cp >> 10));
-            out += static_cast<char16_t>(0xDC00 + (cp & 0x3FF));
+            const char32_t above = c.codePoint - 0x10000;
+            out += static_cast<char16_t>(0xD800 + (above >> 10));
+            out += static_cast<char16_t>(0xDC00 + (above & 0x3FF));
         }
-        pos += len;
+        pos += c.length;
     }
     return out;
 }
@@ -232,7 +195,7 @@ std::string asciiOnly(std::string_view text, std::string_view replacement, bool 
         }
         out += replacement;
         if (sourceIsUtf8)
-            pos += std::max<std::size_t>(1, utf8SequenceLength(text, pos));
+            pos += nextUtf8Char(text, pos).length;
         else
             pos += isCp932Lead(c) && pos + 1 < text.size() ? 2 : 1;
     }
@@ -398,12 +361,7 @@ std::string convert(const std::string& text, const char* from, const char* to, s
         if (errno == E2BIG) continue;
         // EILSEQ or EINVAL: skip the offending character (a whole UTF-8
         // sequence when it is one, else a single byte).
-        std::size_t skip = 1;
-        if (sourceIsUtf8) {
-            const std::string_view rest(in, inLeft);
-            skip = std::max<std::size_t>(1, utf8SequenceLength(rest, 0));
-        }
-        skip = std::min(skip, inLeft);
+        const std::size_t skip = sourceIsUtf8 ? nextUtf8Char(std::string_view(in, inLeft), 0).length : 1;
         in += skip;
         inLeft -= skip;
         out += replacement;

@@ -1,22 +1,12 @@
 #include "core/LogText.h"
 
+#include "base/LineSplitting.h"
+
 namespace Lumedra {
 
 std::vector<std::string> splitNonEmptyLines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::string piece;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
-        if (c == '\r' || c == '\n') {
-            if (!piece.empty()) lines.push_back(std::move(piece));
-            piece.clear();
-            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-        } else {
-            piece.push_back(c);
-        }
-    }
-    if (!piece.empty()) lines.push_back(std::move(piece));
-    return lines;
+    const auto views = splitNonEmptyLineViews(text);
+    return {views.begin(), views.end()};
 }
 
 std::string appendTrimmed(const std::string& current, const std::string& entry, std::size_t maxLines) {

@@ -4,7 +4,7 @@
 
 namespace Lumedra {
 
-// Splits text at CR LF, CR or LF and drops the empty pieces.
+// The log box's lines, as the station cuts every text (splitNonEmptyLineViews).
 std::vector<std::string> splitNonEmptyLines(const std::string& text);
 
 // The log box rule: current text plus one appended entry; when more than

@@ -25,9 +25,12 @@ std::string text(const QLineEdit* field) { return field->text().toStdString(); }
 
 QString unitText(const char* field, std::size_t width) { return qs(systemToUtf8(recordText(field, width))); }
 
-void reportFailure(Form1& form, const char* function, std::uint16_t code) {
+// Whether a library call failed; a failure is logged with its code.
+bool failed(Form1& form, const char* function, std::uint16_t code) {
+    if (code == kRcSuccess) return false;
     form.dispStatus(qs(std::string("[ERROR] ") + function + " : code = " + formatInt(code) + " (" +
                        getError(code) + ")"));
+    return true;
 }
 
 // One log line for a field whose text cannot be sent to the unit.
@@ -92,11 +95,7 @@ int Form1::close_device() {
 
 int Form1::read_UnitInformation(RcHandle handle) {
     _tag_UnitInfo info{};
-    const std::uint16_t code = services.rc->RC_ReadUnitInformation(handle, &info);
-    if (code != kRcSuccess) {
-        reportFailure(*this, "RC_ReadUnitInformation", code);
-        return 1;
-    }
+    if (failed(*this, "RC_ReadUnitInformation", services.rc->RC_ReadUnitInformation(handle, &info))) return 1;
     txtID->setText(unitText(info.UnitID, sizeof info.UnitID));
     if (frmMenu) frmMenu->lblDeviceName->setText(qs(getSensorName(info.UnitID[0])));
     txtSensorName->setText(unitText(info.SensorName, sizeof info.SensorName));
@@ -108,17 +107,11 @@ int Form1::read_UnitInformation(RcHandle handle) {
 
 int Form1::write_UnitInformation(RcHandle handle) {
     _tag_UnitInfo info{};
-    std::uint16_t code = services.rc->RC_ReadUnitInformation(handle, &info);
-    if (code != kRcSuccess) {
-        reportFailure(*this, "RC_ReadUnitInformation", code);
-        return 1;
-    }
+    if (failed(*this, "RC_ReadUnitInformation", services.rc->RC_ReadUnitInformation(handle, &info))) return 1;
     putSerialNumber(info, utf8ToSystem(text(txtSerialNumber)));
-    code = services.rc->RC_WriteUnitInformation(handle, &info, kRcWriteEnable);
-    if (code != kRcSuccess) {
-        reportFailure(*this, "RC_WriteUnitInformation", code);
+    if (failed(*this, "RC_WriteUnitInformation",
+               services.rc->RC_WriteUnitInformation(handle, &info, kRcWriteEnable)))
         return 1;
-    }
     return 0;
 }
 
@@ -126,11 +119,7 @@ int Form1::write_UnitInformation(RcHandle handle) {
 
 int Form1::get_Parameter(RcHandle handle) {
     _tag_UnitParam param{};
-    const std::uint16_t code = services.rc->RC_GetParameter(handle, &param);
-    if (code != kRcSuccess) {
-        reportFailure(*this, "RC_GetParameter", code);
-        return 1;
-    }
+    if (failed(*this, "RC_GetParameter", services.rc->RC_GetParameter(handle, &param))) return 1;
     txtParaTime->setText(qs(formatInt(param.IntegrationTime / 1000)));
     txtParaGain->setText(qs(formatInt(param.Gain)));
     txtParaEdge->setText(qs(formatInt(param.TriggerEdge)));
@@ -142,11 +131,7 @@ int Form1::get_Parameter(RcHandle handle) {
 
 int Form1::set_Parameter(RcHandle handle) {
     _tag_UnitParam param{};
-    std::uint16_t code = services.rc->RC_GetParameter(handle, &param);
-    if (code != kRcSuccess) {
-        reportFailure(*this, "RC_GetParameter", code);
-        return 1;
-    }
+    if (failed(*this, "RC_GetParameter", services.rc->RC_GetParameter(handle, &param))) return 1;
 
     // A field that does not fit its byte or the 32-bit time is refused, not
     // wrapped into another value the operator never typed.
@@ -161,11 +146,7 @@ int Form1::set_Parameter(RcHandle handle) {
     param.Gain = *gain;
     param.TriggerEdge = *edge;
     param.TriggerMode = *mode;
-    code = services.rc->RC_SetParameter(handle, &param);
-    if (code != kRcSuccess) {
-        reportFailure(*this, "RC_SetParameter", code);
-        return 1;
-    }
+    if (failed(*this, "RC_SetParameter", services.rc->RC_SetParameter(handle, &param))) return 1;
     return 0;
 }
 
@@ -173,11 +154,8 @@ int Form1::set_Parameter(RcHandle handle) {
 
 int Form1::read_CalibrationValue(RcHandle handle) {
     RcCalibration block{};
-    const std::uint16_t code = services.rc->RC_ReadCalibrationValue(handle, &block);
-    if (code != kRcSuccess) {
-        reportFailure(*this, "RC_ReadCalibrationValue", code);
+    if (failed(*this, "RC_ReadCalibrationValue", services.rc->RC_ReadCalibrationValue(handle, &block)))
         return 1;
-    }
     txtCalibA->setText(qs(formatGeneral(block.value[0])));
     for (std::size_t k = 0; k < txtCalibB.size(); ++k)
         txtCalibB[k]->setText(qs(formatGeneral(block.value[k + 1])));
@@ -186,11 +164,8 @@ int Form1::read_CalibrationValue(RcHandle handle) {
 
 int Form1::write_CalibrationValue(RcHandle handle) {
     RcCalibration block{};
-    std::uint16_t code = services.rc->RC_ReadCalibrationValue(handle, &block);
-    if (code != kRcSuccess) {
-        reportFailure(*this, "RC_ReadCalibrationValue", code);
+    if (failed(*this, "RC_ReadCalibrationValue", services.rc->RC_ReadCalibrationValue(handle, &block)))
         return 1;
-    }
 
     static const char* const names[6] = {"補正係数A",  "補正係数B1", "補正係数B2",
                                          "補正係数B3", "補正係数B4", "補正係数B5"};
@@ -204,22 +179,16 @@ int Form1::write_CalibrationValue(RcHandle handle) {
     }
     if (!allParsed) return 1;
 
-    code = services.rc->RC_WriteCalibrationValue(handle, &block, kRcWriteEnable);
-    if (code != kRcSuccess) {
-        reportFailure(*this, "RC_WriteCalibrationValue", code);
+    if (failed(*this, "RC_WriteCalibrationValue",
+               services.rc->RC_WriteCalibrationValue(handle, &block, kRcWriteEnable)))
         return 1;
-    }
     return 0;
 }
 
 int Form1::measure_temperature(RcHandle handle) {
     txtTemp->setText(QStringLiteral("---"));
     double celsius = 0.0;
-    const std::uint16_t code = services.rc->RC_GetTemperature(handle, &celsius);
-    if (code != kRcSuccess) {
-        reportFailure(*this, "RC_GetTemperature", code);
-        return 1;
-    }
+    if (failed(*this, "RC_GetTemperature", services.rc->RC_GetTemperature(handle, &celsius))) return 1;
     txtTemp->setText(qs(formatGeneral(celsius)));
     return 0;
 }

@@ -33,6 +33,23 @@ constexpr double kRoomCelsius = 25.3;
 
 constexpr RcHandle kHandleBase = 0x5C000000;
 
+// A record the unit holds, copied into the caller's.
+template <class Record>
+std::uint16_t handOut(bool deviceValid, const Record& held, Record* out) {
+    if (!deviceValid || !out) return kRcInvalidHandleCode;
+    *out = held;
+    return kRcSuccess;
+}
+
+// A record put into the unit's memory, which takes it only with the write-enable value.
+template <class Record>
+std::uint16_t store(bool deviceValid, const Record* in, std::uint8_t writeEnable, Record& held) {
+    if (!deviceValid || !in) return kRcInvalidHandleCode;
+    if (writeEnable != kRcWriteEnable) return kInvalidValue;
+    held = *in;
+    return kRcSuccess;
+}
+
 // Halogen lamp seen through the sensor's response: brightest near 600 nm,
 // never dark at the ends of the range.
 double lampShape(double nm) {
@@ -169,37 +186,25 @@ void SimulatedSpectrometer::RC_CloseDevice(RcHandle device) {
 }
 
 std::uint16_t SimulatedSpectrometer::RC_ReadUnitInformation(RcHandle device, _tag_UnitInfo* info) {
-    if (!deviceValid(device) || !info) return kRcInvalidHandleCode;
-    *info = unitInfo_;
-    return kRcSuccess;
+    return handOut(deviceValid(device), unitInfo_, info);
 }
 
 std::uint16_t SimulatedSpectrometer::RC_WriteUnitInformation(RcHandle device, const _tag_UnitInfo* info,
                                                              std::uint8_t writeEnable) {
-    if (!deviceValid(device) || !info) return kRcInvalidHandleCode;
-    if (writeEnable != kRcWriteEnable) return kInvalidValue;
-    unitInfo_ = *info;
-    return kRcSuccess;
+    return store(deviceValid(device), info, writeEnable, unitInfo_);
 }
 
 std::uint16_t SimulatedSpectrometer::RC_ReadCalibrationValue(RcHandle device, RcCalibration* calib) {
-    if (!deviceValid(device) || !calib) return kRcInvalidHandleCode;
-    *calib = calibration_;
-    return kRcSuccess;
+    return handOut(deviceValid(device), calibration_, calib);
 }
 
 std::uint16_t SimulatedSpectrometer::RC_WriteCalibrationValue(RcHandle device, const RcCalibration* calib,
                                                               std::uint8_t writeEnable) {
-    if (!deviceValid(device) || !calib) return kRcInvalidHandleCode;
-    if (writeEnable != kRcWriteEnable) return kInvalidValue;
-    calibration_ = *calib;
-    return kRcSuccess;
+    return store(deviceValid(device), calib, writeEnable, calibration_);
 }
 
 std::uint16_t SimulatedSpectrometer::RC_GetParameter(RcHandle device, _tag_UnitParam* param) {
-    if (!deviceValid(device) || !param) return kRcInvalidHandleCode;
-    *param = param_;
-    return kRcSuccess;
+    return handOut(deviceValid(device), param_, param);
 }
 
 std::uint16_t SimulatedSpectrometer::RC_SetParameter(RcHandle device, const _tag_UnitParam* param) {

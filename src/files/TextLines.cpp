@@ -1,10 +1,10 @@
 #include "files/TextLines.h"
 
-#include <algorithm>
 #include <new>
 #include <stdexcept>
 
 #include "base/TextEncoding.h"
+#include "base/Utf8.h"
 #include "files/FileAccess.h"
 
 namespace Lumedra {
@@ -30,18 +30,6 @@ int TextLines::fileLineNumber(std::size_t i) const {
     return number;
 }
 
-std::vector<std::string_view> splitNonEmptyLineViews(std::string_view text) {
-    std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        if (stop > start) lines.push_back(text.substr(start, stop - start));
-        start = stop + 1;
-    }
-    return lines;
-}
-
 std::optional<std::string> loadTextLines(const std::string& path, TextLines& out) {
     try {
         std::string bytes;
@@ -63,14 +51,12 @@ std::string quoteForMessage(std::string_view text) {
     std::size_t chars = 0;
     std::size_t i = 0;
     for (; i < text.size() && chars < kMax; ++chars) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        std::size_t len = c < 0x80 ? 1 : c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
-        len = std::min(len, text.size() - i);
-        if (c < 0x20 || c == 0x7F)
+        const Utf8Char c = nextUtf8Char(text, i);
+        if (c.malformed || c.codePoint < 0x20 || c.codePoint == 0x7F)
             out += '?';
         else
-            out.append(text.substr(i, len));
-        i += len;
+            out.append(text.substr(i, c.length));
+        i += c.length;
     }
     if (i < text.size()) out += "…";
     return "'" + out + "'";

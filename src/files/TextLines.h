@@ -1,12 +1,13 @@
 #pragma once
-// A text file read once and cut into its non-empty lines, the way every
-// reader of the station counts lines: cut at CR LF, CR or LF, empty lines
-// dropped, counted from 0.
+// A text file read once and cut into its non-empty lines
+// (splitNonEmptyLineViews), counted from 0.
 
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "base/LineSplitting.h"
 
 namespace Lumedra {
 
@@ -28,14 +29,12 @@ struct TextLines {
     int fileLineNumber(std::size_t i) const;
 };
 
-std::vector<std::string_view> splitNonEmptyLineViews(std::string_view text);
-
 // Reads and decodes (byte-order mark, else UTF-8, else CP932) the file.
 // Returns a one-line reason when it cannot be read.
 std::optional<std::string> loadTextLines(const std::string& path, TextLines& out);
 
 // A piece of a file quoted in a message: at most 32 characters, control
-// characters shown as '?', so that a line of megabytes or binary garbage
+// characters and bytes of no UTF-8 character shown as '?', so that a line of megabytes or binary garbage
 // still gives a one-line message.
 std::string quoteForMessage(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "io/SerialLine.h"
 
+#include "base/Utf8.h"
+
 namespace Lumedra {
 
 #ifndef _WIN32
@@ -25,14 +27,17 @@ std::string serialDevicePath(std::string_view portName) {
 std::string toSerialAscii(std::string_view utf8) {
     std::string out;
     out.reserve(utf8.size());
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const auto byte = static_cast<unsigned char>(utf8[i]);
-        if (byte < 0x80) {
-            out += static_cast<char>(byte);
-        } else if (byte >= 0xC0 || i == 0 || static_cast<unsigned char>(utf8[i - 1]) < 0x80) {
-            // A lead byte (or a stray continuation byte) starts one character.
+    for (std::size_t i = 0; i < utf8.size();) {
+        const Utf8Char c = nextUtf8Char(utf8, i);
+        // A malformed continuation byte right after another byte outside
+        // ASCII belongs to the character already marked.
+        const bool marked = c.malformed && isUtf8Continuation(utf8[i]) && i > 0 &&
+                            static_cast<unsigned char>(utf8[i - 1]) >= 0x80;
+        if (c.codePoint < 0x80 && !c.malformed)
+            out += static_cast<char>(c.codePoint);
+        else if (!marked)
             out += '?';
-        }
+        i += c.length;
     }
     return out;
 }

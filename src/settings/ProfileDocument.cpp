@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "base/TextEncoding.h"
+#include "base/Utf8.h"
 
 namespace Lumedra {
 
@@ -59,11 +60,15 @@ std::string encodeValue(std::string_view value) {
 
 std::string cutToCharacters(std::string_view text, std::size_t maxChars) {
     std::size_t chars = 0;
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        bool continuation = (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;
-        if (continuation && i > 0) continue;
-        if (chars == maxChars) return std::string(text.substr(0, i));
-        ++chars;
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Char c = nextUtf8Char(text, i);
+        // A stray continuation byte counts with the character before it.
+        const bool joinsPrevious = c.malformed && isUtf8Continuation(text[i]) && i > 0;
+        if (!joinsPrevious) {
+            if (chars == maxChars) return std::string(text.substr(0, i));
+            ++chars;
+        }
+        i += c.length;
     }
     return std::string(text);
 }

@@ -1,29 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 
 #include "base/TextEncoding.h"
 #include "files/DataFileSet.h"
 #include "files/SavedData.h"
+#include "support/MemorySink.h"
 #include "support/TempDir.h"
 
 using namespace Lumedra;
+using Lumedra::test::MemorySink;
 using Lumedra::test::TempDir;
 
 namespace {
-
-// Records what would go to disk; paths listed in `failing` refuse the write.
-class MemorySink final : public DataFileSink {
-public:
-    std::optional<std::string> append(const std::string& path, std::string_view bytes) override {
-        if (failing.count(path)) return "ファイルに書き込めません: '" + path + "' (No space left on device)";
-        files[path] += bytes;
-        return std::nullopt;
-    }
-    std::map<std::string, std::string> files;
-    std::set<std::string> failing;
-};
 
 // A set of three channels: small enough to state every byte.
 struct SmallSet : ::testing::Test {
@@ -77,7 +66,7 @@ TEST(FileSetNames, TimestampNameDateTimeTextAndFolderJoin) {
 }
 
 TEST_F(SmallSet, FilesAreByteExactCp932WithCrLfAndTheirSeparators) {
-    MemorySink sink;
+    MemorySink sink{MemorySink::Mode::Recording};
     FileSetWriter writer(sink, "d/", fileSetName(when));
     EXPECT_TRUE(writer.writeHeaders(header(), axis).empty());
     EXPECT_TRUE(writer.appendMeasurement(lead(), spectra()).empty());
@@ -106,7 +95,7 @@ TEST_F(SmallSet, FilesAreByteExactCp932WithCrLfAndTheirSeparators) {
 }
 
 TEST_F(SmallSet, SecondDerivativeInTheResultHeaderAndAppendingContinuesAFile) {
-    MemorySink sink;
+    MemorySink sink{MemorySink::Mode::Recording};
     FileSetWriter writer(sink, "d", "X.csv");
     auto h = header();
     h.firstDerivative = false;
@@ -118,7 +107,7 @@ TEST_F(SmallSet, SecondDerivativeInTheResultHeaderAndAppendingContinuesAFile) {
 }
 
 TEST_F(SmallSet, ACommaOrLineBreakInCell2CannotShiftTheCells) {
-    MemorySink sink;
+    MemorySink sink{MemorySink::Mode::Recording};
     FileSetWriter writer(sink, "", "X.csv");
     auto l = lead();
     l.cell2 = "AB,12\r\n3";
@@ -130,7 +119,7 @@ TEST_F(SmallSet, ACommaOrLineBreakInCell2CannotShiftTheCells) {
 }
 
 TEST_F(SmallSet, AFailedFileIsReportedAndTheOthersAreStillWritten) {
-    MemorySink sink;
+    MemorySink sink{MemorySink::Mode::Recording};
     FileSetWriter writer(sink, "d", "X.csv");
     sink.failing = {joinFolder("d", "AX.csv"), joinFolder("d", "CX.csv")};
     const auto headerFailures = writer.writeHeaders(header(), axis);
@@ -176,7 +165,7 @@ TEST_F(SmallSet, FilesOfASetWhoseFolderWasMadeAgainBeginWithTheirHeaders) {
 }
 
 TEST_F(SmallSet, WithoutACp932TableNoFileIsWrittenAndEveryWriteSaysWhy) {
-    MemorySink sink;
+    MemorySink sink{MemorySink::Mode::Recording};
     FileSetWriter writer(sink, "d", "X.csv");
     overrideCp932AvailableForTesting(false);
     const auto headerFailures = writer.writeHeaders(header(), axis);

@@ -1,37 +1,21 @@
 #include <gtest/gtest.h>
 
 #include <map>
-#include <set>
 
 #include "base/TextEncoding.h"
 #include "files/FileSetSession.h"
+#include "support/MemorySink.h"
 
 using namespace Lumedra;
+using Lumedra::test::MemorySink;
 
 namespace {
-
-// Keeps the files in memory, takes rows back as the disk does; paths in
-// `failing` refuse the write.
-class MemorySink final : public DataFileSink {
-public:
-    std::optional<std::string> append(const std::string& path, std::string_view bytes) override {
-        if (failing.count(path)) return "ファイルに書き込めません: '" + path + "' (No space left on device)";
-        files[path] += bytes;
-        return std::nullopt;
-    }
-    void takeBack(const std::string& path, std::size_t bytes) override {
-        files[path].resize(files[path].size() - bytes);
-    }
-    bool exists(const std::string& path) const override { return files.count(path) > 0; }
-    std::map<std::string, std::string> files;
-    std::set<std::string> failing;
-};
 
 const LocalDateTime kWhen{2013, 5, 21, 9, 5, 7};
 const std::string kName = "20130521090507.csv";
 
 struct Session : ::testing::Test {
-    MemorySink sink;
+    MemorySink sink{MemorySink::Mode::LikeDisk};
     FileSetPlace place{sink, "data"};
     FileSetSession session;
     const std::array<double, 2> axis{600, 601};

@@ -23,3 +23,9 @@ TEST(SerialLine, WritesSevenBitText) {
     EXPECT_EQ(toSerialAscii("a\xC3\xA9z"), "a?z");
     EXPECT_EQ(toSerialAscii("\x80"), "?");
 }
+
+TEST(SerialLine, BrokenUtf8GivesOneMarkPerRunOfBytesOutsideAscii) {
+    EXPECT_EQ(toSerialAscii("a\xE3\x81z"), "a?z");       // a character cut off
+    EXPECT_EQ(toSerialAscii("a\xC3\xA9\xA9z"), "a?z");   // a stray byte after a character
+    EXPECT_EQ(toSerialAscii("a\x80\xFF\x80z"), "a??z");  // a stray byte after ASCII, a byte of no lead
+}

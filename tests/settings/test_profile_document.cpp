@@ -69,6 +69,16 @@ TEST(ProfileRead, ValuesAreCutTo1023Characters) {
     EXPECT_EQ(doc.find("S", "A")->size(), 2000u);
 }
 
+TEST(ProfileRead, StrayContinuationBytesCountWithTheCharacterBeforeThem) {
+    EXPECT_EQ(cutToCharacters("a\x80\x80"
+                              "bc",
+                              2),
+              "a\x80\x80"
+              "b");
+    EXPECT_EQ(cutToCharacters("\x80\x80x", 1), "\x80\x80");
+    EXPECT_EQ(cutToCharacters("\xE3\x81x", 1), "\xE3\x81");  // a cut-off character is still one
+}
+
 TEST(ProfileRead, AnyBytesParseAndSerializeUnchanged) {
     std::mt19937 rng(7);
     std::uniform_int_distribution<int> byte(0, 255);
