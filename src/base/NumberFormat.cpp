@@ -1,5 +1,6 @@
 #include "base/NumberFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
@@ -182,14 +183,14 @@ std::optional<T> parseInteger(std::string_view text) {
 
 }  // namespace
 
-void appendGeneral(std::string& out, double value) {
+char* writeGeneral(char* p, double value) {
     if (!std::isfinite(value)) {
-        out += nonFinite(value);
-        return;
+        const std::string text = nonFinite(value);
+        return std::copy(text.begin(), text.end(), p);
     }
     if (value == 0) {
-        out += '0';
-        return;
+        *p = '0';
+        return p + 1;
     }
     const Decimal15 d = toDecimal15(value);
     std::uint64_t digits = d.significand;
@@ -199,8 +200,6 @@ void appendGeneral(std::string& out, double value) {
         --count;
     }
     // At most: sign, "0.", four zeros, 15 digits; or sign, 15 digits, point, "E+308".
-    char buf[32];
-    char* p = buf;
     if (d.negative) *p++ = '-';
     if (d.exponent <= -5 || d.exponent >= 15) {
         writeDigits(p + count + 1, digits, count - 1);
@@ -215,7 +214,7 @@ void appendGeneral(std::string& out, double value) {
         *p++ = d.exponent < 0 ? '-' : '+';
         const int e = std::abs(d.exponent);
         if (e < 10) *p++ = '0';
-        p = std::to_chars(p, buf + sizeof buf, e).ptr;
+        p = std::to_chars(p, p + 3, e).ptr;
     } else if (d.exponent < 0) {
         *p++ = '0';
         *p++ = '.';
@@ -238,7 +237,12 @@ void appendGeneral(std::string& out, double value) {
             p += fraction;
         }
     }
-    out.append(buf, static_cast<std::size_t>(p - buf));
+    return p;
+}
+
+void appendGeneral(std::string& out, double value) {
+    char buf[kGeneralMaxChars];
+    out.append(buf, static_cast<std::size_t>(writeGeneral(buf, value) - buf));
 }
 
 std::string formatGeneral(double value) {

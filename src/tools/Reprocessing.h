@@ -113,9 +113,11 @@ public:
     bool finish() const { return !writeFailed_; }
 
 private:
-    struct Worker;  // one thread's rows, arrays and text
-    void runBlock(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
-                  std::vector<Worker>& workers) const;
+    struct Worker;   // one thread's rows, arrays and text
+    struct FileRun;  // what the threads working on one file share
+    // Takes chunks of rows until none is left, writing each in its turn.
+    void work(FileRun& run, Worker& worker);
+    void writeChunk(FileRun& run, const Worker& worker, int to);
     void evaluateRows(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
                       Worker& worker) const;
     void writeHeaders();
