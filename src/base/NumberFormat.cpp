@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <type_traits>
@@ -111,24 +112,21 @@ constexpr std::array<char, 200> kDigitPairs = [] {
     return pairs;
 }();
 
-constexpr std::array<std::uint64_t, 16> kPowersOf10 = [] {
-    std::array<std::uint64_t, 16> p{};
-    p[0] = 1;
-    for (std::size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
-    return p;
-}();
+inline void writePair(char* at, std::uint32_t pair) { std::memcpy(at, kDigitPairs.data() + 2 * pair, 2); }
 
-inline std::uint64_t pow10(int n) { return kPowersOf10[static_cast<std::size_t>(n)]; }
+// n < 10^8 as eight digits, leading zeros included.
+inline void writeEight(char* at, std::uint32_t n) {
+    const std::uint32_t high = n / 10000, low = n % 10000;
+    writePair(at, high / 100);
+    writePair(at + 2, high % 100);
+    writePair(at + 4, low / 100);
+    writePair(at + 6, low % 100);
+}
 
-// The `count` lowest decimal digits of n, written to end[-count .. -1].
-inline void writeDigits(char* end, std::uint64_t n, int count) {
-    for (; count >= 2; count -= 2, n /= 100) {
-        end -= 2;
-        const auto pair = static_cast<std::size_t>(n % 100) * 2;
-        end[0] = kDigitPairs[pair];
-        end[1] = kDigitPairs[pair + 1];
-    }
-    if (count == 1) end[-1] = static_cast<char>('0' + n % 10);
+// The significand's 15 digits at digits[1 .. 15]; digits[0] is a spare '0'.
+inline void writeSignificand(char* digits, std::uint64_t significand) {
+    writeEight(digits, static_cast<std::uint32_t>(significand / 100000000));
+    writeEight(digits + 8, static_cast<std::uint32_t>(significand % 100000000));
 }
 
 std::string nonFinite(double value) {
@@ -193,17 +191,19 @@ char* writeGeneral(char* p, double value) {
         return p + 1;
     }
     const Decimal15 d = toDecimal15(value);
-    std::uint64_t digits = d.significand;
+    char block[32] = {};  // the digits, then room for copying any of them as 16 bytes
+    writeSignificand(block, d.significand);
+    const char* const digits = block + 1;
     int count = 15;  // significant digits without trailing zeros
-    while (count > 1 && digits % 10 == 0) {
-        digits /= 10;
-        --count;
-    }
-    // At most: sign, "0.", four zeros, 15 digits; or sign, 15 digits, point, "E+308".
+    while (count > 1 && digits[count - 1] == '0') --count;
+    // Digits are copied as whole blocks of 16 bytes (the room kGeneralRoom
+    // leaves for it), then the end is set after the ones that count. The
+    // form itself is at most: sign, "0.", four zeros, 15 digits; or sign, 15
+    // digits, point, "E+308".
     if (d.negative) *p++ = '-';
     if (d.exponent <= -5 || d.exponent >= 15) {
-        writeDigits(p + count + 1, digits, count - 1);
-        *p = static_cast<char>('0' + digits / pow10(count - 1));
+        std::memcpy(p + 1, digits, 16);
+        p[0] = digits[0];
         if (count > 1) {
             p[1] = '.';
             p += count + 1;
@@ -216,32 +216,28 @@ char* writeGeneral(char* p, double value) {
         if (e < 10) *p++ = '0';
         p = std::to_chars(p, p + 3, e).ptr;
     } else if (d.exponent < 0) {
-        *p++ = '0';
-        *p++ = '.';
-        for (int i = 1; i < -d.exponent; ++i) *p++ = '0';
-        writeDigits(p + count, digits, count);
+        std::memcpy(p, "0.0000", 6);  // "0." and up to four zeros, as the exponent asks
+        p += 1 - d.exponent;
+        std::memcpy(p, digits, 16);
         p += count;
     } else {
         const int intDigits = d.exponent + 1;
+        std::memcpy(p, digits, 16);
         if (count <= intDigits) {
-            writeDigits(p + count, digits, count);
             p += count;
             for (int i = count; i < intDigits; ++i) *p++ = '0';
         } else {
-            const int fraction = count - intDigits;
-            const std::uint64_t scale = pow10(fraction);
-            writeDigits(p + intDigits, digits / scale, intDigits);
             p += intDigits;
             *p++ = '.';
-            writeDigits(p + fraction, digits % scale, fraction);
-            p += fraction;
+            std::memcpy(p, digits + intDigits, 16);
+            p += count - intDigits;
         }
     }
     return p;
 }
 
 void appendGeneral(std::string& out, double value) {
-    char buf[kGeneralMaxChars];
+    char buf[kGeneralRoom];
     out.append(buf, static_cast<std::size_t>(writeGeneral(buf, value) - buf));
 }
 
@@ -259,8 +255,9 @@ std::string formatFixed(double value, int decimals) {
     bool negative = false;
     if (value != 0) {
         const Decimal15 d = toDecimal15(value);
-        char digits[15];
-        writeDigits(digits + 15, d.significand, 15);
+        char block[16];
+        writeSignificand(block, d.significand);
+        const char* const digits = block + 1;
         negative = d.negative;
         int keep = d.exponent + decimals + 1;  // digits at or above 10^-decimals
         if (keep >= 15) {

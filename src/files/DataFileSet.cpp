@@ -81,7 +81,7 @@ void appendValues(std::string& out, std::span<const int> values) {
 }
 
 void appendValues(std::string& out, std::span<const double> values) {
-    appendValues(out, values, kGeneralMaxChars, writeGeneral);
+    appendValues(out, values, kGeneralRoom, writeGeneral);
 }
 
 }  // namespace

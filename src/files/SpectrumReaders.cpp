@@ -23,6 +23,25 @@ bool looksLikeWholeNumber(std::string_view cell) {
            std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The common cell, one to nine digits and nothing else, is read as it is
+// scanned; everything else goes through the full integer syntax.
+constexpr std::size_t kPlainDigits = 9;
+
+// The end of the cell at `pos` when it is such a plain count, else 0.
+std::size_t plainCountEnd(std::string_view line, std::size_t pos) {
+    std::size_t at = pos;
+    const std::size_t limit = std::min(line.size(), pos + kPlainDigits);
+    while (at < limit && line[at] >= '0' && line[at] <= '9') ++at;
+    if (at == pos || (at < line.size() && line[at] != ',')) return 0;
+    return at;
+}
+
+int plainCount(std::string_view digits) {
+    int value = 0;
+    for (char c : digits) value = value * 10 + (c - '0');
+    return value;
+}
+
 ReadOutcome failed(std::string message) { return {ReadStatus::Failed, std::move(message)}; }
 
 std::optional<ReadOutcome> checkChannels(int channels, std::size_t capacity) {
@@ -56,6 +75,11 @@ ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, 
         if (pos > line.size()) {
             return failed(where(file, lineIndex) + ": セルが足りません (" + std::to_string(cell) + " 個, " +
                           std::to_string(needed) + " 個必要)");
+        }
+        if (const std::size_t end = plainCountEnd(line, pos); end != 0) {
+            values[static_cast<std::size_t>(ch)] = plainCount(line.substr(pos, end - pos));
+            pos = end + 1;
+            continue;
         }
         const std::size_t comma = line.find(',', pos);
         const std::size_t end = comma == std::string_view::npos ? line.size() : comma;

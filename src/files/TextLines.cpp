@@ -32,11 +32,11 @@ int TextLines::fileLineNumber(std::size_t i) const {
 
 std::vector<std::string_view> splitNonEmptyLineViews(std::string_view text) {
     std::vector<std::string_view> lines;
-    std::size_t start = 0;
-    while (start < text.size()) {
-        const std::size_t end = text.find_first_of("\r\n", start);
-        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
-        if (stop > start) lines.push_back(text.substr(start, stop - start));
+    const char* const end = text.data() + text.size();
+    for (const char* start = text.data(); start < end;) {
+        const char* stop = start;
+        while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+        if (stop > start) lines.emplace_back(start, static_cast<std::size_t>(stop - start));
         start = stop + 1;
     }
     return lines;

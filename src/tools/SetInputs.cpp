@@ -1,6 +1,9 @@
 #include "tools/SetInputs.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 
 #include "base/NumberFormat.h"
@@ -10,8 +13,19 @@
 namespace Lumedra {
 namespace {
 
+// Counted eight bytes at a time: every row of a file is counted, and a row
+// is thousands of cells.
 std::size_t cellCount(std::string_view line) {
-    return static_cast<std::size_t>(std::ranges::count(line, ',')) + 1;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kCommas = kOnes * ',', kLow7 = kOnes * 0x7F;
+    std::size_t commas = 0, at = 0;
+    for (std::uint64_t block; at + 8 <= line.size(); at += 8) {
+        std::memcpy(&block, line.data() + at, 8);
+        const std::uint64_t x = block ^ kCommas;  // a comma becomes a zero byte
+        const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & (kOnes << 7);
+        commas += static_cast<std::size_t>(std::popcount(zero));
+    }
+    commas += static_cast<std::size_t>(std::ranges::count(line.substr(at), ','));
+    return commas + 1;
 }
 
 }  // namespace
