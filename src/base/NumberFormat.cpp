@@ -123,10 +123,10 @@ inline void writeEight(char* at, std::uint32_t n) {
     writePair(at + 6, low % 100);
 }
 
-// The significand's 15 digits at digits[1 .. 15]; digits[0] is a spare '0'.
-inline void writeSignificand(char* digits, std::uint64_t significand) {
-    writeEight(digits, static_cast<std::uint32_t>(significand / 100000000));
-    writeEight(digits + 8, static_cast<std::uint32_t>(significand % 100000000));
+// The significand as sixteen digits at at[0 .. 15]: a spare '0', then its 15.
+inline void writeSixteen(char* at, std::uint64_t significand) {
+    writeEight(at, static_cast<std::uint32_t>(significand / 100000000));
+    writeEight(at + 8, static_cast<std::uint32_t>(significand % 100000000));
 }
 
 std::string nonFinite(double value) {
@@ -191,46 +191,41 @@ char* writeGeneral(char* p, double value) {
         return p + 1;
     }
     const Decimal15 d = toDecimal15(value);
-    char block[32] = {};  // the digits, then room for copying any of them as 16 bytes
-    writeSignificand(block, d.significand);
-    const char* const digits = block + 1;
+    std::uint64_t rest = d.significand;
     int count = 15;  // significant digits without trailing zeros
-    while (count > 1 && digits[count - 1] == '0') --count;
-    // Digits are copied as whole blocks of 16 bytes (the room kGeneralRoom
-    // leaves for it), then the end is set after the ones that count. The
-    // form itself is at most: sign, "0.", four zeros, 15 digits; or sign, 15
-    // digits, point, "E+308".
+    while (count > 1 && rest % 10 == 0) {
+        rest /= 10;
+        --count;
+    }
+    // The sixteen digits are written where they end up, and the few
+    // characters around them put in place after: the form is at most sign,
+    // "0.", four zeros, 15 digits; or sign, 15 digits, point, "E+308".
     if (d.negative) *p++ = '-';
     if (d.exponent <= -5 || d.exponent >= 15) {
-        std::memcpy(p + 1, digits, 16);
-        p[0] = digits[0];
-        if (count > 1) {
-            p[1] = '.';
-            p += count + 1;
-        } else {
-            ++p;
-        }
+        writeSixteen(p, d.significand);
+        p[0] = p[1];
+        p[1] = '.';
+        p += count > 1 ? count + 1 : 1;
         *p++ = 'E';
         *p++ = d.exponent < 0 ? '-' : '+';
         const int e = std::abs(d.exponent);
         if (e < 10) *p++ = '0';
         p = std::to_chars(p, p + 3, e).ptr;
     } else if (d.exponent < 0) {
-        std::memcpy(p, "0.0000", 6);  // "0." and up to four zeros, as the exponent asks
-        p += 1 - d.exponent;
-        std::memcpy(p, digits, 16);
-        p += count;
+        const int zeros = -d.exponent - 1;  // up to four after the point
+        std::memcpy(p, "0.000000", 8);
+        writeSixteen(p + 1 + zeros, d.significand);  // its spare '0' on the point or a zero
+        p[1] = '.';
+        p += 2 + zeros + count;
     } else {
         const int intDigits = d.exponent + 1;
-        std::memcpy(p, digits, 16);
-        if (count <= intDigits) {
-            p += count;
-            for (int i = count; i < intDigits; ++i) *p++ = '0';
+        writeSixteen(p, d.significand);
+        for (int i = 0; i < intDigits; ++i) p[i] = p[i + 1];  // trailing zeros included
+        if (count > intDigits) {
+            p[intDigits] = '.';  // the fraction's digits already follow it
+            p += count + 1;
         } else {
             p += intDigits;
-            *p++ = '.';
-            std::memcpy(p, digits + intDigits, 16);
-            p += count - intDigits;
         }
     }
     return p;
@@ -256,7 +251,7 @@ std::string formatFixed(double value, int decimals) {
     if (value != 0) {
         const Decimal15 d = toDecimal15(value);
         char block[16];
-        writeSignificand(block, d.significand);
+        writeSixteen(block, d.significand);
         const char* const digits = block + 1;
         negative = d.negative;
         int keep = d.exponent + decimals + 1;  // digits at or above 10^-decimals

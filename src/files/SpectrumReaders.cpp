@@ -27,19 +27,20 @@ bool looksLikeWholeNumber(std::string_view cell) {
 // scanned; everything else goes through the full integer syntax.
 constexpr std::size_t kPlainDigits = 9;
 
-// The end of the cell at `pos` when it is such a plain count, else 0.
-std::size_t plainCountEnd(std::string_view line, std::size_t pos) {
-    std::size_t at = pos;
-    const std::size_t limit = std::min(line.size(), pos + kPlainDigits);
-    while (at < limit && line[at] >= '0' && line[at] <= '9') ++at;
-    if (at == pos || (at < line.size() && line[at] != ',')) return 0;
-    return at;
-}
-
-int plainCount(std::string_view digits) {
+struct PlainCount {
+    std::size_t end = 0;  // where the cell ends; 0 when it is no plain count
     int value = 0;
-    for (char c : digits) value = value * 10 + (c - '0');
-    return value;
+};
+
+PlainCount plainCountAt(std::string_view line, std::size_t pos) {
+    const std::size_t limit = std::min(line.size(), pos + kPlainDigits);
+    PlainCount count;
+    std::size_t at = pos;
+    for (; at < limit && line[at] >= '0' && line[at] <= '9'; ++at)
+        count.value = count.value * 10 + (line[at] - '0');
+    if (at == pos || (at < line.size() && line[at] != ',')) return {};
+    count.end = at;
+    return count;
 }
 
 ReadOutcome failed(std::string message) { return {ReadStatus::Failed, std::move(message)}; }
@@ -76,9 +77,9 @@ ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, 
             return failed(where(file, lineIndex) + ": セルが足りません (" + std::to_string(cell) + " 個, " +
                           std::to_string(needed) + " 個必要)");
         }
-        if (const std::size_t end = plainCountEnd(line, pos); end != 0) {
-            values[static_cast<std::size_t>(ch)] = plainCount(line.substr(pos, end - pos));
-            pos = end + 1;
+        if (const PlainCount plain = plainCountAt(line, pos); plain.end != 0) {
+            values[static_cast<std::size_t>(ch)] = plain.value;
+            pos = plain.end + 1;
             continue;
         }
         const std::size_t comma = line.find(',', pos);
