@@ -399,16 +399,12 @@ FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progr
     FileReport report;
     report.path = path;
     SavedDataFile file;
-    if (auto error = file.open(path)) {
-        report.message = *error;
+    if (auto problem = openSetFile(path, settings_.channels, setAxis_, file)) {
+        report.opened = report.refused = problem->refused;
+        report.message = problem->message;
         return report;
     }
     report.opened = true;
-    if (auto why = setRefusal(file, settings_.channels, setAxis_)) {
-        report.refused = true;
-        report.message = *why;
-        return report;
-    }
     const int n = settings_.channels;
     std::array<double, kSpectrumSlots> axis{};
     const WavelengthRange range = rebuildAxis(file.axis(), n, axis);

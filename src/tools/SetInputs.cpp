@@ -28,6 +28,21 @@ std::size_t cellCount(std::string_view line) {
     return commas + 1;
 }
 
+// Why a file that was read cannot join the set.
+std::optional<std::string> setRefusal(const SavedDataFile& file, int channels,
+                                      const std::optional<SavedAxis>& setAxis) {
+    const std::string where = "'" + file.text().path + "': ";
+    const std::size_t held = cellCount(file.text().lines[1]) - kLeadingCells;
+    if (held != static_cast<std::size_t>(channels))
+        return where + "its wavelength line holds " + std::to_string(held) +
+               " channels, settings number 026 says " + std::to_string(channels);
+    if (setAxis && (setAxis->lower != file.axis().lower || setAxis->unit != file.axis().unit))
+        return where + "its axis (" + formatGeneral(file.axis().lower) + " nm, " +
+               formatGeneral(file.axis().unit) + " nm per channel) differs from the set's (" +
+               formatGeneral(setAxis->lower) + " nm, " + formatGeneral(setAxis->unit) + " nm per channel)";
+    return std::nullopt;
+}
+
 }  // namespace
 
 ReferencePair loadReferencePair(const std::string& white, const std::string& dark, int channels,
@@ -48,17 +63,10 @@ ReferencePair loadReferencePair(const std::string& white, const std::string& dar
     return pair;
 }
 
-std::optional<std::string> setRefusal(const SavedDataFile& file, int channels,
-                                      const std::optional<SavedAxis>& setAxis) {
-    const std::string where = "'" + file.text().path + "': ";
-    const std::size_t held = cellCount(file.text().lines[1]) - kLeadingCells;
-    if (held != static_cast<std::size_t>(channels))
-        return where + "its wavelength line holds " + std::to_string(held) +
-               " channels, settings number 026 says " + std::to_string(channels);
-    if (setAxis && (setAxis->lower != file.axis().lower || setAxis->unit != file.axis().unit))
-        return where + "its axis (" + formatGeneral(file.axis().lower) + " nm, " +
-               formatGeneral(file.axis().unit) + " nm per channel) differs from the set's (" +
-               formatGeneral(setAxis->lower) + " nm, " + formatGeneral(setAxis->unit) + " nm per channel)";
+std::optional<SetFileProblem> openSetFile(const std::string& path, int channels,
+                                          const std::optional<SavedAxis>& setAxis, SavedDataFile& file) {
+    if (auto error = file.open(path)) return SetFileProblem{*error, false};
+    if (auto why = setRefusal(file, channels, setAxis)) return SetFileProblem{*why, true};
     return std::nullopt;
 }
 
