@@ -7,12 +7,9 @@
 #include <string_view>
 #include <utility>
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
+#include "base/WindowsApi.h"
+
+#ifndef _WIN32
 #include <iconv.h>
 
 #include <cerrno>
