@@ -1,6 +1,7 @@
 #include "files/TextLines.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <stdexcept>
 
@@ -31,11 +32,16 @@ int TextLines::fileLineNumber(std::size_t i) const {
 }
 
 std::vector<std::string_view> splitNonEmptyLineViews(std::string_view text) {
+    // The next LF, then a CR before it: two fast searches rather than a
+    // test of both at every byte of lines of thousands of cells.
+    const auto find = [](const char* from, const char* to, char c) {
+        const void* at = std::memchr(from, c, static_cast<std::size_t>(to - from));
+        return at ? static_cast<const char*>(at) : to;
+    };
     std::vector<std::string_view> lines;
     const char* const end = text.data() + text.size();
     for (const char* start = text.data(); start < end;) {
-        const char* stop = start;
-        while (stop < end && *stop != '\n' && *stop != '\r') ++stop;
+        const char* const stop = find(start, find(start, end, '\n'), '\r');
         if (stop > start) lines.emplace_back(start, static_cast<std::size_t>(stop - start));
         start = stop + 1;
     }
