@@ -138,3 +138,26 @@ TEST(WavelengthAxis, NeedsChannelCountLinesAndStopsAtTheFirstBadOne) {
     EXPECT_NE(outcome.message.find("'abc'"), std::string::npos);
     EXPECT_EQ(axis, (std::array<double, 4>{900, 0, 0, 9}));
 }
+
+TEST(TextLines, CutAtEveryLineEndWithEmptyLinesDroppedAndCountedForMessages) {
+    const struct {
+        std::string text;
+        std::vector<std::string_view> lines;
+        std::vector<int> fileLines;
+    } cases[] = {
+        {"", {}, {}},
+        {"a", {"a"}, {1}},
+        {"a,1\r\nb,2\r\n", {"a,1", "b,2"}, {1, 2}},
+        {"a\rb\nc", {"a", "b", "c"}, {1, 2, 3}},
+        {"\r\n\n\ra\r\r\nb", {"a", "b"}, {4, 6}},
+        {"a\n\r", {"a"}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        TextLines file;
+        file.assign("t.csv", c.text);
+        EXPECT_EQ(file.lines, c.lines);
+        for (std::size_t i = 0; i < c.fileLines.size(); ++i)
+            EXPECT_EQ(file.fileLineNumber(i), c.fileLines[i]);
+    }
+}
