@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <filesystem>
+#include <limits>
 #include <mutex>
 #include <ostream>
 #include <system_error>
@@ -313,8 +314,9 @@ void Reprocessor::evaluateRows(const SavedDataFile& file, int from, int to, cons
 }
 
 // What the threads working on one file share. Chunks of rows are taken in
-// file order and written in that order: the thread whose chunk is next
-// writes it while the others go on evaluating theirs.
+// file order, and each data file takes them in that order: the thread whose
+// chunk is next for a file writes it there while the others evaluate theirs
+// or write theirs to another file.
 struct Reprocessor::FileRun {
     FileRun(const SavedDataFile& file, const WavelengthRange& range, FileReport& report,
             ProgressLine* progress, int filesDone, std::uintmax_t bytesBefore)
@@ -337,8 +339,9 @@ struct Reprocessor::FileRun {
     std::atomic<int> nextChunk{0};
     std::mutex mutex;
     std::condition_variable turnPassed;
-    int turn = 0;          // the chunk written next
-    bool stopped = false;  // a chunk ended at a row that cannot be taken: none after it is written
+    std::array<int, kAllDataFiles.size()> turns{};  // per data file, the chunk written there next
+    // The chunk that ended at a row that cannot be taken: none after it is written.
+    int stoppedAt = std::numeric_limits<int>::max();
 };
 
 void Reprocessor::work(FileRun& run, Worker& w) {
@@ -348,28 +351,36 @@ void Reprocessor::work(FileRun& run, Worker& w) {
         if (from >= run.lines) return;
         {
             const std::lock_guard lock(run.mutex);
-            if (run.stopped) return;
+            if (chunk > run.stoppedAt) return;
         }
         const int to = std::min(run.lines, from + kRowsPerChunk);
         evaluateRows(run.file, from, to, run.range, w);
-        {
-            std::unique_lock lock(run.mutex);
-            run.turnPassed.wait(lock, [&run, chunk] { return run.turn == chunk || run.stopped; });
-            if (run.stopped) return;
+        for (DataFile out : kAllDataFiles) {
+            const std::size_t k = indexOf(out);
+            {
+                std::unique_lock lock(run.mutex);
+                run.turnPassed.wait(
+                    lock, [&run, chunk, k] { return run.turns[k] == chunk || chunk > run.stoppedAt; });
+                if (chunk > run.stoppedAt) return;
+                if (out == kAllDataFiles.front()) takeOutcome(run, w, chunk, to);
+            }
+            // Only the thread whose turn it is at this file gets here.
+            const auto error = sink_.append(writer_.path(out), w.text[k]);
+            {
+                const std::lock_guard lock(run.mutex);
+                if (error) {
+                    writeFailed_ = true;
+                    reportOnce(*error);
+                }
+                ++run.turns[k];
+            }
+            run.turnPassed.notify_all();
         }
-        // Only the thread whose turn it is gets here.
-        writeChunk(run, w, to);
-        {
-            const std::lock_guard lock(run.mutex);
-            run.stopped = w.stop.has_value();
-            ++run.turn;
-        }
-        run.turnPassed.notify_all();
         if (w.stop) return;
     }
 }
 
-void Reprocessor::writeChunk(FileRun& run, const Worker& w, int to) {
+void Reprocessor::takeOutcome(FileRun& run, const Worker& w, int chunk, int to) {
     FileReport& report = run.report;
     for (const auto& [row, reason] : w.unevaluated) {
         auto& u = report.unevaluated;
@@ -379,14 +390,10 @@ void Reprocessor::writeChunk(FileRun& run, const Worker& w, int to) {
             u.push_back({row + 1, row + 1, reason});
     }
     report.rows += w.rows;
-    if (w.stop) report.message = *w.stop;
-    for (DataFile out : kAllDataFiles) {
-        if (auto error = sink_.append(writer_.path(out), w.text[indexOf(out)])) {
-            writeFailed_ = true;
-            reportOnce(*error);
-        }
-    }
-    if (run.progress && !w.stop) {
+    if (w.stop) {
+        report.message = *w.stop;
+        run.stoppedAt = chunk;
+    } else if (run.progress) {
         const auto fileBytes = static_cast<std::uintmax_t>(run.file.text().text.size());
         run.progress->update(run.filesDone, counter_ + report.rows,
                              run.bytesBefore + fileBytes * static_cast<std::uintmax_t>(to) /
