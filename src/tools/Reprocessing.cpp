@@ -407,7 +407,7 @@ FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progr
     report.path = path;
     SavedDataFile file;
     if (auto problem = openSetFile(path, settings_.channels, setAxis_, file)) {
-        report.opened = report.refused = problem->refused;
+        report.opened = report.refused = problem->refused;  // a refused file was read
         report.message = problem->message;
         return report;
     }
