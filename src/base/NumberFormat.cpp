@@ -1,10 +1,12 @@
 #include "base/NumberFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <system_error>
 #include <type_traits>
@@ -14,12 +16,14 @@ namespace Lumedra {
 namespace {
 
 // A finite non-zero value taken to 15 significant decimal digits:
-// |value| = d0.d1...d14 x 10^exponent, digits as ASCII.
+// |value| = significand x 10^(exponent-14), 10^14 <= significand < 10^15.
 struct Decimal15 {
-    bool negative = false;
-    char digits[15] = {};
+    std::uint64_t significand = 0;
     int exponent = 0;
+    bool negative = false;
 };
+
+constexpr std::uint64_t kLow15 = 100000000000000ULL, kHigh15 = 10 * kLow15;  // 10^14, 10^15
 
 // Exact: the decimal value of the double correctly rounded to 15 digits.
 Decimal15 roundedExactly(double value) {
@@ -31,9 +35,8 @@ Decimal15 roundedExactly(double value) {
         d.negative = true;
         ++p;
     }
-    int n = 0;
     for (; p < res.ptr && *p != 'e'; ++p)
-        if (*p != '.') d.digits[n++] = *p;
+        if (*p != '.') d.significand = d.significand * 10 + static_cast<std::uint64_t>(*p - '0');
     ++p;  // 'e'
     if (*p == '+') ++p;
     std::from_chars(p, res.ptr, d.exponent);
@@ -53,60 +56,77 @@ constexpr std::array<std::uint64_t, 28> kPowersOf5 = [] {
 // 2^(k+e) is an exact 128-bit product, shifted and rounded to the nearest
 // whole number. An exact tie is left to the general rounding. False when not
 // taken.
-bool roundedByIntegers(double value, Decimal15& d) {
-    constexpr std::uint64_t kLow = 100000000000000ULL, kHigh = 10 * kLow;  // 10^14, 10^15
+inline bool roundedByIntegers(double value, Decimal15& d) {
     const auto bits = std::bit_cast<std::uint64_t>(value);
     const int biased = static_cast<int>(bits >> 52 & 0x7ff);
     if (biased == 0 || biased == 0x7ff) return false;  // subnormal, infinite or not a number
     const std::uint64_t m = (bits & ((std::uint64_t{1} << 52) - 1)) | std::uint64_t{1} << 52;
     const int e = biased - 1075;  // |value| = m x 2^e
-    // 2^(e+52) <= |value| < 2^(e+53): the decimal exponent is about (e+52) log10(2).
-    int exponent = static_cast<int>(std::floor((e + 52) * 0.30102999566398120));
-    for (int attempt = 0; attempt < 3; ++attempt) {
+    // 2^(e+52) <= |value| < 2^(e+53): the decimal exponent is floor((e+52)
+    // log10 2), taken in whole numbers, or one more.
+    int exponent = (e + 52) * 78913 >> 18;
+    for (int attempt = 0; attempt < 2; ++attempt, ++exponent) {
         const int k = 14 - exponent;  // |value| x 10^k lies in [10^14, 10^15)
         if (k < 0 || k >= static_cast<int>(kPowersOf5.size())) return false;
         const unsigned __int128 n =
             static_cast<unsigned __int128>(m) * kPowersOf5[static_cast<std::size_t>(k)];
         const int shift = k + e;
-        unsigned __int128 whole = 0, rest = 0, half = 0;
         if (shift >= 0) {
             if (shift > 60) return false;
-            whole = n << shift;
-        } else {
-            if (-shift >= 127) return false;
-            whole = n >> -shift;
-            rest = n & ((static_cast<unsigned __int128>(1) << -shift) - 1);
-            half = static_cast<unsigned __int128>(1) << (-shift - 1);
+            const unsigned __int128 whole = n << shift;
+            if (whole >= kHigh15) continue;
+            d = {static_cast<std::uint64_t>(whole), exponent, value < 0};
+            return true;
         }
-        if (whole < kLow) {
-            --exponent;
-            continue;
-        }
-        if (whole >= kHigh) {
-            ++exponent;
-            continue;
-        }
-        if (shift < 0 && rest == half) return false;
-        if (shift < 0 && rest > half) ++whole;
-        if (whole == kHigh) {
-            whole = kLow;
+        if (-shift >= 127) return false;
+        std::uint64_t whole = static_cast<std::uint64_t>(n >> -shift);
+        if (whole >= kHigh15) continue;
+        const unsigned __int128 rest = n & ((static_cast<unsigned __int128>(1) << -shift) - 1);
+        const unsigned __int128 half = static_cast<unsigned __int128>(1) << (-shift - 1);
+        if (rest == half) return false;
+        if (rest > half && ++whole == kHigh15) {
+            whole = kLow15;
             ++exponent;
         }
-        std::to_chars(d.digits, d.digits + 15, static_cast<std::uint64_t>(whole));  // exactly 15 digits
-        d.negative = value < 0;
-        d.exponent = exponent;
+        d = {whole, exponent, value < 0};
         return true;
     }
     return false;
 }
 #endif
 
-Decimal15 toDecimal15(double value) {
+inline Decimal15 toDecimal15(double value) {
 #ifdef __SIZEOF_INT128__
     Decimal15 d;
     if (roundedByIntegers(value, d)) return d;
 #endif
     return roundedExactly(value);
+}
+
+constexpr std::array<char, 200> kDigitPairs = [] {
+    std::array<char, 200> pairs{};
+    for (int i = 0; i < 100; ++i) {
+        pairs[static_cast<std::size_t>(2 * i)] = static_cast<char>('0' + i / 10);
+        pairs[static_cast<std::size_t>(2 * i + 1)] = static_cast<char>('0' + i % 10);
+    }
+    return pairs;
+}();
+
+inline void writePair(char* at, std::uint32_t pair) { std::memcpy(at, kDigitPairs.data() + 2 * pair, 2); }
+
+// n < 10^8 as eight digits, leading zeros included.
+inline void writeEight(char* at, std::uint32_t n) {
+    const std::uint32_t high = n / 10000, low = n % 10000;
+    writePair(at, high / 100);
+    writePair(at + 2, high % 100);
+    writePair(at + 4, low / 100);
+    writePair(at + 6, low % 100);
+}
+
+// The significand as sixteen digits at at[0 .. 15]: a spare '0', then its 15.
+inline void writeSixteen(char* at, std::uint64_t significand) {
+    writeEight(at, static_cast<std::uint32_t>(significand / 100000000));
+    writeEight(at + 8, static_cast<std::uint32_t>(significand % 100000000));
 }
 
 std::string nonFinite(double value) {
@@ -161,47 +181,59 @@ std::optional<T> parseInteger(std::string_view text) {
 
 }  // namespace
 
-void appendGeneral(std::string& out, double value) {
+char* writeGeneral(char* p, double value) {
     if (!std::isfinite(value)) {
-        out += nonFinite(value);
-        return;
+        const std::string text = nonFinite(value);
+        return std::copy(text.begin(), text.end(), p);
     }
     if (value == 0) {
-        out += '0';
-        return;
+        *p = '0';
+        return p + 1;
     }
-    Decimal15 d = toDecimal15(value);
+    const Decimal15 d = toDecimal15(value);
+    std::uint64_t rest = d.significand;
     int count = 15;  // significant digits without trailing zeros
-    while (count > 1 && d.digits[count - 1] == '0') --count;
-    // At most: sign, "0.", four zeros, 15 digits; or sign, 15 digits, point, "E+308".
-    char buf[32];
-    char* p = buf;
+    while (count > 1 && rest % 10 == 0) {
+        rest /= 10;
+        --count;
+    }
+    // The sixteen digits are written where they end up, and the few
+    // characters around them put in place after: the form is at most sign,
+    // "0.", four zeros, 15 digits; or sign, 15 digits, point, "E+308".
     if (d.negative) *p++ = '-';
     if (d.exponent <= -5 || d.exponent >= 15) {
-        *p++ = d.digits[0];
-        if (count > 1) {
-            *p++ = '.';
-            for (int i = 1; i < count; ++i) *p++ = d.digits[i];
-        }
+        writeSixteen(p, d.significand);
+        p[0] = p[1];
+        p[1] = '.';
+        p += count > 1 ? count + 1 : 1;
         *p++ = 'E';
         *p++ = d.exponent < 0 ? '-' : '+';
-        int e = std::abs(d.exponent);
+        const int e = std::abs(d.exponent);
         if (e < 10) *p++ = '0';
-        p = std::to_chars(p, buf + sizeof buf, e).ptr;
+        p = std::to_chars(p, p + 3, e).ptr;
     } else if (d.exponent < 0) {
-        *p++ = '0';
-        *p++ = '.';
-        for (int i = 1; i < -d.exponent; ++i) *p++ = '0';
-        for (int i = 0; i < count; ++i) *p++ = d.digits[i];
+        const int zeros = -d.exponent - 1;  // up to four after the point
+        std::memcpy(p, "0.000000", 8);
+        writeSixteen(p + 1 + zeros, d.significand);  // its spare '0' on the point or a zero
+        p[1] = '.';
+        p += 2 + zeros + count;
     } else {
-        int intDigits = d.exponent + 1;
-        for (int i = 0; i < intDigits; ++i) *p++ = i < count ? d.digits[i] : '0';
+        const int intDigits = d.exponent + 1;
+        writeSixteen(p, d.significand);
+        for (int i = 0; i < intDigits; ++i) p[i] = p[i + 1];  // trailing zeros included
         if (count > intDigits) {
-            *p++ = '.';
-            for (int i = intDigits; i < count; ++i) *p++ = d.digits[i];
+            p[intDigits] = '.';  // the fraction's digits already follow it
+            p += count + 1;
+        } else {
+            p += intDigits;
         }
     }
-    out.append(buf, p);
+    return p;
+}
+
+void appendGeneral(std::string& out, double value) {
+    char buf[kGeneralRoom];
+    out.append(buf, static_cast<std::size_t>(writeGeneral(buf, value) - buf));
 }
 
 std::string formatGeneral(double value) {
@@ -217,14 +249,17 @@ std::string formatFixed(double value, int decimals) {
     std::string scaled = "0";
     bool negative = false;
     if (value != 0) {
-        Decimal15 d = toDecimal15(value);
+        const Decimal15 d = toDecimal15(value);
+        char block[16];
+        writeSixteen(block, d.significand);
+        const char* const digits = block + 1;
         negative = d.negative;
         int keep = d.exponent + decimals + 1;  // digits at or above 10^-decimals
         if (keep >= 15) {
-            scaled = std::string(d.digits, 15) + std::string(keep - 15, '0');
+            scaled = std::string(digits, 15) + std::string(keep - 15, '0');
         } else if (keep >= 0) {
-            scaled = "0" + std::string(d.digits, keep);  // spare leading digit takes a carry
-            if (d.digits[keep] >= '5') {
+            scaled = "0" + std::string(digits, keep);  // spare leading digit takes a carry
+            if (digits[keep] >= '5') {
                 int i = static_cast<int>(scaled.size()) - 1;
                 while (scaled[i] == '9') scaled[i--] = '0';
                 ++scaled[i];

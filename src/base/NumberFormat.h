@@ -13,8 +13,13 @@ namespace Lumedra {
 // exponent form ("1E-05", "1.5E+15") at decimal exponents <= -5 or >= 15,
 // negative zero written "0".
 std::string formatGeneral(double value);
-// The same form appended to `out`, for rows of many values.
+// The same form appended to `out`.
 void appendGeneral(std::string& out, double value);
+// The same form written at `out`, for rows of many values; returns the end.
+// It needs kGeneralRoom bytes there: the text is at most 22
+// ("-1.23456789012345E-308"), and digits are written in blocks.
+inline constexpr std::size_t kGeneralRoom = 24;
+char* writeGeneral(char* out, double value);
 // Fixed forms: the value first taken to 15 significant digits, then rounded
 // half away from zero to the given decimals ("0.00": 2, "0.0000": 4).
 std::string formatFixed(double value, int decimals);

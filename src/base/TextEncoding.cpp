@@ -3,17 +3,14 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 #include <utility>
 
 #include "base/Utf8.h"
+#include "base/WindowsApi.h"
 
-#ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
-#include <windows.h>
-#else
+#ifndef _WIN32
 #include <iconv.h>
 
 #include <cerrno>
@@ -45,8 +42,20 @@ void appendUtf8(std::string& out, char32_t cp) {
     }
 }
 
+// Past the plain ASCII bytes from `pos` on, eight at a time (data files are
+// mostly ASCII); stops at most seven bytes short of the end or of a byte
+// that is not ASCII.
+std::size_t pastAsciiBlocks(std::string_view s, std::size_t pos) {
+    constexpr std::uint64_t kHighBits = 0x8080808080808080ULL;
+    for (std::uint64_t block; pos + 8 <= s.size(); pos += 8) {
+        std::memcpy(&block, s.data() + pos, 8);
+        if (block & kHighBits) break;
+    }
+    return pos;
+}
+
 bool isValidUtf8(std::string_view s) {
-    for (std::size_t pos = 0; pos < s.size();) {
+    for (std::size_t pos = pastAsciiBlocks(s, 0); pos < s.size(); pos = pastAsciiBlocks(s, pos)) {
         const Utf8Char c = nextUtf8Char(s, pos);
         if (c.malformed) return false;
         pos += c.length;

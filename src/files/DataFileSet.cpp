@@ -59,19 +59,29 @@ void appendLead(std::string& out, const RowLead& lead) {
     }
 }
 
-void appendValues(std::string& out, std::span<const int> values) {
-    char buf[16];
+// The row's cells written in place: room for the longest form of each is
+// made first, the rest cut off after.
+template <typename T, typename Write>
+void appendValues(std::string& out, std::span<const T> values, std::size_t maxChars, Write write) {
+    const std::size_t start = out.size();
+    out.resize(start + values.size() * (maxChars + 1));
+    char* const begin = out.data();
+    char* p = begin + start;
     for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i) out += ',';
-        out.append(buf, std::to_chars(buf, buf + sizeof buf, values[i]).ptr);
+        if (i) *p++ = ',';
+        p = write(p, values[i]);
     }
+    out.resize(static_cast<std::size_t>(p - begin));
+}
+
+void appendValues(std::string& out, std::span<const int> values) {
+    constexpr std::size_t kMaxIntChars = 11;  // "-2147483648"
+    appendValues(out, values, kMaxIntChars,
+                 [](char* p, int value) { return std::to_chars(p, p + kMaxIntChars, value).ptr; });
 }
 
 void appendValues(std::string& out, std::span<const double> values) {
-    for (std::size_t i = 0; i < values.size(); ++i) {
-        if (i) out += ',';
-        appendGeneral(out, values[i]);
-    }
+    appendValues(out, values, kGeneralRoom, writeGeneral);
 }
 
 }  // namespace

@@ -23,6 +23,26 @@ bool looksLikeWholeNumber(std::string_view cell) {
            std::all_of(cell.begin(), cell.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// The common cell, one to nine digits and nothing else, is read as it is
+// scanned; everything else goes through the full integer syntax.
+constexpr std::size_t kPlainDigits = 9;
+
+struct PlainCount {
+    std::size_t end = 0;  // where the cell ends; 0 when it is no plain count
+    int value = 0;
+};
+
+PlainCount plainCountAt(std::string_view line, std::size_t pos) {
+    const std::size_t limit = std::min(line.size(), pos + kPlainDigits);
+    PlainCount count;
+    std::size_t at = pos;
+    for (; at < limit && line[at] >= '0' && line[at] <= '9'; ++at)
+        count.value = count.value * 10 + (line[at] - '0');
+    if (at == pos || (at < line.size() && line[at] != ',')) return {};
+    count.end = at;
+    return count;
+}
+
 ReadOutcome failed(std::string message) { return {ReadStatus::Failed, std::move(message)}; }
 
 std::optional<ReadOutcome> checkChannels(int channels, std::size_t capacity) {
@@ -56,6 +76,11 @@ ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, 
         if (pos > line.size()) {
             return failed(where(file, lineIndex) + ": セルが足りません (" + std::to_string(cell) + " 個, " +
                           std::to_string(needed) + " 個必要)");
+        }
+        if (const PlainCount plain = plainCountAt(line, pos); plain.end != 0) {
+            values[static_cast<std::size_t>(ch)] = plain.value;
+            pos = plain.end + 1;
+            continue;
         }
         const std::size_t comma = line.find(',', pos);
         const std::size_t end = comma == std::string_view::npos ? line.size() : comma;

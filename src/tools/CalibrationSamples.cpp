@@ -31,12 +31,8 @@ SampleFile CalibrationSamples::readFile(const std::string& path) {
     SampleFile result;
     result.path = path;
     SavedDataFile file;
-    if (auto error = file.open(path)) {
-        result.message = *error;
-        return result;
-    }
-    if (auto why = setRefusal(file, settings_.channels, setAxis_)) {
-        result.message = *why;
+    if (auto problem = openSetFile(path, settings_.channels, setAxis_, file)) {
+        result.message = problem->message;
         return result;
     }
     const int n = settings_.channels;

@@ -1,7 +1,11 @@
 #include "tools/Reprocessing.h"
 
 #include <algorithm>
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
+#include <limits>
+#include <mutex>
 #include <ostream>
 #include <system_error>
 #include <thread>
@@ -16,8 +20,8 @@
 namespace Lumedra {
 namespace {
 
-// Rows one thread evaluates and formats before the text is written.
-constexpr int kRowsPerJob = 8;
+// Rows one thread evaluates and formats before their text is written.
+constexpr int kRowsPerChunk = 16;
 
 constexpr int kMinChannels = 2;  // the evaluation copies the last channel from the one below
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
@@ -309,24 +313,92 @@ void Reprocessor::evaluateRows(const SavedDataFile& file, int from, int to, cons
     }
 }
 
-// Each worker takes an equal share of the rows; the first runs here.
-void Reprocessor::runBlock(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
-                           std::vector<Worker>& workers) const {
-    const int parts = static_cast<int>(workers.size());
-    const auto bound = [&](int p) { return from + (to - from) * p / parts; };
-    std::vector<std::thread> helpers;
-    for (int p = 1; p < parts; ++p) {
-        Worker& w = workers[static_cast<std::size_t>(p)];
-        try {
-            helpers.emplace_back([this, &file, &range, &w, &bound, p] {
-                evaluateRows(file, bound(p), bound(p + 1), range, w);
-            });
-        } catch (const std::system_error&) {
-            evaluateRows(file, bound(p), bound(p + 1), range, w);  // no thread to be had: do it here
+// What the threads working on one file share. Chunks of rows are taken in
+// file order, and each data file takes them in that order: the thread whose
+// chunk is next for a file writes it there while the others evaluate theirs
+// or write theirs to another file.
+struct Reprocessor::FileRun {
+    FileRun(const SavedDataFile& file, const WavelengthRange& range, FileReport& report,
+            ProgressLine* progress, int filesDone, std::uintmax_t bytesBefore)
+        : file(file),
+          range(range),
+          lines(static_cast<int>(file.text().lines.size()) - kFirstSavedRowLine),
+          report(report),
+          progress(progress),
+          filesDone(filesDone),
+          bytesBefore(bytesBefore) {}
+
+    const SavedDataFile& file;
+    const WavelengthRange range;
+    const int lines;  // measurement rows the file may hold
+    FileReport& report;
+    ProgressLine* const progress;
+    const int filesDone;
+    const std::uintmax_t bytesBefore;
+
+    std::atomic<int> nextChunk{0};
+    std::mutex mutex;
+    std::condition_variable turnPassed;
+    std::array<int, kAllDataFiles.size()> turns{};  // per data file, the chunk written there next
+    // The chunk that ended at a row that cannot be taken: none after it is written.
+    int stoppedAt = std::numeric_limits<int>::max();
+};
+
+void Reprocessor::work(FileRun& run, Worker& w) {
+    for (;;) {
+        const int chunk = run.nextChunk.fetch_add(1);
+        const int from = chunk * kRowsPerChunk;
+        if (from >= run.lines) return;
+        {
+            const std::lock_guard lock(run.mutex);
+            if (chunk > run.stoppedAt) return;
         }
+        const int to = std::min(run.lines, from + kRowsPerChunk);
+        evaluateRows(run.file, from, to, run.range, w);
+        for (DataFile out : kAllDataFiles) {
+            const std::size_t k = indexOf(out);
+            {
+                std::unique_lock lock(run.mutex);
+                run.turnPassed.wait(
+                    lock, [&run, chunk, k] { return run.turns[k] == chunk || chunk > run.stoppedAt; });
+                if (chunk > run.stoppedAt) return;
+                if (out == kAllDataFiles.front()) takeOutcome(run, w, chunk, to);
+            }
+            // Only the thread whose turn it is at this file gets here.
+            const auto error = sink_.append(writer_.path(out), w.text[k]);
+            {
+                const std::lock_guard lock(run.mutex);
+                if (error) {
+                    writeFailed_ = true;
+                    reportOnce(*error);
+                }
+                ++run.turns[k];
+            }
+            run.turnPassed.notify_all();
+        }
+        if (w.stop) return;
     }
-    evaluateRows(file, from, bound(1), range, workers[0]);
-    for (auto& helper : helpers) helper.join();
+}
+
+void Reprocessor::takeOutcome(FileRun& run, const Worker& w, int chunk, int to) {
+    FileReport& report = run.report;
+    for (const auto& [row, reason] : w.unevaluated) {
+        auto& u = report.unevaluated;
+        if (!u.empty() && u.back().last == row && u.back().reason == reason)
+            ++u.back().last;
+        else
+            u.push_back({row + 1, row + 1, reason});
+    }
+    report.rows += w.rows;
+    if (w.stop) {
+        report.message = *w.stop;
+        run.stoppedAt = chunk;
+    } else if (run.progress) {
+        const auto fileBytes = static_cast<std::uintmax_t>(run.file.text().text.size());
+        run.progress->update(run.filesDone, counter_ + report.rows,
+                             run.bytesBefore + fileBytes * static_cast<std::uintmax_t>(to) /
+                                                   static_cast<std::uintmax_t>(run.lines));
+    }
 }
 
 FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progress, int filesDone,
@@ -334,16 +406,12 @@ FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progr
     FileReport report;
     report.path = path;
     SavedDataFile file;
-    if (auto error = file.open(path)) {
-        report.message = *error;
+    if (auto problem = openSetFile(path, settings_.channels, setAxis_, file)) {
+        report.opened = report.refused = problem->refused;  // a refused file was read
+        report.message = problem->message;
         return report;
     }
     report.opened = true;
-    if (auto why = setRefusal(file, settings_.channels, setAxis_)) {
-        report.refused = true;
-        report.message = *why;
-        return report;
-    }
     const int n = settings_.channels;
     std::array<double, kSpectrumSlots> axis{};
     const WavelengthRange range = rebuildAxis(file.axis(), n, axis);
@@ -353,74 +421,23 @@ FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progr
         writeHeaders();
     }
 
+    FileRun run(file, range, report, progress, filesDone, bytesBefore);
     const auto channels = static_cast<std::size_t>(n);
-    // Two sets of workers: one block is written while the next is evaluated.
-    std::array<std::vector<Worker>, 2> sets;
-    for (auto& workers : sets) {
-        workers.resize(static_cast<std::size_t>(jobs_));
-        for (Worker& w : workers) {
-            w.counts.resize(channels);
-            for (auto* array : {&w.absorbance, &w.smoothed, &w.first, &w.second}) array->resize(channels);
-        }
+    std::vector<Worker> workers(static_cast<std::size_t>(jobs_));
+    for (Worker& w : workers) {
+        w.counts.resize(channels);
+        for (auto* array : {&w.absorbance, &w.smoothed, &w.first, &w.second}) array->resize(channels);
     }
-    std::thread writing;
-    std::vector<std::string> failures;
-    const auto writeOut = [this, &writing, &failures](const std::vector<Worker>& workers, std::size_t count) {
-        const auto write = [this, &workers, count, &failures] {
-            for (std::size_t k = 0; k < count; ++k)
-                for (DataFile out : kAllDataFiles)
-                    if (auto error = sink_.append(writer_.path(out), workers[k].text[indexOf(out)]))
-                        failures.push_back(*error);
-        };
+    std::vector<std::thread> helpers;
+    for (std::size_t k = 1; k < workers.size(); ++k) {
         try {
-            writing = std::thread(write);
+            helpers.emplace_back([this, &run, &w = workers[k]] { work(run, w); });
         } catch (const std::system_error&) {
-            write();  // no thread to be had: write here
+            break;  // no more threads to be had: the ones running take every chunk
         }
-    };
-    const auto settle = [this, &writing, &failures] {
-        if (writing.joinable()) writing.join();
-        for (const std::string& failure : failures) {
-            writeFailed_ = true;
-            reportOnce(failure);
-        }
-        failures.clear();
-    };
-
-    const int lines = static_cast<int>(file.text().lines.size()) - kFirstSavedRowLine;
-    const std::uintmax_t fileBytes = file.text().text.size();
-    const int blockRows = kRowsPerJob * jobs_;
-    std::size_t current = 0;
-    for (int from = 0; from < lines; from += blockRows, current ^= 1) {
-        const int to = std::min(lines, from + blockRows);
-        std::vector<Worker>& workers = sets[current];
-        runBlock(file, from, to, range, workers);
-        settle();  // the block before is written
-        std::size_t taken = 0;
-        bool stopped = false;
-        while (taken < workers.size() && !stopped) {
-            const Worker& w = workers[taken++];
-            for (const auto& [row, reason] : w.unevaluated) {
-                auto& u = report.unevaluated;
-                if (!u.empty() && u.back().last == row && u.back().reason == reason)
-                    ++u.back().last;
-                else
-                    u.push_back({row + 1, row + 1, reason});
-            }
-            report.rows += w.rows;
-            if (w.stop) {
-                report.message = *w.stop;
-                stopped = true;
-            }
-        }
-        writeOut(workers, taken);
-        if (stopped) break;
-        if (progress)
-            progress->update(filesDone, counter_ + report.rows,
-                             bytesBefore + fileBytes * static_cast<std::uintmax_t>(to) /
-                                               static_cast<std::uintmax_t>(lines));
     }
-    settle();
+    work(run, workers[0]);
+    for (auto& helper : helpers) helper.join();
     // Past the last row the reader says the file ended.
     report.complete = report.message.empty();
     counter_ += report.rows;

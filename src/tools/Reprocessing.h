@@ -90,8 +90,9 @@ private:
 class Reprocessor {
 public:
     // Messages of the kind the station shows in its log box go to `log`.
-    // `jobs` threads evaluate the rows (0: one per core); the bytes written
-    // are the same for any number.
+    // `jobs` threads evaluate and write the rows (0: one per core); the
+    // bytes written are the same for any number. `sink` is called from
+    // several threads at once, never two at once for one file.
     Reprocessor(const ReprocessSettings& settings, DataFileSink& sink, const std::string& outDir,
                 const std::string& name, const std::string& dateTime, std::ostream& log, int jobs = 0);
 
@@ -113,9 +114,13 @@ public:
     bool finish() const { return !writeFailed_; }
 
 private:
-    struct Worker;  // one thread's rows, arrays and text
-    void runBlock(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
-                  std::vector<Worker>& workers) const;
+    struct Worker;   // one thread's rows, arrays and text
+    struct FileRun;  // what the threads working on one file share
+    // Takes chunks of rows until none is left, writing each to every data
+    // file in its turn there.
+    void work(FileRun& run, Worker& worker);
+    // A chunk's rows counted into the report (at its turn at the first file).
+    void takeOutcome(FileRun& run, const Worker& worker, int chunk, int to);
     void evaluateRows(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
                       Worker& worker) const;
     void writeHeaders();

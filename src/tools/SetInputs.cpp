@@ -1,6 +1,9 @@
 #include "tools/SetInputs.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
+#include <cstring>
 #include <ostream>
 
 #include "base/NumberFormat.h"
@@ -10,8 +13,34 @@
 namespace Lumedra {
 namespace {
 
+// Counted eight bytes at a time: every row of a file is counted, and a row
+// is thousands of cells.
 std::size_t cellCount(std::string_view line) {
-    return static_cast<std::size_t>(std::ranges::count(line, ',')) + 1;
+    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kCommas = kOnes * ',', kLow7 = kOnes * 0x7F;
+    std::size_t commas = 0, at = 0;
+    for (std::uint64_t block; at + 8 <= line.size(); at += 8) {
+        std::memcpy(&block, line.data() + at, 8);
+        const std::uint64_t x = block ^ kCommas;  // a comma becomes a zero byte
+        const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & (kOnes << 7);
+        commas += static_cast<std::size_t>(std::popcount(zero));
+    }
+    commas += static_cast<std::size_t>(std::ranges::count(line.substr(at), ','));
+    return commas + 1;
+}
+
+// Why a file that was read cannot join the set.
+std::optional<std::string> setRefusal(const SavedDataFile& file, int channels,
+                                      const std::optional<SavedAxis>& setAxis) {
+    const std::string where = "'" + file.text().path + "': ";
+    const std::size_t held = cellCount(file.text().lines[1]) - kLeadingCells;
+    if (held != static_cast<std::size_t>(channels))
+        return where + "its wavelength line holds " + std::to_string(held) +
+               " channels, settings number 026 says " + std::to_string(channels);
+    if (setAxis && (setAxis->lower != file.axis().lower || setAxis->unit != file.axis().unit))
+        return where + "its axis (" + formatGeneral(file.axis().lower) + " nm, " +
+               formatGeneral(file.axis().unit) + " nm per channel) differs from the set's (" +
+               formatGeneral(setAxis->lower) + " nm, " + formatGeneral(setAxis->unit) + " nm per channel)";
+    return std::nullopt;
 }
 
 }  // namespace
@@ -34,17 +63,10 @@ ReferencePair loadReferencePair(const std::string& white, const std::string& dar
     return pair;
 }
 
-std::optional<std::string> setRefusal(const SavedDataFile& file, int channels,
-                                      const std::optional<SavedAxis>& setAxis) {
-    const std::string where = "'" + file.text().path + "': ";
-    const std::size_t held = cellCount(file.text().lines[1]) - kLeadingCells;
-    if (held != static_cast<std::size_t>(channels))
-        return where + "its wavelength line holds " + std::to_string(held) +
-               " channels, settings number 026 says " + std::to_string(channels);
-    if (setAxis && (setAxis->lower != file.axis().lower || setAxis->unit != file.axis().unit))
-        return where + "its axis (" + formatGeneral(file.axis().lower) + " nm, " +
-               formatGeneral(file.axis().unit) + " nm per channel) differs from the set's (" +
-               formatGeneral(setAxis->lower) + " nm, " + formatGeneral(setAxis->unit) + " nm per channel)";
+std::optional<SetFileProblem> openSetFile(const std::string& path, int channels,
+                                          const std::optional<SavedAxis>& setAxis, SavedDataFile& file) {
+    if (auto error = file.open(path)) return SetFileProblem{*error, false};
+    if (auto why = setRefusal(file, channels, setAxis)) return SetFileProblem{*why, true};
     return std::nullopt;
 }
 

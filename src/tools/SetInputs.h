@@ -27,11 +27,17 @@ struct ReferencePair {
 ReferencePair loadReferencePair(const std::string& white, const std::string& dark, int channels,
                                 std::ostream& log);
 
-// Why a file cannot join the set: its wavelength line holds another channel
-// count than the settings, or its axis differs from the set's (none yet:
-// the file sets it).
-std::optional<std::string> setRefusal(const SavedDataFile& file, int channels,
-                                      const std::optional<SavedAxis>& setAxis);
+// Why an S file does not join the set.
+struct SetFileProblem {
+    std::string message;
+    // Read, but its wavelength line holds another channel count than the
+    // settings or its axis differs from the set's.
+    bool refused = false;
+};
+// Opens the file into `file` and checks it against the set (no axis yet:
+// the file sets it); nothing when it joins.
+std::optional<SetFileProblem> openSetFile(const std::string& path, int channels,
+                                          const std::optional<SavedAxis>& setAxis, SavedDataFile& file);
 
 // Row `row` (0 the first measurement row) into `counts`: TooFewLines past
 // the last row, Failed at a malformed row or one holding more channels than

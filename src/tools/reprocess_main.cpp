@@ -8,14 +8,11 @@
 
 #include "base/StationClock.h"
 #include "base/TextEncoding.h"
+#include "base/WindowsApi.h"
 #include "tools/Reprocessing.h"
 
 #ifdef _WIN32
-#ifndef NOMINMAX
-#define NOMINMAX
-#endif
 #include <io.h>
-#include <windows.h>
 #else
 #include <unistd.h>
 #endif

@@ -30,6 +30,11 @@ TEST(SpectrumRow, Cases) {
          ReadStatus::Ok,
          {10, 20, 30, 7},
          ""},
+        {"nine and ten digits, leading zeros, the last cell without a line end",
+         kHeader + kLead + "999999999,2147483647,0000000000042",
+         ReadStatus::Ok,
+         {999999999, 2147483647, 42, 7},
+         ""},
         {"empty lines do not count",
          "\r\n" + kHeader + "\n\n\r" + kLead + "1,2,3",
          ReadStatus::Ok,
@@ -132,4 +137,27 @@ TEST(WavelengthAxis, NeedsChannelCountLinesAndStopsAtTheFirstBadOne) {
     EXPECT_EQ(outcome.status, ReadStatus::Failed);
     EXPECT_NE(outcome.message.find("'abc'"), std::string::npos);
     EXPECT_EQ(axis, (std::array<double, 4>{900, 0, 0, 9}));
+}
+
+TEST(TextLines, CutAtEveryLineEndWithEmptyLinesDroppedAndCountedForMessages) {
+    const struct {
+        std::string text;
+        std::vector<std::string_view> lines;
+        std::vector<int> fileLines;
+    } cases[] = {
+        {"", {}, {}},
+        {"a", {"a"}, {1}},
+        {"a,1\r\nb,2\r\n", {"a,1", "b,2"}, {1, 2}},
+        {"a\rb\nc", {"a", "b", "c"}, {1, 2, 3}},
+        {"\r\n\n\ra\r\r\nb", {"a", "b"}, {4, 6}},
+        {"a\n\r", {"a"}, {1}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.text));
+        TextLines file;
+        file.assign("t.csv", c.text);
+        EXPECT_EQ(file.lines, c.lines);
+        for (std::size_t i = 0; i < c.fileLines.size(); ++i)
+            EXPECT_EQ(file.fileLineNumber(i), c.fileLines[i]);
+    }
 }

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
 #include <sstream>
 
 #include "base/TextEncoding.h"
@@ -244,6 +246,54 @@ TEST_F(Reprocess, AnyNumberOfJobsWritesTheSameBytes) {
     EXPECT_EQ(files[1], files[0]);
     EXPECT_EQ(files[2], files[0]);
     EXPECT_NE(files[0][4].find("\r\n3000,r1499,"), std::string::npos);
+}
+
+namespace {
+
+// Keeps the files in memory, except the A file, which refuses every write.
+// Threads write different files at the same time.
+class RefusingTheAFile final : public DataFileSink {
+public:
+    std::optional<std::string> append(const std::string& path, std::string_view bytes) override {
+        if (path.ends_with("AX.csv"))
+            return "ファイルに書き込めません: '" + path + "' (No space left on device)";
+        const std::lock_guard lock(mutex_);
+        files_[path.substr(path.size() - 6)] += bytes;
+        return std::nullopt;
+    }
+    std::string file(const std::string& name) const { return files_.at(name); }
+
+private:
+    std::mutex mutex_;
+    std::map<std::string, std::string> files_;
+};
+
+}  // namespace
+
+TEST_F(Reprocess, AFileThatCannotBeWrittenIsSaidOnceAndTheOthersGetEveryRow) {
+    std::string text = header(600, 601);
+    for (int r = 0; r < 100; ++r) text += row("r" + std::to_string(r), step());
+    const auto s1 = dir.write("S1.csv", text);
+    ReprocessSettings settings;
+    ASSERT_FALSE(loadReprocessSettings(dir.file("Tavrilo.ini"), settings));
+    for (int jobs : {1, 3}) {
+        SCOPED_TRACE(jobs);
+        RefusingTheAFile sink;
+        std::ostringstream log;
+        Reprocessor reprocessor(settings, sink, out, "X.csv", "2024/01/02 3:04:05", log, jobs);
+        ASSERT_TRUE(reprocessor.loadFormula(dir.file("f.fcd")));
+        reprocessor.loadReferences(dir.file("white.csv"), dir.file("dark.csv"));
+        EXPECT_EQ(reprocessor.processFile(s1).rows, 100);
+        EXPECT_FALSE(reprocessor.finish());
+        const std::string said = log.str();
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_NE(said.find("AX.csv' (No space left on device)"), std::string::npos) << said;
+        const std::string s = sink.file("SX.csv");
+        EXPECT_EQ(std::count(s.begin(), s.end(), '\n'), 2 + 100);
+        const std::string c = sink.file("CX.csv");
+        EXPECT_TRUE(c.ends_with("\r\n100,r99,B,11.50,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,\r\n"))
+            << c.substr(c.size() - 80);
+    }
 }
 
 TEST_F(Reprocess, ProgressGoesOnlyWhereItIsAsked) {
