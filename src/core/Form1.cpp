@@ -10,7 +10,6 @@
 #include "base/NumberFormat.h"
 #include "base/StationClock.h"
 #include "base/TextEncoding.h"
-#include "core/LogText.h"
 #include "graphs/SpectrumChart.h"
 #include "io/ThreadHandOff.h"
 #include "screens/FormEasyDisp.h"
@@ -211,29 +210,8 @@ void Form1::shutDown() {
     pause(200);
 }
 
-namespace {
-// The log box holds lines separated by LF; the rule works on CR LF text.
-std::string boxText(const QPlainTextEdit* box) {
-    std::string t = box->toPlainText().toStdString();
-    std::string out;
-    out.reserve(t.size() + 64);
-    for (char c : t) {
-        if (c == '\n')
-            out += "\r\n";
-        else
-            out += c;
-    }
-    if (!out.empty() && out.back() != '\n') out += "\r\n";
-    return out;
-}
-}  // namespace
-
 void Form1::dispStatus(const QString& text) {
-    std::string next = appendTrimmed(boxText(txtDisp), text.toStdString());
-    QString shown = QString::fromStdString(next);
-    shown.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (shown.endsWith('\n')) shown.chop(1);
-    replaceLogText(txtDisp, shown);
+    appendLogEntry(txtDisp, text.toStdString());
     txtDisp->moveCursor(QTextCursor::End);
     // In barcode mode the focus stays with the barcode field, so that the
     // next scan lands there. A hidden log box cannot take the focus.

@@ -2,7 +2,6 @@
 
 #include "base/NumberFormat.h"
 #include "core/Form1.h"
-#include "core/LogText.h"
 #include "processing/CalibrationFormula.h"
 #include "processing/SpectrumEvaluation.h"
 #include "processing/WavelengthAxis.h"
@@ -40,19 +39,6 @@ QColor judgementColour(char letter) {
         default:
             return kJudgeC;
     }
-}
-
-// Appends one entry to a history box under the 50-line rule. The box holds
-// LF-separated lines; the rule works on CR LF text. Replacing the text leaves
-// the box at its top: it is not scrolled to the new entry.
-void appendToHistory(QPlainTextEdit* box, const std::string& entry) {
-    QString current = box->toPlainText();
-    if (!current.isEmpty()) current += '\n';
-    current.replace('\n', QStringLiteral("\r\n"));
-    QString next = QString::fromStdString(appendTrimmed(current.toStdString(), entry));
-    next.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (next.endsWith('\n')) next.chop(1);
-    replaceLogText(box, next);
 }
 
 }  // namespace
@@ -94,7 +80,8 @@ void Form1::DispCalc(std::optional<double> dblCalc) {
     const QString shown = QString::fromStdString(estimate);
     const std::int64_t recordNumber = std::int64_t{PlngFileNum} + 1;
 
-    appendToHistory(txtR1Ans, formatInt(recordNumber) + " : " + estimate);
+    // Not scrolled: the history box stays at its top.
+    appendLogEntry(txtR1Ans, formatInt(recordNumber) + " : " + estimate);
 
     lblCalcAns1->setText(shown);
     if (frmEasyDisp) frmEasyDisp->lblCalcAns->setText(shown);

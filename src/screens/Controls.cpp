@@ -2,6 +2,8 @@
 
 #include <QTextCursor>
 
+#include "core/LogText.h"
+
 namespace Lumedra {
 
 namespace {
@@ -47,10 +49,38 @@ QPlainTextEdit* makeLogBox(QWidget* parent, const char* name) {
     return t;
 }
 
+namespace {
+// Puts text in place of a log box's whole text. The box's setPlainText keeps
+// about 400 bytes per call (Qt 6.4), which a station logging every
+// measurement for weeks cannot afford; an edit through a cursor keeps none.
 void replaceLogText(QPlainTextEdit* box, const QString& text) {
     QTextCursor all(box->document());
     all.select(QTextCursor::Document);
     all.insertText(text);
+}
+
+// The box holds lines separated by LF and no final line end; the rule works
+// on CR LF text whose every line is ended.
+std::string ruleText(const QPlainTextEdit* box) {
+    const std::string shown = box->toPlainText().toStdString();
+    std::string text;
+    text.reserve(shown.size() + 64);
+    for (char c : shown) {
+        if (c == '\n')
+            text += "\r\n";
+        else
+            text += c;
+    }
+    if (!text.empty() && text.back() != '\n') text += "\r\n";
+    return text;
+}
+}  // namespace
+
+void appendLogEntry(QPlainTextEdit* box, const std::string& entry) {
+    QString next = QString::fromStdString(appendTrimmed(ruleText(box), entry));
+    next.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    if (next.endsWith('\n')) next.chop(1);
+    replaceLogText(box, next);
 }
 
 QComboBox* makeCombo(QWidget* parent, const char* name) { return named(new QComboBox(parent), name); }

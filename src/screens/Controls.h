@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QWidget>
+#include <string>
 
 namespace Lumedra {
 
@@ -24,10 +25,9 @@ QCheckBox* makeCheck(QWidget* parent, const char* name, const QString& text);
 QLineEdit* makeEdit(QWidget* parent, const char* name, const QString& text, int maxLength = 0);
 // Multi-line, read-only log or history box with a vertical scroll bar.
 QPlainTextEdit* makeLogBox(QWidget* parent, const char* name);
-// Puts text in place of a log box's whole text. The box's setPlainText keeps
-// about 400 bytes per call (Qt 6.4), which a station logging every
-// measurement for weeks cannot afford; an edit through a cursor keeps none.
-void replaceLogText(QPlainTextEdit* box, const QString& text);
+// Appends one entry to a log or history box under the 50-line rule
+// (appendTrimmed). Leaves the caret and the scrolling to the caller.
+void appendLogEntry(QPlainTextEdit* box, const std::string& entry);
 QComboBox* makeCombo(QWidget* parent, const char* name);
 QFrame* makePanel(QWidget* parent, const char* name);
 QGroupBox* makeGroup(QWidget* parent, const char* name, const QString& title);

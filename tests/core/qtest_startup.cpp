@@ -71,3 +71,19 @@ TEST(LogBox, DispStatusKeepsFiftyLines) {
     EXPECT_EQ(lines.front(), "line 11");
     EXPECT_EQ(lines.back(), "line 60");
 }
+
+// The log box and the estimate history share one writer: an entry follows the
+// last line directly, also when that line already ends in a line break.
+TEST(LogBox, EntryFollowsTheLastLineInBothBoxes) {
+    TestStation st;
+    const std::pair<const char*, const char*> cases[] = {
+        {"", "z\ny"}, {"a", "a\nz\ny"}, {"a\n", "a\nz\ny"}, {"a\n\nb", "a\n\nb\nz\ny"}};
+    for (QPlainTextEdit* box : {st.form->txtDisp, st.form->txtR1Ans}) {
+        for (const auto& [before, after] : cases) {
+            box->setPlainText(QString::fromLatin1(before));
+            appendLogEntry(box, "z\r\ny");
+            EXPECT_EQ(box->toPlainText(), QString::fromLatin1(after))
+                << box->objectName().toStdString() << " after '" << before << "'";
+        }
+    }
+}
