@@ -22,8 +22,10 @@ namespace {
 constexpr std::string_view kReplacementUtf8 = "\xEF\xBF\xBD";
 constexpr std::string_view kUtf8Mark = "\xEF\xBB\xBF";
 
+bool isSurrogate(char32_t u) { return u >= 0xD800 && u <= 0xDFFF; }
+
 void appendUtf8(std::string& out, char32_t cp) {
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+    if (cp > 0x10FFFF || isSurrogate(cp)) {
         out += kReplacementUtf8;
     } else if (cp < 0x80) {
         out += static_cast<char>(cp);
@@ -40,6 +42,44 @@ void appendUtf8(std::string& out, char32_t cp) {
         out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
         out += static_cast<char>(0x80 | (cp & 0x3F));
     }
+}
+
+// One code point as UTF-16 units: a pair of surrogates above the basic plane.
+void appendUtf16(std::u16string& out, char32_t cp) {
+    if (cp < 0x10000) {
+        out += static_cast<char16_t>(cp);
+        return;
+    }
+    const char32_t above = cp - 0x10000;
+    out += static_cast<char16_t>(0xD800 + (above >> 10));
+    out += static_cast<char16_t>(0xDC00 + (above & 0x3FF));
+}
+
+struct Utf16Char {
+    char32_t codePoint;
+    std::size_t length;  // units taken: 2 for a surrogate pair, else 1
+};
+
+// The code point starting at unit `i` of `count` units, `unitAt(k)` giving
+// unit k: a high surrogate followed by a low one makes one code point; any
+// other unit, an unpaired surrogate too, stands for itself.
+template <typename UnitAt>
+Utf16Char nextUtf16Char(const UnitAt& unitAt, std::size_t i, std::size_t count) {
+    const char32_t u = unitAt(i);
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < count) {
+        const char32_t low = unitAt(i + 1);
+        if (low >= 0xDC00 && low <= 0xDFFF) return {0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00), 2};
+    }
+    return {u, 1};
+}
+
+// Unit k of UTF-16 bytes in the given byte order.
+auto utf16Units(std::string_view bytes, bool bigEndian) {
+    return [bytes, bigEndian](std::size_t k) -> char32_t {
+        const auto a = static_cast<unsigned char>(bytes[2 * k]);
+        const auto b = static_cast<unsigned char>(bytes[2 * k + 1]);
+        return bigEndian ? (a << 8 | b) : (b << 8 | a);
+    };
 }
 
 // Past the plain ASCII bytes from `pos` on, eight at a time (data files are
@@ -85,25 +125,14 @@ std::string utf8WithReplacements(std::string_view s) {
 std::string utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     std::string out;
     out.reserve(bytes.size());
-    const auto unit = [&](std::size_t i) -> char32_t {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto c = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? (a << 8 | c) : (c << 8 | a);
-    };
-    std::size_t i = 0;
-    for (; i + 1 < bytes.size(); i += 2) {
-        char32_t u = unit(i);
-        if (u >= 0xD800 && u <= 0xDBFF && i + 3 < bytes.size()) {
-            const char32_t low = unit(i + 2);
-            if (low >= 0xDC00 && low <= 0xDFFF) {
-                appendUtf8(out, 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00));
-                i += 2;
-                continue;
-            }
-        }
-        appendUtf8(out, u);
+    const auto units = utf16Units(bytes, bigEndian);
+    const std::size_t count = bytes.size() / 2;
+    for (std::size_t k = 0; k < count;) {
+        const Utf16Char c = nextUtf16Char(units, k, count);
+        appendUtf8(out, c.codePoint);
+        k += c.length;
     }
-    if (i < bytes.size()) out += kReplacementUtf8;
+    if (bytes.size() % 2 != 0) out += kReplacementUtf8;
     return out;
 }
 
@@ -142,28 +171,20 @@ std::size_t firstNonUtf8Line(std::string_view s) {
 ProfileText strictUtf16(std::string_view bytes, bool bigEndian, TextForm form) {
     ProfileText out{{}, form, 0};
     out.utf8.reserve(bytes.size());
-    const auto unit = [&](std::size_t i) -> char32_t {
-        const auto a = static_cast<unsigned char>(bytes[i]);
-        const auto c = static_cast<unsigned char>(bytes[i + 1]);
-        return bigEndian ? (a << 8 | c) : (c << 8 | a);
-    };
     std::size_t line = 1;
     const auto refuse = [&] {
         out.utf8.clear();
         out.badLine = line;
         return out;
     };
-    for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
-        char32_t u = unit(i);
-        if (u == 0 || (u >= 0xDC00 && u <= 0xDFFF)) return refuse();
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            const char32_t low = i + 3 < bytes.size() ? unit(i + 2) : 0;
-            if (low < 0xDC00 || low > 0xDFFF) return refuse();
-            u = 0x10000 + ((u - 0xD800) << 10) + (low - 0xDC00);
-            i += 2;
-        }
-        if (u == '\n') ++line;
-        appendUtf8(out.utf8, u);
+    const auto units = utf16Units(bytes, bigEndian);
+    const std::size_t count = bytes.size() / 2;
+    for (std::size_t k = 0; k < count;) {
+        const Utf16Char c = nextUtf16Char(units, k, count);
+        if (c.codePoint == 0 || isSurrogate(c.codePoint)) return refuse();
+        if (c.codePoint == '\n') ++line;
+        appendUtf8(out.utf8, c.codePoint);
+        k += c.length;
     }
     if (bytes.size() % 2 != 0) return refuse();
     return out;
@@ -176,13 +197,7 @@ std::u16string utf8ToUtf16(std::string_view s) {
     out.reserve(s.size());
     for (std::size_t pos = 0; pos < s.size();) {
         const Utf8Char c = nextUtf8Char(s, pos);
-        if (c.codePoint < 0x10000) {
-            out += static_cast<char16_t>(c.codePoint);
-        } else {
-            const char32_t above = c.codePoint - 0x10000;
-            out += static_cast<char16_t>(0xD800 + (above >> 10));
-            out += static_cast<char16_t>(0xDC00 + (above & 0x3FF));
-        }
+        appendUtf16(out, c.codePoint);
         pos += c.length;
     }
     return out;
@@ -226,16 +241,19 @@ std::wstring utf8ToWide(std::string_view s) {
     return std::wstring(units.begin(), units.end());
 }
 
+// Unit k of a wide string (UTF-16 here).
+auto wideUnits(const std::wstring& wide) {
+    return [&wide](std::size_t k) -> char32_t { return static_cast<char16_t>(wide[k]); };
+}
+
 std::string wideToUtf8(const std::wstring& wide) {
     std::string out;
     out.reserve(wide.size() * 3);
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        char32_t u = wide[i];
-        if (u >= 0xD800 && u <= 0xDBFF && i + 1 < wide.size() && wide[i + 1] >= 0xDC00 &&
-            wide[i + 1] <= 0xDFFF) {
-            u = 0x10000 + ((u - 0xD800) << 10) + (wide[++i] - 0xDC00);
-        }
-        appendUtf8(out, u);
+    const auto units = wideUnits(wide);
+    for (std::size_t i = 0; i < wide.size();) {
+        const Utf16Char c = nextUtf16Char(units, i, wide.size());
+        appendUtf8(out, c.codePoint);
+        i += c.length;
     }
     return out;
 }
@@ -262,11 +280,12 @@ std::string fromWide(std::wstring wide, UINT codePage) {
     // Outside the basic plane nothing has an 8-bit form: one "?" per character.
     std::wstring plane;
     plane.reserve(wide.size());
-    for (std::size_t i = 0; i < wide.size(); ++i) {
-        const bool pair = wide[i] >= 0xD800 && wide[i] <= 0xDBFF && i + 1 < wide.size() &&
-                          wide[i + 1] >= 0xDC00 && wide[i + 1] <= 0xDFFF;
-        plane += (wide[i] >= 0xD800 && wide[i] <= 0xDFFF) ? L'\xFFFD' : wide[i];
-        if (pair) ++i;
+    const auto units = wideUnits(wide);
+    for (std::size_t i = 0; i < wide.size();) {
+        const Utf16Char c = nextUtf16Char(units, i, wide.size());
+        plane +=
+            c.codePoint > 0xFFFF || isSurrogate(c.codePoint) ? L'\xFFFD' : static_cast<wchar_t>(c.codePoint);
+        i += c.length;
     }
     const int n = WideCharToMultiByte(codePage, WC_NO_BEST_FIT_CHARS, plane.data(),
                                       static_cast<int>(plane.size()), nullptr, 0, "?", nullptr);
