@@ -571,6 +571,8 @@ private:
     // Files.
     // The C file's result row of the measurement just counted (called by DispCalc).
     void appendResultRow(std::optional<double> dblCalc);
+    // A reference file chosen through the open dialog: its path into `pathBox`, then read.
+    void openReferenceFile(const QString& filter, QLineEdit* pathBox, bool& loaded, bool (Form1::*read)());
 
     // Settings.
     // Puts the key and leave filters on every numeric field.

@@ -229,28 +229,25 @@ bool Form1::txtWLAxisFile1_KeyDown(int key) {
     return enterMovesFocus(key, txtWLAxisFile1, btnOpenWLAxis1, &Form1::txtWLAxisFile1_Leave, *this);
 }
 
-void Form1::btnOpenWhite1_Click() {
-    const auto chosen = services.dialogs->chooseOpenFile(str(kCsvFilter));
+void Form1::openReferenceFile(const QString& filter, QLineEdit* pathBox, bool& loaded,
+                              bool (Form1::*read)()) {
+    const auto chosen = services.dialogs->chooseOpenFile(str(filter));
     if (!chosen) return;
-    txtWhiteFile1->setText(qstr(*chosen));
-    PbolWhiteFlg1 = FileReadWhite();
+    pathBox->setText(qstr(*chosen));
+    loaded = (this->*read)();
     setButtonTextColor();
+}
+
+void Form1::btnOpenWhite1_Click() {
+    openReferenceFile(kCsvFilter, txtWhiteFile1, PbolWhiteFlg1, &Form1::FileReadWhite);
 }
 
 void Form1::btnOpenDark1_Click() {
-    const auto chosen = services.dialogs->chooseOpenFile(str(kCsvFilter));
-    if (!chosen) return;
-    txtDarkFile1->setText(qstr(*chosen));
-    PbolDarkFlg1 = FileReadDark();
-    setButtonTextColor();
+    openReferenceFile(kCsvFilter, txtDarkFile1, PbolDarkFlg1, &Form1::FileReadDark);
 }
 
 void Form1::btnOpenWLAxis1_Click() {
-    const auto chosen = services.dialogs->chooseOpenFile(str(kAxisFilter));
-    if (!chosen) return;
-    txtWLAxisFile1->setText(qstr(*chosen));
-    PbolWLAxisFlg1 = FileReadWLAxis();
-    setButtonTextColor();
+    openReferenceFile(kAxisFilter, txtWLAxisFile1, PbolWLAxisFlg1, &Form1::FileReadWLAxis);
 }
 
 // ------------------------------------------------------- formula files
