@@ -1,8 +1,8 @@
 #include "core/StationLock.h"
 
-#ifdef _WIN32
-#include <windows.h>
-#else
+#include "base/WindowsApi.h"
+
+#ifndef _WIN32
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
