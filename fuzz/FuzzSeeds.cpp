@@ -62,9 +62,9 @@ std::string dataFile(DataFile file, int rows) {
             values[static_cast<std::size_t>(i)] = 0.001 * (i - 5) * r;
         }
         if (file == DataFile::S)
-            appendMeasurementRow(out, lead, counts);
+            appendMeasurementRow(out, leadCells(lead), counts);
         else
-            appendMeasurementRow(out, lead, values);
+            appendMeasurementRow(out, leadCells(lead), values);
     }
     return out;
 }

@@ -158,7 +158,7 @@ int spectrumRow(const std::uint8_t* data, std::size_t size) {
         // A row read is a row the station can write again, cell for cell.
         std::string row;
         RowLead lead;
-        appendMeasurementRow(row, lead,
+        appendMeasurementRow(row, leadCells(lead),
                              std::span<const int>(values.data(), static_cast<std::size_t>(channels)));
         checkRowShape(row, static_cast<std::size_t>(kLeadingCells + channels));
         TextLines back;
@@ -270,11 +270,11 @@ int savedData(const std::uint8_t* data, std::size_t size) {
         lead.counter = index + 1;
         lead.estimate = estimate;
         row.clear();
-        appendMeasurementRow(row, lead,
+        appendMeasurementRow(row, leadCells(lead),
                              std::span<const int>(sample.data(), static_cast<std::size_t>(channels)));
         checkRowShape(row, static_cast<std::size_t>(kLeadingCells + channels));
         row.clear();
-        appendMeasurementRow(row, lead,
+        appendMeasurementRow(row, leadCells(lead),
                              std::span<const double>(abs.data(), static_cast<std::size_t>(channels)));
         checkRowShape(row, static_cast<std::size_t>(kLeadingCells + channels));
         checkRowShape(resultRowBytes(lead), 15);

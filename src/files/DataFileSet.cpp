@@ -43,20 +43,9 @@ void appendEstimateCell(std::string& out, double estimate, int decimals) {
     if (std::isfinite(estimate)) out += formatFixed(estimate, decimals);
 }
 
-void appendLead(std::string& out, const RowLead& lead) {
+void beginRow(std::string& out, std::string_view lead) {
     settleVectorState();  // a row is thousands of library calls
-    out += formatInt(lead.counter);
-    out += ',';
-    out += utf8ToCp932(safeCellText(lead.cell2));
-    out += ',';
-    out += utf8ToCp932(safeCellText(lead.letter));
-    out += ',';
-    appendEstimateCell(out, lead.estimate, 4);
-    out += ',';
-    for (double v : lead.frameEstimates) {
-        appendEstimateCell(out, v, 4);
-        out += ',';
-    }
+    out += lead;
 }
 
 // The row's cells written in place: room for the longest form of each is
@@ -158,20 +147,36 @@ std::string safeCellText(const std::string& text) {
     return out;
 }
 
-void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const int> counts) {
-    appendLead(out, lead);
+std::string leadCells(const RowLead& lead) {
+    std::string out = formatInt(lead.counter);
+    out += ',';
+    out += utf8ToCp932(safeCellText(lead.cell2));
+    out += ',';
+    out += utf8ToCp932(safeCellText(lead.letter));
+    out += ',';
+    appendEstimateCell(out, lead.estimate, 4);
+    out += ',';
+    for (double v : lead.frameEstimates) {
+        appendEstimateCell(out, v, 4);
+        out += ',';
+    }
+    return out;
+}
+
+void appendMeasurementRow(std::string& out, std::string_view lead, std::span<const int> counts) {
+    beginRow(out, lead);
     appendValues(out, counts);
     out += kLineEnd;
 }
 
-void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const double> values) {
-    appendLead(out, lead);
+void appendMeasurementRow(std::string& out, std::string_view lead, std::span<const double> values) {
+    beginRow(out, lead);
     appendValues(out, values);
     out += kLineEnd;
 }
 
-void appendBlankMeasurementRow(std::string& out, const RowLead& lead, std::size_t channels) {
-    appendLead(out, lead);
+void appendBlankMeasurementRow(std::string& out, std::string_view lead, std::size_t channels) {
+    beginRow(out, lead);
     if (channels > 0) out.append(channels - 1, ',');
     out += kLineEnd;
 }
@@ -189,7 +194,7 @@ std::string resultRowBytes(const RowLead& lead) {
     return out;
 }
 
-void appendSpectrumRow(std::string& out, const RowLead& lead, std::span<const double> values,
+void appendSpectrumRow(std::string& out, std::string_view lead, std::span<const double> values,
                        const MeasurementSpectra& spectra) {
     if (spectra.evaluated)
         appendMeasurementRow(out, lead, values);
@@ -234,21 +239,22 @@ std::vector<std::string> FileSetWriter::appendMeasurement(const RowLead& lead,
                                                           const MeasurementSpectra& spectra) {
     std::vector<std::string> failures;
     std::array<std::size_t, kSpectrumFiles.size()> written{};
+    const std::string cells = leadCells(lead);
     for (std::size_t k = 0; k < kSpectrumFiles.size(); ++k) {
         const DataFile file = kSpectrumFiles[k];
         row_.clear();
         switch (file) {
             case DataFile::S:
-                appendMeasurementRow(row_, lead, spectra.counts);
+                appendMeasurementRow(row_, cells, spectra.counts);
                 break;
             case DataFile::A:
-                appendSpectrumRow(row_, lead, spectra.absorbance, spectra);
+                appendSpectrumRow(row_, cells, spectra.absorbance, spectra);
                 break;
             case DataFile::D1:
-                appendSpectrumRow(row_, lead, spectra.first, spectra);
+                appendSpectrumRow(row_, cells, spectra.first, spectra);
                 break;
             case DataFile::D2:
-                appendSpectrumRow(row_, lead, spectra.second, spectra);
+                appendSpectrumRow(row_, cells, spectra.second, spectra);
                 break;
             case DataFile::C:
                 break;

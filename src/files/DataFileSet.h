@@ -10,6 +10,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/StationClock.h"
@@ -62,12 +63,16 @@ struct RowLead {
 // line break a new row, so they become the full-width "，" and a blank.
 std::string safeCellText(const std::string& text);
 
+// The 14 leading cells of a measurement row, each followed by ",": built
+// once per measurement for its four rows (`lead` below).
+std::string leadCells(const RowLead& lead);
+
 // A measurement row, ended by CR LF, appended to out.
-void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const int> counts);
-void appendMeasurementRow(std::string& out, const RowLead& lead, std::span<const double> values);
+void appendMeasurementRow(std::string& out, std::string_view lead, std::span<const int> counts);
+void appendMeasurementRow(std::string& out, std::string_view lead, std::span<const double> values);
 // A measurement row of a measurement without spectra: the leading cells,
 // then `channels` empty cells.
-void appendBlankMeasurementRow(std::string& out, const RowLead& lead, std::size_t channels);
+void appendBlankMeasurementRow(std::string& out, std::string_view lead, std::size_t channels);
 // Result row of the C file: counter, cell 2, letter, estimate and ten frame
 // estimates in "0.00", every cell followed by ",".
 std::string resultRowBytes(const RowLead& lead);
@@ -83,7 +88,7 @@ struct MeasurementSpectra {
     bool evaluated = true;
 };
 // The A, D1_ or D2_ row of one measurement.
-void appendSpectrumRow(std::string& out, const RowLead& lead, std::span<const double> values,
+void appendSpectrumRow(std::string& out, std::string_view lead, std::span<const double> values,
                        const MeasurementSpectra& spectra);
 
 // One file set on disk. Every write opens, appends and closes; a failed file

@@ -304,10 +304,11 @@ void Reprocessor::evaluateRows(const SavedDataFile& file, int from, int to, cons
                                          {w.first.data(), channels},
                                          {w.second.data(), channels},
                                          outcome.spectra};
-        appendMeasurementRow(w.text[indexOf(DataFile::S)], lead, spectra.counts);
-        appendSpectrumRow(w.text[indexOf(DataFile::A)], lead, spectra.absorbance, spectra);
-        appendSpectrumRow(w.text[indexOf(DataFile::D1)], lead, spectra.first, spectra);
-        appendSpectrumRow(w.text[indexOf(DataFile::D2)], lead, spectra.second, spectra);
+        const std::string cells = leadCells(lead);
+        appendMeasurementRow(w.text[indexOf(DataFile::S)], cells, spectra.counts);
+        appendSpectrumRow(w.text[indexOf(DataFile::A)], cells, spectra.absorbance, spectra);
+        appendSpectrumRow(w.text[indexOf(DataFile::D1)], cells, spectra.first, spectra);
+        appendSpectrumRow(w.text[indexOf(DataFile::D2)], cells, spectra.second, spectra);
         w.text[indexOf(DataFile::C)] += resultRowBytes(lead);
         ++w.rows;
     }
