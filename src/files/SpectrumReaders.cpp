@@ -95,7 +95,8 @@ ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, 
         values[static_cast<std::size_t>(ch)] = *value;
         pos = end + 1;
     }
-    return {};
+    // Past the last channel's cell: a comma after it starts another one.
+    return {ReadStatus::Ok, {}, pos <= line.size()};
 }
 
 ReadOutcome readSpectrumRowFromFile(const std::string& path, int lineIndex, int channels,

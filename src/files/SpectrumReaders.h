@@ -22,6 +22,9 @@ enum class ReadStatus {
 struct ReadOutcome {
     ReadStatus status = ReadStatus::Ok;
     std::string message;
+    // A row read whole that goes on past its last channel (its extra cells
+    // are not looked at).
+    bool cellsBeyond = false;
     bool ok() const { return status == ReadStatus::Ok; }
 };
 

@@ -1,9 +1,6 @@
 #include "tools/SetInputs.h"
 
 #include <algorithm>
-#include <bit>
-#include <cstdint>
-#include <cstring>
 #include <ostream>
 
 #include "base/NumberFormat.h"
@@ -13,19 +10,8 @@
 namespace Lumedra {
 namespace {
 
-// Counted eight bytes at a time: every row of a file is counted, and a row
-// is thousands of cells.
 std::size_t cellCount(std::string_view line) {
-    constexpr std::uint64_t kOnes = 0x0101010101010101ULL, kCommas = kOnes * ',', kLow7 = kOnes * 0x7F;
-    std::size_t commas = 0, at = 0;
-    for (std::uint64_t block; at + 8 <= line.size(); at += 8) {
-        std::memcpy(&block, line.data() + at, 8);
-        const std::uint64_t x = block ^ kCommas;  // a comma becomes a zero byte
-        const std::uint64_t zero = ~(((x & kLow7) + kLow7) | x) & (kOnes << 7);
-        commas += static_cast<std::size_t>(std::popcount(zero));
-    }
-    commas += static_cast<std::size_t>(std::ranges::count(line.substr(at), ','));
-    return commas + 1;
+    return static_cast<std::size_t>(std::ranges::count(line, ',')) + 1;
 }
 
 // Why a file that was read cannot join the set.
@@ -72,15 +58,13 @@ std::optional<SetFileProblem> openSetFile(const std::string& path, int channels,
 
 ReadOutcome readSetRow(const SavedDataFile& file, int row, int channels, std::span<int> counts) {
     ReadOutcome read = file.readRow(row, channels, counts);
-    if (!read.ok()) return read;
+    if (!read.ok() || !read.cellsBeyond) return read;
     const auto line = static_cast<std::size_t>(kFirstSavedRowLine + row);
     const std::size_t cells = cellCount(file.text().lines[line]);
-    if (cells > kLeadingCells + static_cast<std::size_t>(channels)) {
-        read.status = ReadStatus::Failed;
-        read.message = "'" + file.text().path + "' " + std::to_string(file.text().fileLineNumber(line)) +
-                       " 行目: " + std::to_string(cells - kLeadingCells) +
-                       " channels, more than settings number 026 says (" + std::to_string(channels) + ")";
-    }
+    read.status = ReadStatus::Failed;
+    read.message = "'" + file.text().path + "' " + std::to_string(file.text().fileLineNumber(line)) +
+                   " 行目: " + std::to_string(cells - kLeadingCells) +
+                   " channels, more than settings number 026 says (" + std::to_string(channels) + ")";
     return read;
 }
 

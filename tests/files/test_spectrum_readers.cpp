@@ -72,6 +72,20 @@ TEST(SpectrumRow, Cases) {
     }
 }
 
+// The re-evaluation refuses longer rows; the reading back takes their channels.
+TEST(SpectrumRow, SaysWhenTheRowGoesOnPastItsLastChannel) {
+    const std::pair<std::string, bool> cases[] = {
+        {"10,20,30", false}, {"10,20,30\r\n", false}, {"10,20,30,99", true}, {"10,20,30,", true}};
+    for (const auto& [cells, beyond] : cases) {
+        TextLines file;
+        file.assign("f.csv", kHeader + kLead + cells);
+        std::array<int, 3> values{};
+        const auto outcome = readSpectrumRow(file, 2, 3, values);
+        EXPECT_TRUE(outcome.ok()) << cells;
+        EXPECT_EQ(outcome.cellsBeyond, beyond) << cells;
+    }
+}
+
 TEST(SpectrumRow, MessagesNameTheFileLineAndStayOnOneShortLine) {
     TextLines file;
     const std::string hugeCell(4 << 20, '9');
