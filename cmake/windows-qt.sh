@@ -53,17 +53,23 @@ EOF
 fi
 
 work="$cache/qt-$version-work"
-rm -rf "$work" "$prefix"
-mkdir -p "$work"
-cd "$work"
 started=$(date +%s)
-echo "windows-qt: fetching the qt6-base source package" >&2
-apt-get source --download-only "qt6-base=$version*" >/dev/null 2>&1 || apt-get source --download-only qt6-base >/dev/null
-tar xJf qt6-base_"$version"*.orig.tar.xz
 src="$work/qtbase-everywhere-src-$version"
+# A build cut short (the machine stopped, a session ended) goes on where it
+# stopped: ninja rebuilds only what is missing.
+if [ -f "$work/build/build.ninja" ] && [ -f "$work/options" ] && [ "$(cat "$work/options")" = "$options" ]; then
+  echo "windows-qt: resuming the build in $work" >&2
+  cd "$work/build"
+else
+  rm -rf "$work" "$prefix"
+  mkdir -p "$work"
+  cd "$work"
+  echo "windows-qt: fetching the qt6-base source package" >&2
+  apt-get source --download-only "qt6-base=$version*" >/dev/null 2>&1 || apt-get source --download-only qt6-base >/dev/null
+  tar xJf qt6-base_"$version"*.orig.tar.xz
 
-# The Qt build links shared against the mingw runtime DLLs that travel with it.
-cat >"$work/toolchain.cmake" <<'EOF'
+  # The Qt build links shared against the mingw runtime DLLs that travel with it.
+  cat >"$work/toolchain.cmake" <<'EOF2'
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 set(CMAKE_C_COMPILER x86_64-w64-mingw32-gcc-posix)
@@ -74,18 +80,20 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
-EOF
+EOF2
 
-mkdir -p "$work/build"
-cd "$work/build"
-echo "windows-qt: configuring" >&2
-# shellcheck disable=SC2086
-"$src/configure" -prefix "$prefix" $options \
-  -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
-  -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/configure.log" 2>&1 ||
-  { tail -40 "$work/configure.log" >&2; exit 1; }
+  mkdir -p "$work/build"
+  cd "$work/build"
+  echo "windows-qt: configuring" >&2
+  # shellcheck disable=SC2086
+  "$src/configure" -prefix "$prefix" $options \
+    -- -G Ninja -DCMAKE_TOOLCHAIN_FILE="$work/toolchain.cmake" \
+    -DQT_HOST_PATH_CMAKE_DIR=/usr/lib/x86_64-linux-gnu/cmake >"$work/configure.log" 2>&1 ||
+    { tail -40 "$work/configure.log" >&2; exit 1; }
+  printf '%s' "$options" >"$work/options"
+fi
 echo "windows-qt: building (about 35 minutes on two idle cores)" >&2
-cmake --build . --parallel "$(nproc)" >"$work/build.log" 2>&1 || { tail -40 "$work/build.log" >&2; exit 1; }
+cmake --build . --parallel "$(nproc)" >>"$work/build.log" 2>&1 || { tail -40 "$work/build.log" >&2; exit 1; }
 cmake --install . >"$work/install.log" 2>&1 || { tail -20 "$work/install.log" >&2; exit 1; }
 
 cd "$cache"
