@@ -16,6 +16,8 @@ std::optional<E> fromName(const std::array<std::string_view, N>& names, std::str
 }
 }  // namespace
 
+std::string_view journalProgramVersion() { return TAVRILO_VERSION; }
+
 std::string_view screenName(JournalScreen screen) { return kScreens[static_cast<std::size_t>(screen)]; }
 std::string_view triggerName(JournalTrigger trigger) { return kTriggers[static_cast<std::size_t>(trigger)]; }
 std::optional<JournalScreen> screenFromName(std::string_view name) {

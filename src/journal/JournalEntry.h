@@ -22,6 +22,9 @@ std::string_view triggerName(JournalTrigger trigger);
 std::optional<JournalScreen> screenFromName(std::string_view name);
 std::optional<JournalTrigger> triggerFromName(std::string_view name);
 
+// The program's version as rows and reports give it.
+std::string_view journalProgramVersion();
+
 // A local time with its offset from UTC, to the millisecond.
 struct JournalTime {
     std::int64_t utcMs = 0;  // milliseconds since 1970-01-01T00:00:00Z

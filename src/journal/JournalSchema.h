@@ -13,7 +13,6 @@ namespace Lumedra {
 
 inline constexpr int kJournalSchemaVersion = 1;
 inline constexpr int kJournalApplicationId = 0x54415652;  // "TAVR"
-inline constexpr std::string_view kJournalFileName = "Tavrilo-journal.sqlite";
 
 struct JournalColumn {
     std::string_view name, type;
