@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
-#include <QPointer>
 #include <QSysInfo>
 #include <map>
 
@@ -58,20 +57,17 @@ QString Form1::journalPath() const {
 void Form1::journalRecord(JournalTrigger trigger, const EvaluationOutcome& outcome, const QString& source,
                           int sourceRow) {
     if (!journal_) {
-        QPointer<Form1> self(this);
-        journal_ = std::make_shared<JournalWriter>(str(journalPath()), [self](const std::string& failure) {
-            // Told on the journal's thread; shown in the log box like a failed save.
-            const QString line = failure.empty()
-                                     ? QStringLiteral("測定記録ファイルに再び書き込めます。")
-                                     : QStringLiteral("[ERROR] 測定記録ファイルに書き込めません。") +
-                                           QString::fromStdString(failure);
-            QMetaObject::invokeMethod(
-                self,
-                [self, line] {
-                    if (self) self->dispStatus(line);
-                },
-                Qt::QueuedConnection);
-        });
+        // Told on the journal's thread and shown in the log box like a failed save. The
+        // thread ends in Form1's destructor, before the window is gone; a call it posts
+        // then is dropped with the window.
+        journal_ = std::make_shared<JournalWriter>(
+            str(journalPath()), [this](bool failing, const std::string& text) {
+                const QString line = (failing ? QStringLiteral("[ERROR] 測定記録ファイルに書き込めません。")
+                                              : QStringLiteral("測定記録ファイルに再び書き込めます。")) +
+                                     QString::fromStdString(text);
+                QMetaObject::invokeMethod(
+                    this, [this, line] { dispStatus(line); }, Qt::QueuedConnection);
+            });
     }
     JournalEntry e;
     e.time = journalNow();

@@ -40,10 +40,10 @@ void JournalWriter::flush() {
     idle_.wait(lock, [this] { return !busy_ && (waiting_.empty() || !retryDue()); });
 }
 
-void JournalWriter::tell(std::unique_lock<std::mutex>& lock, const std::string& text) {
+void JournalWriter::tell(std::unique_lock<std::mutex>& lock, bool failing, const std::string& text) {
     if (!report_) return;
     lock.unlock();
-    report_(text);
+    report_(failing, text);
     lock.lock();
 }
 
@@ -62,15 +62,16 @@ bool JournalWriter::writeWaiting(std::unique_lock<std::mutex>& lock, Journal& jo
             failing_ = true;
             lastFailure_ = *failure;
             receivedAtFailure_ = received_;
-            if (news) tell(lock, *failure);
+            if (news) tell(lock, true, *failure);
             return false;
         }
         waiting_.pop_front();
         if (failing_) {
             failing_ = false;
             lastFailure_.clear();
-            tell(lock, givenUp_ ? std::to_string(givenUp_) + " journal rows were given up while it failed"
-                                : std::string());
+            tell(lock, false,
+                 givenUp_ ? std::to_string(givenUp_) + " journal rows were given up while it failed"
+                          : std::string());
             givenUp_ = 0;
         }
     }

@@ -20,9 +20,10 @@ namespace Lumedra {
 
 class JournalWriter {
 public:
-    // `report` is called on the writer's thread with a failure, and with an
-    // empty text when writing works again after one.
-    using Report = std::function<void(const std::string&)>;
+    // `report` is called on the writer's thread with a failure (failing
+    // true), and when writing works again after one (failing false; the text
+    // then says how many rows were given up, if any).
+    using Report = std::function<void(bool failing, const std::string& text)>;
     // Entries kept while the journal cannot be written; beyond that the
     // oldest are given up (and said).
     static constexpr std::size_t kMaxWaiting = 100'000;
@@ -44,7 +45,7 @@ private:
     // Writes the waiting entries; false when one failed (it stays first).
     bool writeWaiting(std::unique_lock<std::mutex>& lock, class Journal& journal);
     // Told with the mutex released.
-    void tell(std::unique_lock<std::mutex>& lock, const std::string& text);
+    void tell(std::unique_lock<std::mutex>& lock, bool failing, const std::string& text);
     bool retryDue() const { return !failing_ || received_ > receivedAtFailure_; }
 
     const std::string path_;

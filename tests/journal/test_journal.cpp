@@ -198,9 +198,9 @@ TEST(Journal, LockedJournalIsSaidAndTheRowComesLater) {
     std::mutex m;
     std::vector<std::string> told;
     {
-        JournalWriter writer(path, [&](const std::string& t) {
+        JournalWriter writer(path, [&](bool failing, const std::string& t) {
             std::lock_guard lock(m);
-            told.push_back(t);
+            told.push_back((failing ? "failing: " : "works: ") + t);
         });
         writer.record(sampleEntry(1));
         writer.flush();
@@ -221,7 +221,7 @@ TEST(Journal, LockedJournalIsSaidAndTheRowComesLater) {
         writer.flush();
         std::lock_guard lock(m);
         ASSERT_EQ(told.size(), 2u);
-        EXPECT_EQ(told[1], "");  // writing works again
+        EXPECT_EQ(told[1], "works: ");
     }
     EXPECT_EQ(readTimes(path).size(), 3u);  // nothing lost
 }
@@ -231,7 +231,7 @@ TEST(Journal, UnwritablePlaceIsSaidAndNothingThrows) {
     std::vector<std::string> told;
     {
         JournalWriter writer(dir.file("no/such/folder/j.sqlite"),
-                             [&](const std::string& t) { told.push_back(t); });
+                             [&](bool, const std::string& t) { told.push_back(t); });
         writer.record(sampleEntry(1));
         writer.flush();
     }
