@@ -1,6 +1,7 @@
 #include "journal/JournalReader.h"
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "journal/Sqlite.h"
@@ -64,7 +65,25 @@ std::optional<std::string> JournalReader::open(const std::string& path) {
     auto impl = std::make_unique<Impl>();
     impl->path = path;
     sqlite3*& db = impl->connection.db;
-    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK)
+    // A journal closed in order has no write-ahead log beside it: read as it
+    // stands, so that not even the log's side files appear. With a log (a
+    // station writing, or one that crashed) it is read through the log.
+    std::error_code ec;
+    const bool closed =
+        !std::filesystem::exists(path + "-wal", ec) && !std::filesystem::exists(path + "-shm", ec);
+    std::string uri = "file:";
+    for (char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            static const char hex[] = "0123456789abcdef";
+            uri += '%';
+            uri += hex[(c >> 4) & 15];
+            uri += hex[c & 15];
+        } else {
+            uri += c;
+        }
+    }
+    uri += closed ? "?immutable=1" : "?mode=ro";
+    if (sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) != SQLITE_OK)
         return impl->connection.error();
     sqlite3_busy_timeout(db, 2000);
     const sqlite::JournalCheck check = sqlite::checkJournal(db);

@@ -146,25 +146,6 @@ bool drawEstimatesOverTime(const ReportData& data, const ReportAnalysis& analysi
     c.yAxis(QStringLiteral("estimate"));
     timeTicks(c, from, to);
 
-    // Limits and control limits per segment; a grey line where a segment begins.
-    for (std::size_t k = 0; k < series.segments.size(); ++k) {
-        const SegmentStats& seg = analysis.segments[series.segments[k]];
-        const ReportContext& ctx = data.contexts[seg.context];
-        const double a = static_cast<double>(seg.fromMs), b = static_cast<double>(seg.toMs);
-        if (k > 0) {
-            c.p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
-            c.p.drawLine(QPointF(c.col(a), kPlot.top()), QPointF(c.col(a), kPlot.bottom()));
-        }
-        if (ctx.limitsKnown) {
-            if (ctx.high) c.hLine(a, b, *ctx.high, kCLimit, Qt::SolidLine);
-            if (ctx.low) c.hLine(a, b, *ctx.low, kALimit, Qt::SolidLine);
-        }
-        if (seg.estimates > 0) c.hLine(a, b, seg.mean, kCentre, Qt::SolidLine, 1);
-        if (seg.estimates > 1) {
-            c.hLine(a, b, seg.ucl, kControl, Qt::DashLine);
-            c.hLine(a, b, seg.lcl, kControl, Qt::DashLine);
-        }
-    }
     // The points, reduced to their lowest and highest per pixel column.
     const int columns = kPlot.width() + 1;
     std::vector<double> colLow(columns, INFINITY), colHigh(columns, -INFINITY);
@@ -191,6 +172,25 @@ bool drawEstimatesOverTime(const ReportData& data, const ReportAnalysis& analysi
             c.p.drawRect(QRectF(px - 1, c.row(colHigh[col]) - 1, 2, 2));
         else
             c.p.drawLine(QPointF(px, c.row(colLow[col])), QPointF(px, c.row(colHigh[col])));
+    }
+    // Over the points: limits and control limits per segment; a grey line where a segment begins.
+    for (std::size_t k = 0; k < series.segments.size(); ++k) {
+        const SegmentStats& seg = analysis.segments[series.segments[k]];
+        const ReportContext& ctx = data.contexts[seg.context];
+        const double a = static_cast<double>(seg.fromMs), b = static_cast<double>(seg.toMs);
+        if (k > 0) {
+            c.p.setPen(QPen(QColor(120, 120, 120), 1, Qt::DotLine));
+            c.p.drawLine(QPointF(c.col(a), kPlot.top()), QPointF(c.col(a), kPlot.bottom()));
+        }
+        if (ctx.limitsKnown) {
+            if (ctx.high) c.hLine(a, b, *ctx.high, kCLimit, Qt::SolidLine);
+            if (ctx.low) c.hLine(a, b, *ctx.low, kALimit, Qt::SolidLine);
+        }
+        if (seg.estimates > 0) c.hLine(a, b, seg.mean, kCentre, Qt::SolidLine, 1);
+        if (seg.estimates > 1) {
+            c.hLine(a, b, seg.ucl, kControl, Qt::DashLine);
+            c.hLine(a, b, seg.lcl, kControl, Qt::DashLine);
+        }
     }
     c.p.setBrush(Qt::NoBrush);
     c.p.setPen(QPen(kSignal, 1.5));

@@ -75,6 +75,13 @@ bool isCFileName(const fs::path& p) {
     return std::regex_match(p.filename().string(), name);
 }
 
+// A whole number of a journal cell; 0 when it holds none.
+std::int64_t wholeOf(std::string_view text) {
+    std::int64_t v = 0;
+    std::from_chars(text.data(), text.data() + text.size(), v);
+    return v;
+}
+
 std::string setNameOf(const std::string& path) { return fs::path(path).filename().string().substr(1); }
 
 }  // namespace
@@ -246,7 +253,9 @@ std::vector<std::string> readSources(const SourceFiles& files, const JournalRang
                                      ReportData& data, CsvWriter& csv,
                                      const std::function<void(std::size_t)>& progress) {
     std::vector<std::string> problems;
-    std::map<std::string, std::set<std::int64_t>> journalled;  // file set -> rows a journal holds
+    // File set -> rows a journal holds, for the sets whose C file is a source.
+    std::map<std::string, std::set<std::int64_t>, std::less<>> journalled;
+    for (const std::string& path : files.cFiles) journalled[setNameOf(path)];
     std::vector<std::string_view> cells;
     std::size_t rows = 0;
     const auto tick = [&] {
@@ -285,11 +294,12 @@ std::vector<std::string> readSources(const SourceFiles& files, const JournalRang
             data.points.push_back(p);
             const std::string_view fileSet = r.cell("file_set");
             if (!fileSet.empty() && r.cell("trigger") != "readback") {
-                if (!setRows || fileSet != currentSet) {
+                if (fileSet != currentSet) {
                     currentSet = fileSet;
-                    setRows = &journalled[currentSet];
+                    const auto known = journalled.find(fileSet);
+                    setRows = known == journalled.end() ? nullptr : &known->second;
                 }
-                setRows->insert(std::stoll(std::string(r.cell("file_row"))));
+                if (setRows) setRows->insert(wholeOf(r.cell("file_row")));
             }
             if (p.letter == 'C' || !r.estimate) {
                 ReportException e;
@@ -297,8 +307,8 @@ std::vector<std::string> readSources(const SourceFiles& files, const JournalRang
                 e.station = c.station;
                 e.barcode = barcode;
                 e.fileSet = fileSet;
-                e.number = std::stoll("0" + std::string(r.cell("measurement_number")));
-                e.fileRow = fileSet.empty() ? 0 : std::stoll(std::string(r.cell("file_row")));
+                e.number = wholeOf(r.cell("measurement_number"));
+                e.fileRow = wholeOf(r.cell("file_row"));
                 e.letter = p.letter;
                 e.estimate = p.estimate;
                 e.reason = reasonOf(p.letter, r.estimate, c, r.cell("reason"));
