@@ -64,11 +64,11 @@ std::map<std::string, std::string> snapshot(const fs::path& folder) {
     return files;
 }
 
-struct Run {
+struct ToolRun {
     int code;
     std::string out, err;
 };
-Run report(std::vector<std::string> args) {
+ToolRun report(std::vector<std::string> args) {
     std::ostringstream out, err;
     const int code = runReport(args, out, err, false);
     return {code, out.str(), err.str()};
@@ -120,7 +120,7 @@ TEST(Report, StationFolderGivesReportCsvAndPicturesMatchingTheSources) {
     DayFolder day;
     const auto before = snapshot(day.station);
     const fs::path out = day.dir.path() / "report";
-    const Run run = report({"--out", out.string(), day.station.string()});
+    const ToolRun run = report({"--out", out.string(), day.station.string()});
     EXPECT_EQ(run.code, 1) << run.err;  // the set without a start time is said
     EXPECT_NE(run.err.find("C20261213070500.csv' line 1: the header holds no start time"), std::string::npos)
         << run.err;
@@ -177,7 +177,7 @@ TEST(Report, RangeAndStationSelectRows) {
         std::vector<std::string> args = {"--out", out.string()};
         args.insert(args.end(), c.options.begin(), c.options.end());
         args.push_back(journal.string());
-        const Run run = report(args);
+        const ToolRun run = report(args);
         EXPECT_EQ(run.code, c.code) << c.options[0] << run.err;
         if (c.rows == 0) {
             EXPECT_FALSE(fs::exists(out / "measurements.csv"));
@@ -218,14 +218,14 @@ TEST(Report, BadInputIsSaidWithItsExitCode) {
         {{"--out", out + "f", foreign, journal}, 1, "no journal of this program"},
     };
     for (const Case& c : cases) {
-        const Run run = report(c.args);
+        const ToolRun run = report(c.args);
         EXPECT_EQ(run.code, c.code) << c.said << "\n" << run.err;
         EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
     }
     // The report of the damaged case was still made from the good journal.
     EXPECT_TRUE(fs::exists(out + "d/report.html"));
     // An output that exists is never written over.
-    const Run again = report({"--out", out + "d", journal});
+    const ToolRun again = report({"--out", out + "d", journal});
     EXPECT_EQ(again.code, 2);
     EXPECT_NE(again.err.find("exists; nothing written"), std::string::npos);
 }
@@ -238,7 +238,7 @@ TEST(Report, LockedJournalIsSaidAndLeftAlone) {
     ASSERT_EQ(
         sqlite3_exec(other, "PRAGMA locking_mode=EXCLUSIVE; BEGIN EXCLUSIVE", nullptr, nullptr, nullptr),
         SQLITE_OK);
-    const Run run = report({"--out", day.dir.file("out"), journal});
+    const ToolRun run = report({"--out", day.dir.file("out"), journal});
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);
     sqlite3_close(other);
     EXPECT_EQ(run.code, 1);
