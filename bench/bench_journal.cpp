@@ -123,9 +123,7 @@ static void BM_JournalHandOver(benchmark::State& state) {
     JournalWriter writer(dir.file("j.sqlite"), nullptr);
     std::int64_t n = 0;
     for (auto _ : state) writer.record(benchEntry(n++));
-    state.PauseTiming();
-    writer.flush();
-    state.ResumeTiming();
+    writer.flush();  // after the timed loop: the thread's work is BM_JournalCommit
 }
 BENCHMARK(BM_JournalHandOver)->Unit(benchmark::kMicrosecond)->Iterations(200);
 
