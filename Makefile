@@ -18,7 +18,7 @@ SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := g++ cmake ninja-build pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev \
             libgtest-dev libgmock-dev libbenchmark-dev \
-            xvfb xauth fonts-noto-cjk socat ccache libeigen3-dev clang-format
+            xvfb xauth fonts-noto-cjk socat ccache libeigen3-dev clang-format libsqlite3-dev
 # Only for the fuzz build: clang 14 with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 SCREEN  ?= 1366x768x24

@@ -12,12 +12,14 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "core/StationServices.h"
 #include "device/RcLibrary.h"
 #include "files/FileSetSession.h"
+#include "journal/JournalEntry.h"
 #include "processing/RecordEvaluation.h"
 #include "screens/Controls.h"
 
@@ -297,6 +299,8 @@ public:
     bool PbolBarcodeEnter = false;
     QString PstrWaveError;
     QString PstrWaveOK;
+    // The journal file (DB_JOURNAL_FILE); empty: the standard name.
+    QString PstrJournalFile;
 
     // Screens. The serial thread reads PintScreen.
     std::atomic<int> PintScreen{0};
@@ -605,6 +609,15 @@ private:
     // Screens.
     // Wires every control to its handler.
     void connectHandlers();
+
+    // Journal: a row per finished measurement and per read-back row (its S file and row).
+    void journalRecord(JournalTrigger trigger, const EvaluationOutcome& outcome, const QString& source = {},
+                       int sourceRow = 0);
+    // DB_JOURNAL_FILE, beside the program when relative.
+    QString journalPath() const;
+    // What the next single measurement is started by, and what started the running one.
+    JournalTrigger pendingTrigger_ = JournalTrigger::Single, measureTrigger_ = JournalTrigger::Single;
+    std::shared_ptr<class JournalWriter> journal_;  // opened at the first row
 
     // ParAbs, ParAbs1st and ParAbs2nd hold the spectra of the last
     // evaluation; false when it had none of its own (they were cleared).

@@ -2,6 +2,7 @@
 // handshake and delays before a measurement, the paced frame loop, and the
 // reading, summing and completion of the frames of one measurement.
 
+#include <utility>
 #include <vector>
 
 #include "core/Form1.h"
@@ -82,6 +83,7 @@ void Form1::btnMeasure_Click() {
 void Form1::btnMeasureOne_Click() { subMeasureOneStart(); }
 
 void Form1::subMeasureOneStart() {
+    const JournalTrigger trigger = std::exchange(pendingTrigger_, JournalTrigger::Single);
     if (PbolMeasureOne) {
         dispStatus(QStringLiteral("前回の単発計測が終了していないため新たな単発計測はできません。"));
         return;
@@ -99,6 +101,7 @@ void Form1::subMeasureOneStart() {
     PintSUMCount = 0;
     PbolMeasureOne = true;
     PlngMeasureNum = 0;
+    measureTrigger_ = trigger;
     subMeasureOneExe();
 }
 
@@ -176,6 +179,7 @@ void Form1::finishMeasurement(int offset) {
     DrawGraph(2);
     DispCalc(outcome.estimate);
     SpecFileSave(outcome.estimate);
+    journalRecord(PbolMeasureFlg ? JournalTrigger::Continuous : measureTrigger_, outcome);
     // Single save: each switching-on of saving records exactly one measurement.
     if (chkFileSaveOne->isChecked()) chkFileSave->setChecked(false);
 

@@ -311,6 +311,7 @@ void Form1::btnFileRead_Click() {
         const EvaluationOutcome evaluation = CalcProcess(true);
         DrawGraph(0);
         SpecFileSave(evaluation.estimate);
+        journalRecord(JournalTrigger::ReadBack, evaluation, qstr(*chosen), rows + 1);
     }
     lblFileNum->setText(QString::number(rows));
     PbolLatestFlg = false;

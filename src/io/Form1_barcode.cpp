@@ -28,7 +28,10 @@ bool Form1::barcodeKeyDown(int key, QLineEdit* field) {
         txtBarcode->clear();  // the code the rows are written with
     }
     if (action.refuse) subBeepError();
-    if (action.measure) subMeasureOneStart();
+    if (action.measure) {
+        pendingTrigger_ = JournalTrigger::Barcode;
+        subMeasureOneStart();
+    }
     return action.taken;
 }
 

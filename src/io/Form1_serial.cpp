@@ -128,6 +128,7 @@ void Form1::DelShowGraph() {
         this,
         [this] {
             startHandOff.receive();
+            pendingTrigger_ = JournalTrigger::Serial;
             subMeasureOneStart();
         },
         Qt::QueuedConnection);

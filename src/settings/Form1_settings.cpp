@@ -96,6 +96,7 @@ SettingPlace placeOf(Form1& f, SettingTarget target) {
         case T::WaveErrorFile: return {.field = f.txtWaveError, .path = &f.PstrWaveError};
         case T::WaveOkFile: return {.field = f.txtWaveOK, .path = &f.PstrWaveOK};
         case T::SaveFolder: return {.field = f.txtSaveFolder};
+        case T::JournalFile: return {.path = &f.PstrJournalFile};
         case T::FileSaveOne: return {.toggle = f.chkFileSaveOne};
         case T::DebugButton: return {.flag = &f.PbolDebugButtonVisible};
         case T::AdvancedButton: return {.flag = &f.PbolAdvancedButtonVisible};

@@ -141,6 +141,8 @@ std::string settingDefault(const SettingRow& row) {
             return defaultPaths().file;
         case SettingDefault::SaveFolder:
             return defaultPaths().saveFolder;
+        case SettingDefault::JournalFile:
+            return std::string(kJournalFileDefault);
         case SettingDefault::None:
             break;
     }

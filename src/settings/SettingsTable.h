@@ -1,9 +1,8 @@
 #pragma once
 // The station's settings file: one hundred numbered values in DB_DATA (keys
-// DATA000 ... DATA099) and seven paths in DB_INFO. This header holds what
-// does not depend on the screens: key names, the check of each number, the
-// text of the failure box and the default paths. The station and the
-// reprocessing tool use the same functions.
+// DATA000 ... DATA099) and eight paths in DB_INFO (the seven of the station and the journal file). This
+// header holds what does not depend on the screens: key names, the check of each number, the text of the
+// failure box and the default paths. The station and the reprocessing tool use the same functions.
 
 #include <array>
 #include <string>
@@ -22,6 +21,9 @@ using SettingFlags = std::array<bool, kSettingCount>;
 inline constexpr std::string_view kSettingsFileName = "Tavrilo.ini";
 inline constexpr std::string_view kDataSection = "DB_DATA";
 inline constexpr std::string_view kInfoSection = "DB_INFO";
+// The results journal when DB_JOURNAL_FILE is missing or empty; a relative
+// path is taken beside the program.
+inline constexpr std::string_view kJournalFileDefault = "Tavrilo-journal.sqlite";
 // A missing DATA key reads as this.
 inline constexpr std::string_view kMissingSetting = "0";
 
@@ -39,7 +41,7 @@ enum class SettingTarget : unsigned char {
     GraphWaveLower, GraphWaveUpper, GraphXInterval, Graph1YLower, Graph1YUpper, Graph1YInterval, Graph2YInterval,
     GateWlPulseCoef, GateBaseLwl, GateBaseSwl, GateLwl, GateSwl, GateIntervalStep, MotorSpeed,
     SumCalc, Barcode,
-    WhiteFile, DarkFile, WLAxisFile, CalcFile, WaveErrorFile, WaveOkFile, SaveFolder,
+    WhiteFile, DarkFile, WLAxisFile, CalcFile, WaveErrorFile, WaveOkFile, SaveFolder, JournalFile,
     FileSaveOne, DebugButton, AdvancedButton,
 };
 // clang-format on
@@ -71,7 +73,7 @@ enum class SettingWrite : unsigned char {
 };
 
 // What a missing key reads as.
-enum class SettingDefault : unsigned char { Zero, FilePath, SaveFolder, None };
+enum class SettingDefault : unsigned char { Zero, FilePath, SaveFolder, JournalFile, None };
 
 struct SettingRow {
     int number;  // settings number of DB_DATA; -1 for a DB_INFO path
@@ -142,6 +144,7 @@ inline constexpr SettingRow kSettingsTable[] = {
     {-1, "DB_WAVE_ERROR_FILE", SettingCheck::None, SettingDefault::FilePath, SettingTarget::WaveErrorFile, SettingRead::Path, SettingWrite::Text},
     {-1, "DB_WAVE_OK_FILE", SettingCheck::None, SettingDefault::FilePath, SettingTarget::WaveOkFile, SettingRead::Path, SettingWrite::Text},
     {-1, "DB_SAVE_FOLDER", SettingCheck::None, SettingDefault::SaveFolder, SettingTarget::SaveFolder, SettingRead::Path, SettingWrite::Text},
+    {-1, "DB_JOURNAL_FILE", SettingCheck::None, SettingDefault::JournalFile, SettingTarget::JournalFile, SettingRead::Path, SettingWrite::Text},
     {41, "DATA041", SettingCheck::Boolean, SettingDefault::Zero, SettingTarget::FileSaveOne, SettingRead::OnlyIfTrue, SettingWrite::Flag},
     {42, "DATA042", SettingCheck::Boolean, SettingDefault::Zero, SettingTarget::DebugButton, SettingRead::OnlyIfTrue, SettingWrite::Flag},
     {43, "DATA043", SettingCheck::Boolean, SettingDefault::Zero, SettingTarget::AdvancedButton, SettingRead::OnlyIfTrue, SettingWrite::Flag},
@@ -168,7 +171,7 @@ inline constexpr int kSerialPortEntries = 31;
 
 // DB_INFO keys in the order they are written.
 inline constexpr auto kInfoKeys = [] {
-    std::array<std::string_view, 7> keys{};
+    std::array<std::string_view, 8> keys{};
     std::size_t k = 0;
     for (const SettingRow& row : kSettingsTable)
         if (isInfoRow(row)) keys[k++] = row.key;

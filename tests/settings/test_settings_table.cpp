@@ -89,7 +89,7 @@ TEST(SettingsTable, EveryRowHasItsOwnNumberKeyAndTarget) {
         EXPECT_EQ(settingRowOf(row.number), &row);
     }
     EXPECT_EQ(infoKeys, std::vector<std::string_view>(kInfoKeys.begin(), kInfoKeys.end()));
-    EXPECT_EQ(infoKeys.size(), 7u);
+    EXPECT_EQ(infoKeys.size(), 8u);
     EXPECT_EQ(settingRowOf(14), nullptr);
     EXPECT_EQ(settingNumber(SettingTarget::ChannelCount), 26);
 }
