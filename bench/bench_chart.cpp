@@ -116,6 +116,11 @@ void BM_ChartRedrawHistory(benchmark::State& state) {
     }
     bench.report(state);
 }
-BENCHMARK(BM_ChartRedrawHistory)->Arg(10000)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRedrawHistory)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->MeasureProcessCPUTime()  // both threads, so the CPU column is the work done
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

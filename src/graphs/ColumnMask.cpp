@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "graphs/PixelLine.h"
 
@@ -96,11 +99,34 @@ void ColumnMask::flushSpans(int to) {
     spanFrom_ = -1;
 }
 
+// CodeRows::row for every code, two at a time where the processor allows:
+// the same operations in the same order, so the same rows.
+void ColumnMask::rowsOf(std::span<const std::uint16_t> codes, const CodeRows& rows) {
+    const std::size_t n = codes.size();
+    rows_.resize(n);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128d atZero = _mm_set1_pd(rows.atZero), perCode = _mm_set1_pd(rows.perCode);
+    const __m128d low = _mm_set1_pd(-1e5), high = _mm_set1_pd(1e5);
+    for (; i + 2 <= n; i += 2) {
+        const __m128i code = _mm_set_epi32(0, 0, codes[i + 1], codes[i]);
+        const __m128d v = _mm_add_pd(atZero, _mm_mul_pd(perCode, _mm_cvtepi32_pd(code)));
+        const __m128d r = _mm_min_pd(high, _mm_max_pd(low, v));  // as the ?: of row(), NaN included
+        const __m128i truncated = _mm_cvttpd_epi32(r);
+        const __m128i below = _mm_shuffle_epi32(_mm_castpd_si128(_mm_cmplt_pd(r, _mm_cvtepi32_pd(truncated))),
+                                                _MM_SHUFFLE(2, 0, 2, 0));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(rows_.data() + i), _mm_add_epi32(truncated, below));
+    }
+#endif
+    for (; i < n; ++i) rows_[i] = rows.row(codes[i]);
+}
+
 void ColumnMask::addCurve(std::span<const std::int32_t> columns, std::span<const std::uint16_t> codes,
                           const CodeRows& rows) {
     if (width_ <= 0 || height_ <= 0) return;
     Runs runs(*this);
     const std::size_t n = std::min(columns.size(), codes.size());
+    rowsOf(codes.first(n), rows);
     const auto width = static_cast<unsigned>(width_), height = static_cast<unsigned>(height_);
     // Where a line goes on to the same or the next column and stays on the
     // mask, the pixels of each column it crosses lie in one run. The run of
@@ -122,7 +148,7 @@ void ColumnMask::addCurve(std::span<const std::int32_t> columns, std::span<const
             previous = false;
             continue;
         }
-        const int x = columns[i], y = rows.row(code);
+        const int x = columns[i], y = rows_[i];
         const int dx = x - px;
         const bool inside = static_cast<unsigned>(x) < width && static_cast<unsigned>(px) < width &&
                             static_cast<unsigned>(y) < height && static_cast<unsigned>(py) < height;

@@ -25,15 +25,14 @@ public:
     void setRun(int x, int top, int bottom) {
         std::uint64_t* column = bits_.data() + static_cast<std::size_t>(x) * words_;
         const int first = top >> 6, last = bottom >> 6;
-        const std::uint64_t head = ~std::uint64_t{0} << (top & 63);
-        const std::uint64_t tail = ~std::uint64_t{0} >> (63 - (bottom & 63));
-        if (first == last) {
-            column[first] |= head & tail;
-            return;
-        }
-        column[first] |= head;
-        for (int w = first + 1; w < last; ++w) column[w] = ~std::uint64_t{0};
-        column[last] |= tail;
+        const std::uint64_t all = ~std::uint64_t{0};
+        const std::uint64_t head = all << (top & 63), tail = all >> (63 - (bottom & 63));
+        // Without a branch on whether the run crosses a word: short runs of any
+        // height come in no order.
+        const bool oneWord = first == last;
+        column[first] |= head & (oneWord ? tail : all);
+        column[last] |= tail & (oneWord ? head : all);
+        for (int w = first + 1; w < last; ++w) column[w] = all;
     }
     bool test(int x, int y) const {
         return (bits_[static_cast<std::size_t>(x) * words_ + (y >> 6)] >> (y & 63)) & 1;
@@ -61,6 +60,7 @@ public:
 private:
     class Runs;
 
+    void rowsOf(std::span<const std::uint16_t> codes, const CodeRows& rows);
     // Puts the runs gathered from column spanFrom_ to `to` into the mask.
     void flushSpans(int to);
 
@@ -68,6 +68,7 @@ private:
     std::vector<std::uint64_t> bits_;
     // The run of each column a curve being added covers, from spanFrom_ on (-1: none).
     std::vector<int> top_, bottom_;
+    std::vector<std::int32_t> rows_;  // of the curve being added
     int spanFrom_ = -1;
 };
 

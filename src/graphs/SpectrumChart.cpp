@@ -264,6 +264,7 @@ void SpectrumChart::renderBase(qreal dpr) {
     base_.setDevicePixelRatio(dpr);
     base_.fill(kChartBack);
     baseStale_ = false;
+    labels_.clear();
     const Mapping m = mapping(dpr);
     if (m.visible.isEmpty()) return;
 
@@ -292,19 +293,7 @@ void SpectrumChart::renderBase(qreal dpr) {
         p.fillRect(QRect(from, plot.top(), to - from, plot.height()), mk.colour);
     }
     p.restore();
-    // The labels in rows at the top of the plot, each on a black ground that
-    // interrupts the grid and the other strips beneath it, so every label
-    // reads whole beside the strip it belongs to.
-    const std::vector<QRect> boxes = markerLabelBoxes(dpr);
-    const int gap = markerGap(dpr);
-    for (std::size_t i = 0; i < markers_.size(); ++i) {
-        if (boxes[i].isEmpty()) continue;
-        p.fillRect(boxes[i].adjusted(-gap / 2, 0, gap / 2, 0).intersected(plot), kChartBack);
-        const QFont f = deviceFont(markers_[i].font, dpr);
-        p.setFont(f);
-        p.setPen(markers_[i].colour);
-        p.drawText(QPoint(boxes[i].left(), boxes[i].top() + QFontMetrics(f).ascent()), markers_[i].label);
-    }
+    renderMarkerLabels(dpr, plot);
 
     // Tick marks and labels outside the plot.
     const QFont font = deviceFont(labelFont(), dpr);
@@ -323,6 +312,42 @@ void SpectrumChart::renderBase(qreal dpr) {
         const QString text = tickLabel(t);
         const int w = fm.horizontalAdvance(text);
         p.drawText(QPoint(plot.left() - tick - 3 - w, row(t) + (fm.ascent() - fm.descent()) / 2), text);
+    }
+}
+
+// The labels in rows at the top of the plot, each on a black ground that
+// interrupts the grid, the curves and the other strips beneath it, so every
+// label reads whole beside the strip it belongs to. They are kept apart and
+// laid over each frame, above the curves.
+void SpectrumChart::renderMarkerLabels(qreal dpr, const QRect& plot) {
+    labels_.clear();
+    const std::vector<QRect> boxes = markerLabelBoxes(dpr);
+    const int gap = markerGap(dpr);
+    for (std::size_t i = 0; i < markers_.size(); ++i) {
+        const QRect ground = boxes[i].adjusted(-gap / 2, 0, gap / 2, 0).intersected(plot);
+        if (boxes[i].isEmpty() || ground.isEmpty()) continue;
+        QImage label(ground.size(), QImage::Format_RGB32);
+        label.setDevicePixelRatio(dpr);
+        label.fill(kChartBack);
+        QPainter p(&label);
+        p.scale(1 / dpr, 1 / dpr);  // device pixels, as the rest of the chart
+        const QFont f = deviceFont(markers_[i].font, dpr);
+        p.setFont(f);
+        p.setPen(markers_[i].colour);
+        p.drawText(QPoint(boxes[i].left() - ground.left(), QFontMetrics(f).ascent()), markers_[i].label);
+        p.end();
+        label.setDevicePixelRatio(1);
+        labels_.push_back({ground.topLeft(), std::move(label)});
+    }
+}
+
+void SpectrumChart::overlayMarkerLabels(QImage& frame) const {
+    for (const auto& [at, label] : labels_) {
+        const QRect area = QRect(at, label.size()).intersected(frame.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(frame.scanLine(y) + area.left() * 4,
+                        label.constScanLine(y - at.y()) + (area.left() - at.x()) * 4,
+                        static_cast<std::size_t>(area.width()) * 4);
     }
 }
 
@@ -501,6 +526,7 @@ void SpectrumChart::paintEvent(QPaintEvent*) {
         for (const Series& s : series_)
             if (!s.history && s.colour.alpha() > 0)
                 drawCurves(frame_, m.visible.topLeft(), s, 0, s.colour, m);
+    overlayMarkerLabels(frame_);
     frame_.setDevicePixelRatio(dpr);
 
     QPainter p(this);

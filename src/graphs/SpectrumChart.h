@@ -142,6 +142,8 @@ private:
     static int markerGap(qreal dpr);
     void renderBase(qreal dpr);
     void renderFrame(QPainter& p) const;
+    void renderMarkerLabels(qreal dpr, const QRect& plot);
+    void overlayMarkerLabels(QImage& frame) const;
     // Traces the curves of a history not yet in its mask, on two threads when they are many.
     void traceHistory(Series& s, const Mapping& m);
     void paintMask(const ColumnMask& mask, const QColor& colour, const Mapping& m);
@@ -154,9 +156,14 @@ private:
     std::vector<ChartMarker> markers_;
     std::vector<std::weak_ptr<const CurveAxis>> knownAxes_;  // axes of curves still held
 
-    QImage base_;      // background, grid, markers and labels
+    QImage base_;      // background, grid, markers and axis labels
     QImage composed_;  // the base with the visible histories over it
-    QImage frame_;     // what a paint shows: the composition and the other series
+    QImage frame_;     // what a paint shows: the composition, the other series and the marker labels
+    struct MarkerLabel {
+        QPoint at;  // device pixels of the chart
+        QImage image;
+    };
+    std::vector<MarkerLabel> labels_;
     bool baseStale_ = true;
     bool composedStale_ = true;
     std::vector<std::pair<int, QRgb>> composedOf_;  // the history series in the composition, and their ink

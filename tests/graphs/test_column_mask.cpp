@@ -83,6 +83,7 @@ TEST(ColumnMask, CurvesGiveThePixelsOfTheCurvesDrawnOneByOne) {
         {300, 90, 400, 0.8, -0.02},      // about a point per column, noisy
         {120, 60, 40, 3.7, -0.005},      // sparse: segments over several columns
         {150, 100, 600, 0.3, -0.09},     // far past the top and bottom
+        {100, 80, 300, 0.5, -5.0},       // beyond the row limit, so kept at it
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.points);
