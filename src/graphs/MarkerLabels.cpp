@@ -19,7 +19,7 @@ int sideOfStrip(const MarkerLabelRequest& l, int plotLeft, int plotRight, int ga
 }  // namespace
 
 std::vector<MarkerLabelPlace> placeMarkerLabels(std::span<const MarkerLabelRequest> labels, int plotLeft,
-                                                int plotRight, int rows, int gap) {
+                                                int plotRight, int rows, int gap, int spacing) {
     std::vector<MarkerLabelPlace> places(labels.size());
     rows = std::max(1, rows);
     std::vector<std::size_t> order(labels.size());
@@ -31,11 +31,11 @@ std::vector<MarkerLabelPlace> placeMarkerLabels(std::span<const MarkerLabelReque
         int from, to;  // columns, to one past the last
     };
     std::vector<std::vector<Taken>> taken(rows);
-    // Columns of [from, to) that come closer than gap to labels of the row.
+    // Columns of [from, to) that come closer than the spacing to labels of the row.
     auto overlap = [&](int row, int from, int to) {
         int sum = 0;
         for (const Taken& t : taken[row])
-            sum += std::max(0, std::min(to + gap, t.to) - std::max(from - gap, t.from));
+            sum += std::max(0, std::min(to + spacing, t.to) - std::max(from - spacing, t.from));
         return sum;
     };
     for (std::size_t i : order) {

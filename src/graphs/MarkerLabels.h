@@ -22,7 +22,8 @@ struct MarkerLabelPlace {
 
 // Places the labels over a plot of columns [plotLeft, plotRight) with room
 // for `rows` rows of labels, keeping `gap` columns between a label and its
-// strip and between two labels of a row.
+// strip and `spacing` between two labels of a row (more than the gap, so that
+// two labels of a row never read as one with the strip between them).
 //
 // A label stands right of its strip, or left of it where the plot's right
 // edge leaves no room; where neither side has room, as near its strip as the
@@ -30,6 +31,6 @@ struct MarkerLabelPlace {
 // From left to right, each label takes the topmost row where it overlaps no
 // other; when every row is taken it goes where it overlaps the fewest columns.
 std::vector<MarkerLabelPlace> placeMarkerLabels(std::span<const MarkerLabelRequest> labels, int plotLeft,
-                                                int plotRight, int rows, int gap);
+                                                int plotRight, int rows, int gap, int spacing);
 
 }  // namespace Lumedra

@@ -379,8 +379,9 @@ std::vector<QRect> SpectrumChart::markerLabelBoxes(qreal dpr) const {
         rowHeight = std::max(rowHeight, fm.height());
     }
     const QRect& plot = m.visible;
-    const auto places = placeMarkerLabels(requests, plot.left(), plot.right() + 1,
-                                          (plot.height() - 1) / rowHeight, markerGap(dpr));
+    const auto places =
+        placeMarkerLabels(requests, plot.left(), plot.right() + 1, (plot.height() - 1) / rowHeight,
+                          markerGap(dpr), 3 * markerGap(dpr));
     for (std::size_t i = 0; i < markers_.size(); ++i)
         if (places[i].shown)
             boxes[i] = QRect(places[i].x, plot.top() + 1 + places[i].row * rowHeight, requests[i].width,

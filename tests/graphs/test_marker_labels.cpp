@@ -13,9 +13,10 @@ struct Expected {
     int x, row;
 };
 
-// Two labels of one row overprint when they come closer than the gap.
-bool overprint(const MarkerLabelPlace& a, int aWidth, const MarkerLabelPlace& b, int bWidth, int gap) {
-    return a.shown && b.shown && a.row == b.row && a.x < b.x + bWidth + gap && b.x < a.x + aWidth + gap;
+// Two labels of one row overprint when they come closer than the spacing.
+bool overprint(const MarkerLabelPlace& a, int aWidth, const MarkerLabelPlace& b, int bWidth, int spacing) {
+    return a.shown && b.shown && a.row == b.row && a.x < b.x + bWidth + spacing &&
+           b.x < a.x + aWidth + spacing;
 }
 
 }  // namespace
@@ -40,13 +41,13 @@ TEST(MarkerLabels, EachBesideItsStripInTheTopmostFreeRow) {
          50,
          900,
          5,
-         {{true, 103, 0}, {true, 129, 1}, {true, 148, 0}, {true, 166, 1}}},
+         {{true, 103, 0}, {true, 129, 1}, {true, 148, 0}, {true, 166, 2}}},
         {"crowded, given in another order: the same places",
          {{163, 164, 33}, {100, 101, 33}, {145, 146, 33}, {126, 127, 33}},
          50,
          900,
          5,
-         {{true, 166, 1}, {true, 103, 0}, {true, 148, 0}, {true, 129, 1}}},
+         {{true, 166, 2}, {true, 103, 0}, {true, 148, 0}, {true, 129, 1}}},
         {"a free row is taken again further right",
          {{100, 101, 33}, {126, 127, 33}, {150, 151, 33}},
          50,
@@ -82,7 +83,7 @@ TEST(MarkerLabels, EachBesideItsStripInTheTopmostFreeRow) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto places = placeMarkerLabels(c.labels, c.plotLeft, c.plotRight, c.rows, 2);
+        const auto places = placeMarkerLabels(c.labels, c.plotLeft, c.plotRight, c.rows, 2, 6);
         ASSERT_EQ(places.size(), c.expected.size());
         for (std::size_t i = 0; i < places.size(); ++i) {
             EXPECT_EQ(places[i].shown, c.expected[i].shown) << i;
@@ -103,7 +104,7 @@ TEST(MarkerLabels, NoTwoOverprintWhenRowsSuffice) {
             const int strip = 900 - int(6 * pixelsPerNm) + int(k * pixelsPerNm);
             labels.push_back({strip, strip + 1, 33});
         }
-        const auto places = placeMarkerLabels(labels, 40, 920, 6, 2);
+        const auto places = placeMarkerLabels(labels, 40, 920, 6, 2, 6);
         for (std::size_t i = 0; i < places.size(); ++i) {
             ASSERT_TRUE(places[i].shown);
             EXPECT_GE(places[i].x, 40);
@@ -112,7 +113,7 @@ TEST(MarkerLabels, NoTwoOverprintWhenRowsSuffice) {
             const bool leftOfStrip = places[i].x + 33 == labels[i].stripLeft - 2;
             EXPECT_TRUE(rightOfStrip || leftOfStrip) << i;
             for (std::size_t j = 0; j < i; ++j)
-                EXPECT_FALSE(overprint(places[i], 33, places[j], 33, 2))
+                EXPECT_FALSE(overprint(places[i], 33, places[j], 33, 6))
                     << pixelsPerNm << ": " << i << "," << j;
         }
     }
