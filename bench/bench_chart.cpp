@@ -103,19 +103,24 @@ void BM_ChartRepaint(benchmark::State& state) {
 }
 BENCHMARK(BM_ChartRepaint)->Arg(10000)->Iterations(200)->Unit(benchmark::kMillisecond);
 
-// Not a budget: what a change of axis range costs, when the whole kept
-// history is drawn anew.
+// A change of axis range: both charts draw their whole kept history anew, each
+// time at a range not drawn before. Budget: 100 ms.
 void BM_ChartRedrawHistory(benchmark::State& state) {
     ChartBench bench(static_cast<int>(state.range(0)));
-    bool wide = false;
+    int n = 0;
     for (auto _ : state) {
-        wide = !wide;
-        bench.f.chart2->setAxisRange(ChartAxisId::Vertical, wide ? -0.03 : -0.02, wide ? 0.03 : 0.02);
-        bench.f.chart1->setAxisRange(ChartAxisId::Vertical, 0, wide ? 65000 : 60000);
+        ++n;
+        bench.f.chart2->setAxisRange(ChartAxisId::Vertical, -0.02 - 0.001 * n, 0.02 + 0.001 * n);
+        bench.f.chart1->setAxisRange(ChartAxisId::Vertical, 0, 60000 + 1000 * n);
         bench.paint();
     }
     bench.report(state);
 }
-BENCHMARK(BM_ChartRedrawHistory)->Arg(10000)->Iterations(4)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ChartRedrawHistory)
+    ->Arg(10000)
+    ->Iterations(10)
+    ->MeasureProcessCPUTime()  // both threads, so the CPU column is the work done
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -70,6 +70,23 @@ private:
     double base_ = 0.0, step_ = 0.0;
 };
 
+// The pixel row of a curve's codes on a plot: floor(atZero + perCode * code),
+// kept far outside the plot where it falls there, so a line that leaves the
+// plot keeps its slope.
+struct CodeRows {
+    double atZero, perCode;
+    std::int32_t row(std::uint16_t code) const {
+        constexpr double kLimit = 1e5;
+        // Limited first, so that truncation is safe and floor a compare away
+        // (a call to floor would cost as much as the rest of a point).
+        const double v = atZero + perCode * code;
+        const double low = v < -kLimit ? -kLimit : v;  // written so as to compile to min and max
+        const double r = low > kLimit ? kLimit : low;
+        const auto truncated = static_cast<std::int32_t>(r);
+        return truncated - (r < truncated ? 1 : 0);
+    }
+};
+
 // One corner of the line a curve leaves on screen: a pixel column and the
 // curve's code there. A vertex with code kNoValue breaks the line.
 struct ColumnVertex {

@@ -39,8 +39,9 @@ void plainSegment(const PixelCanvas& c, int x0, int y0, int x1, int y1, std::uin
     }
 }
 
-// Cuts a segment to the canvas (Liang and Barsky); false when nothing is left.
-bool clip(const PixelCanvas& c, double& x0, double& y0, double& x1, double& y1) {
+}  // namespace
+
+bool clipToCanvas(int width, int height, double& x0, double& y0, double& x1, double& y1) {
     double t0 = 0, t1 = 1;
     const double dx = x1 - x0, dy = y1 - y0;
     auto edge = [&](double p, double q) {
@@ -55,7 +56,7 @@ bool clip(const PixelCanvas& c, double& x0, double& y0, double& x1, double& y1) 
         }
         return true;
     };
-    if (!edge(-dx, x0) || !edge(dx, c.width - 1 - x0) || !edge(-dy, y0) || !edge(dy, c.height - 1 - y0))
+    if (!edge(-dx, x0) || !edge(dx, width - 1 - x0) || !edge(-dy, y0) || !edge(dy, height - 1 - y0))
         return false;
     x1 = x0 + t1 * dx;
     y1 = y0 + t1 * dy;
@@ -63,8 +64,6 @@ bool clip(const PixelCanvas& c, double& x0, double& y0, double& x1, double& y1) 
     y0 = y0 + t0 * dy;
     return true;
 }
-
-}  // namespace
 
 void drawPolyline(const PixelCanvas& canvas, std::span<const PixelPoint> points, std::uint32_t colour) {
     if (canvas.width <= 0 || canvas.height <= 0) return;
@@ -75,7 +74,7 @@ void drawPolyline(const PixelCanvas& canvas, std::span<const PixelPoint> points,
             continue;
         }
         double x0 = a.x, y0 = a.y, x1 = b.x, y1 = b.y;
-        if (!clip(canvas, x0, y0, x1, y1)) continue;
+        if (!clipToCanvas(canvas.width, canvas.height, x0, y0, x1, y1)) continue;
         plainSegment(canvas, int(std::lround(x0)), int(std::lround(y0)), int(std::lround(x1)),
                      int(std::lround(y1)), colour);
     }

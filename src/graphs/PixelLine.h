@@ -23,4 +23,7 @@ struct PixelPoint {
 // the edges of the canvas. A single point draws nothing.
 void drawPolyline(const PixelCanvas& canvas, std::span<const PixelPoint> points, std::uint32_t colour);
 
+// Cuts a segment to a width x height canvas (Liang and Barsky); false when nothing is left.
+bool clipToCanvas(int width, int height, double& x0, double& y0, double& x1, double& y1);
+
 }  // namespace Lumedra

@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <system_error>
+#include <thread>
 #include <unordered_set>
 
 #include "base/NumberFormat.h"
 #include "graphs/AxisScale.h"
 #include "graphs/ChartColours.h"
+#include "graphs/MarkerLabels.h"
 
 namespace Lumedra {
 
@@ -19,8 +22,9 @@ constexpr double kPlotX = 0.06, kPlotY = 0.02, kPlotRight = 0.02, kPlotHeight = 
 constexpr int kTickLength = 4;  // logical pixels, outside the plot
 constexpr int kLabelGap = 3;    // between a value label and its tick
 constexpr int kEdgeRoom = 2;    // between a label and the chart's edge
-// Rows far outside the plot keep the slope of a line that leaves it.
-constexpr double kRowLimit = 1e5;
+constexpr int kMarkerGap = 2;   // between a marker label and its strip, and between two labels
+// Below this many curves a history is traced on one thread: a second costs more than it saves.
+constexpr std::size_t kTwoThreadsFrom = 64;
 
 QFont labelFont() {
     QFont f(QStringLiteral("Sans Serif"), 10);
@@ -29,6 +33,12 @@ QFont labelFont() {
 }
 
 QString tickLabel(double value) { return QString::fromStdString(formatGeneral(value)); }
+
+// A font as drawn in device pixels.
+QFont deviceFont(QFont font, qreal dpr) {
+    font.setPointSizeF(font.pointSizeF() * dpr);
+    return font;
+}
 }  // namespace
 
 SpectrumChart::SpectrumChart(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
@@ -63,7 +73,7 @@ void SpectrumChart::setSeriesHistory(int series, bool history) {
     Series* s = find(series);
     if (!s || s->history == history) return;
     s->history = history;
-    s->layer = QImage();
+    s->mask = ColumnMask();
     s->layout = -1;
     update();
 }
@@ -204,7 +214,14 @@ QRectF SpectrumChart::plotRect() const {
     // stand past the plot's right end.
     const double right =
         std::max(kPlotRight * width(), widestLabel(ChartAxisId::Horizontal) / 2.0 + kEdgeRoom);
-    return QRectF(left, kPlotY * height(), std::max(0.0, width() - left - right), kPlotHeight * height());
+    // The top value label stands centred on the plot's top edge, the
+    // wavelength labels below its bottom edge; one pixel more for the
+    // rounding of a fractional scale.
+    const int labelHeight = QFontMetrics(labelFont()).height();
+    const double top = std::max(kPlotY * height(), labelHeight / 2.0 + kEdgeRoom + 1);
+    const double below = kTickLength + 2 + labelHeight + kEdgeRoom + 1;
+    const double plotHeight = std::min(kPlotHeight * height(), height() - top - below);
+    return QRectF(left, top, std::max(0.0, width() - left - right), std::max(0.0, plotHeight));
 }
 
 void SpectrumChart::layoutChanged() {
@@ -214,6 +231,11 @@ void SpectrumChart::layoutChanged() {
     baseStale_ = true;
     update();
     if (partner_) partner_->update();  // its plot may move with this one's labels
+}
+
+// row = (top - (base + step * code)) * yScale
+CodeRows SpectrumChart::codeRows(const PackedCurve& curve, const Mapping& m) {
+    return {(m.yTop - curve.base()) * m.yScale, -curve.step() * m.yScale};
 }
 
 SpectrumChart::Mapping SpectrumChart::mapping(qreal dpr) const {
@@ -242,6 +264,7 @@ void SpectrumChart::renderBase(qreal dpr) {
     base_.setDevicePixelRatio(dpr);
     base_.fill(kChartBack);
     baseStale_ = false;
+    labels_.clear();
     const Mapping m = mapping(dpr);
     if (m.visible.isEmpty()) return;
 
@@ -251,9 +274,7 @@ void SpectrumChart::renderBase(qreal dpr) {
     const QRect plot = m.visible;
     const int plotBottom = plot.bottom();
     const int tick = static_cast<int>(std::lround(kTickLength * dpr));
-    auto column = [&](double x) {
-        return plot.left() + static_cast<int>(std::floor((x - m.xOrigin) * m.xScale));
-    };
+    auto column = [&](double x) { return plot.left() + markerColumn(x, m); };
     auto row = [&](double y) { return plot.top() + static_cast<int>(std::floor((m.yTop - y) * m.yScale)); };
     const std::vector<double> xTicks = axisTicks(ChartAxisId::Horizontal);
     const std::vector<double> yTicks = axisTicks(ChartAxisId::Vertical);
@@ -268,30 +289,14 @@ void SpectrumChart::renderBase(qreal dpr) {
     if (yAxis_.majorGrid)
         for (double t : yTicks) p.drawLine(plot.left(), row(t), plot.right(), row(t));
     for (const ChartMarker& mk : markers_) {
-        const int from = column(mk.position);
-        const int to = std::max(from + 1, column(mk.position + mk.width));
+        const auto [from, to] = stripColumns(mk, m);
         p.fillRect(QRect(from, plot.top(), to - from, plot.height()), mk.colour);
     }
     p.restore();
-    // Marker labels at the top, right of their strips; one that would cross
-    // the plot's right border stands left of its strip instead.
-    for (const ChartMarker& mk : markers_) {
-        const int from = column(mk.position);
-        if (from < plot.left() || from > plot.right()) continue;
-        const int to = std::max(from + 1, column(mk.position + mk.width));
-        QFont f = mk.font;
-        f.setPointSizeF(f.pointSizeF() * dpr);
-        p.setFont(f);
-        p.setPen(mk.colour);
-        const QFontMetrics fm(f);
-        const int w = fm.horizontalAdvance(mk.label);
-        const int x = to + 1 + w <= plot.right() ? to + 1 : from - 1 - w;
-        p.drawText(QPoint(x, plot.top() + fm.ascent()), mk.label);
-    }
+    renderMarkerLabels(dpr, plot);
 
     // Tick marks and labels outside the plot.
-    QFont font = labelFont();
-    font.setPointSizeF(font.pointSizeF() * dpr);
+    const QFont font = deviceFont(labelFont(), dpr);
     p.setFont(font);
     const QFontMetrics fm(font);
     p.setPen(kChartAxisLine);
@@ -308,6 +313,80 @@ void SpectrumChart::renderBase(qreal dpr) {
         const int w = fm.horizontalAdvance(text);
         p.drawText(QPoint(plot.left() - tick - 3 - w, row(t) + (fm.ascent() - fm.descent()) / 2), text);
     }
+}
+
+// The labels in rows at the top of the plot, each on a black ground that
+// interrupts the grid, the curves and the other strips beneath it, so every
+// label reads whole beside the strip it belongs to. They are kept apart and
+// laid over each frame, above the curves.
+void SpectrumChart::renderMarkerLabels(qreal dpr, const QRect& plot) {
+    labels_.clear();
+    const std::vector<QRect> boxes = markerLabelBoxes(dpr);
+    const int gap = markerGap(dpr);
+    for (std::size_t i = 0; i < markers_.size(); ++i) {
+        const QRect ground = boxes[i].adjusted(-gap / 2, 0, gap / 2, 0).intersected(plot);
+        if (boxes[i].isEmpty() || ground.isEmpty()) continue;
+        QImage label(ground.size(), QImage::Format_RGB32);
+        label.setDevicePixelRatio(dpr);
+        label.fill(kChartBack);
+        QPainter p(&label);
+        p.scale(1 / dpr, 1 / dpr);  // device pixels, as the rest of the chart
+        const QFont f = deviceFont(markers_[i].font, dpr);
+        p.setFont(f);
+        p.setPen(markers_[i].colour);
+        p.drawText(QPoint(boxes[i].left() - ground.left(), QFontMetrics(f).ascent()), markers_[i].label);
+        p.end();
+        label.setDevicePixelRatio(1);
+        labels_.push_back({ground.topLeft(), std::move(label)});
+    }
+}
+
+void SpectrumChart::overlayMarkerLabels(QImage& frame) const {
+    for (const auto& [at, label] : labels_) {
+        const QRect area = QRect(at, label.size()).intersected(frame.rect());
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            std::memcpy(frame.scanLine(y) + area.left() * 4,
+                        label.constScanLine(y - at.y()) + (area.left() - at.x()) * 4,
+                        static_cast<std::size_t>(area.width()) * 4);
+    }
+}
+
+int SpectrumChart::markerColumn(double x, const Mapping& m) {
+    // Far off positions stay far off, within what a pixel column can hold.
+    constexpr double kLimit = 1 << 24;
+    return static_cast<int>(std::clamp(std::floor((x - m.xOrigin) * m.xScale), -kLimit, kLimit));
+}
+
+std::pair<int, int> SpectrumChart::stripColumns(const ChartMarker& marker, const Mapping& m) {
+    const int from = m.visible.left() + markerColumn(marker.position, m);
+    return {from, std::max(from + 1, m.visible.left() + markerColumn(marker.position + marker.width, m))};
+}
+
+int SpectrumChart::markerGap(qreal dpr) {
+    return std::max(1, static_cast<int>(std::lround(kMarkerGap * dpr)));
+}
+
+std::vector<QRect> SpectrumChart::markerLabelBoxes(qreal dpr) const {
+    std::vector<QRect> boxes(markers_.size());
+    const Mapping m = mapping(dpr);
+    if (markers_.empty() || m.visible.isEmpty()) return boxes;
+    std::vector<MarkerLabelRequest> requests;
+    int rowHeight = 1;
+    for (const ChartMarker& mk : markers_) {
+        const QFontMetrics fm(deviceFont(mk.font, dpr));
+        const auto [from, to] = stripColumns(mk, m);
+        requests.push_back({from, to, fm.horizontalAdvance(mk.label)});
+        rowHeight = std::max(rowHeight, fm.height());
+    }
+    const QRect& plot = m.visible;
+    const auto places =
+        placeMarkerLabels(requests, plot.left(), plot.right() + 1, (plot.height() - 1) / rowHeight,
+                          markerGap(dpr), 3 * markerGap(dpr));
+    for (std::size_t i = 0; i < markers_.size(); ++i)
+        if (places[i].shown)
+            boxes[i] = QRect(places[i].x, plot.top() + 1 + places[i].row * rowHeight, requests[i].width,
+                             QFontMetrics(deviceFont(markers_[i].font, dpr)).height());
+    return boxes;
 }
 
 void SpectrumChart::renderFrame(QPainter& p) const {
@@ -343,9 +422,7 @@ void SpectrumChart::drawCurves(QImage& image, const QPoint& origin, const Series
         const PackedCurve& curve = s.curves[c];
         reduced_.clear();
         reduceToColumns(curve.axis().columns(m.xOrigin, m.xScale), curve.codes(), reduced_);
-        // row = (top - (base + step * code)) * yScale
-        const double rowAtZero = (m.yTop - curve.base()) * m.yScale;
-        const double rowPerCode = -curve.step() * m.yScale;
+        const CodeRows rows = codeRows(curve, m);
         polyline_.clear();
         for (const ColumnVertex& v : reduced_) {
             if (v.code == PackedCurve::kNoValue) {
@@ -353,44 +430,77 @@ void SpectrumChart::drawCurves(QImage& image, const QPoint& origin, const Series
                 polyline_.clear();
                 continue;
             }
-            const double r = std::clamp(std::floor(rowAtZero + rowPerCode * v.code), -kRowLimit, kRowLimit);
-            polyline_.push_back({v.column, static_cast<std::int32_t>(r)});
+            polyline_.push_back({v.column, rows.row(v.code)});
         }
         drawPolyline(canvas, polyline_, ink);
     }
 }
 
+void SpectrumChart::traceHistory(Series& s, const Mapping& m) {
+    const std::size_t from = s.drawn, count = s.curves.size() - s.drawn;
+    auto trace = [&](ColumnMask& mask, std::size_t first, std::size_t last) {
+        for (std::size_t c = first; c < last; ++c) {
+            const PackedCurve& curve = s.curves[c];
+            mask.addCurve(curve.axis().columns(m.xOrigin, m.xScale), curve.codes(), codeRows(curve, m));
+        }
+    };
+    // Each axis works out its columns for this scale once, before two threads read them.
+    for (std::size_t c = from; c < s.curves.size(); ++c) s.curves[c].axis().columns(m.xOrigin, m.xScale);
+    const std::size_t half = from + count / 2;
+    if (count >= kTwoThreadsFrom) {
+        ColumnMask second;
+        second.reset(s.mask.width(), s.mask.height());
+        try {
+            std::thread helper([&] { trace(second, half, s.curves.size()); });
+            trace(s.mask, from, half);
+            helper.join();
+            s.mask.merge(second);
+            return;
+        } catch (const std::system_error&) {
+            // No second thread to be had: the whole history on this one.
+        }
+    }
+    trace(s.mask, from, s.curves.size());
+}
+
+void SpectrumChart::paintMask(const ColumnMask& mask, const QColor& colour, const Mapping& m) {
+    const std::uint32_t ink = colour.rgb();
+    auto* origin = reinterpret_cast<std::uint32_t*>(composed_.bits()) +
+                   m.visible.top() * (composed_.bytesPerLine() / 4) + m.visible.left();
+    const std::ptrdiff_t stride = composed_.bytesPerLine() / 4;
+    mask.forEachSet([&](int x, int y) { origin[y * stride + x] = ink; });
+}
+
 void SpectrumChart::compose(const Mapping& m) {
     // Bring every shown history's drawing up to date; new curves go into the
     // composition directly when nothing lies above them there.
-    std::vector<int> shown;
+    std::vector<std::pair<int, QRgb>> shown;
     for (int i = 0; i < seriesCount(); ++i)
-        if (series_[i].history && series_[i].colour.alpha() > 0) shown.push_back(i);
+        if (series_[i].history && series_[i].colour.alpha() > 0)
+            shown.emplace_back(i, series_[i].colour.rgb());
     if (shown != composedOf_) composedStale_ = true;
-    for (int i : shown) {
+    for (const auto& [i, ink] : shown) {
         Series& s = series_[i];
-        if (s.layout != layout_ || s.ink != s.colour || s.layer.size() != m.visible.size()) {
-            if (s.layer.size() != m.visible.size())
-                s.layer = QImage(m.visible.size(), QImage::Format_ARGB32_Premultiplied);
-            s.layer.fill(Qt::transparent);
+        if (s.layout != layout_ || s.mask.width() != m.visible.width() ||
+            s.mask.height() != m.visible.height()) {
+            s.mask.reset(m.visible.width(), m.visible.height());
             s.drawn = 0;
             s.layout = layout_;
-            s.ink = s.colour;
             composedStale_ = true;
         }
         if (s.drawn == s.curves.size()) continue;
-        drawCurves(s.layer, QPoint(0, 0), s, s.drawn, s.ink, m);
-        if (i == shown.back() && !composedStale_)
-            drawCurves(composed_, m.visible.topLeft(), s, s.drawn, s.ink, m);
+        if (i == shown.back().first && !composedStale_)
+            drawCurves(composed_, m.visible.topLeft(), s, s.drawn, s.colour, m);
         else
             composedStale_ = true;
+        traceHistory(s, m);
         s.drawn = s.curves.size();
     }
     if (!composedStale_) return;
     composed_ = base_.copy();
     composed_.setDevicePixelRatio(1);
-    QPainter p(&composed_);
-    for (int i : shown) p.drawImage(m.visible.topLeft(), series_[i].layer);
+    if (!m.visible.isEmpty())
+        for (const auto& [i, ink] : shown) paintMask(series_[i].mask, series_[i].colour, m);
     composedOf_ = shown;
     composedStale_ = false;
 }
@@ -417,6 +527,7 @@ void SpectrumChart::paintEvent(QPaintEvent*) {
         for (const Series& s : series_)
             if (!s.history && s.colour.alpha() > 0)
                 drawCurves(frame_, m.visible.topLeft(), s, 0, s.colour, m);
+    overlayMarkerLabels(frame_);
     frame_.setDevicePixelRatio(dpr);
 
     QPainter p(this);

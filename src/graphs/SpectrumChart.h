@@ -6,11 +6,14 @@
 // major grid on request, no legend.
 //
 // Drawing cost stays flat however long a history grows: the axes, labels,
-// grid and markers are kept in one image, each history series in an image of
-// its own to which a new curve is added alone, and the two are kept composed;
-// a paint copies the composition and draws only the other series on top.
-// Curves longer than the plot is wide are reduced to what each pixel column
-// shows, and drawn one pixel wide straight into the image.
+// grid and markers are kept in one image, each history series in a mask of
+// the pixels its curves cover, to which a new curve is added alone, and the
+// two are kept composed; a paint copies the composition and draws only the
+// other series on top. Curves longer than the plot is wide are reduced to
+// what each pixel column shows, and drawn one pixel wide straight into the
+// image. When the axes change, a history is traced anew into its mask one
+// column run at a time, on two threads, giving the pixels the curves would
+// give drawn one by one.
 
 #include <QColor>
 #include <QFont>
@@ -21,6 +24,7 @@
 #include <span>
 #include <vector>
 
+#include "graphs/ColumnMask.h"
 #include "graphs/PackedCurve.h"
 #include "graphs/PixelLine.h"
 
@@ -90,10 +94,16 @@ public:
     const std::vector<ChartMarker>& markers() const { return markers_; }
 
     // The plotting area: 6 % from the left and 2 % from the top of the chart,
-    // ending 2 % before its right edge, 85 % of its height. The side margins
-    // grow where the value labels or half the widest wavelength label need
-    // more, so the whole range, its labels and its markers show.
+    // ending 2 % before its right edge, 85 % of its height. The margins grow
+    // where the labels need more: the left one for the value labels, the right
+    // one for half the widest wavelength label, the top one for half the top
+    // value label, the bottom one for the wavelength labels, so the whole
+    // range, its labels and its markers show at any size and scale.
     QRectF plotRect() const;
+    // Where each marker's label stands at this device pixel ratio, in device
+    // pixels of the chart; empty for a marker outside the plot.
+    std::vector<QRect> markerLabelBoxes(qreal dpr) const;
+
     // Lines this chart's plot up with another's: the left margin leaves room
     // for the value labels of both, so their wavelength axes stand one above the other.
     void alignPlotWith(SpectrumChart* other);
@@ -106,9 +116,8 @@ private:
         QColor colour = Qt::transparent;
         bool history = false;
         std::vector<PackedCurve> curves;
-        // The history's kept drawing: valid for one layout, in one colour, up to `drawn` curves.
-        QImage layer;
-        QColor ink;
+        // The history's kept drawing: valid for one layout, up to `drawn` curves.
+        ColumnMask mask;
         std::size_t drawn = 0;
         int layout = -1;
     };
@@ -126,8 +135,18 @@ private:
     // Width the value labels need left of the plot, ticks and edge included.
     int valueLabelRoom() const;
     Mapping mapping(qreal dpr) const;
+    static CodeRows codeRows(const PackedCurve& curve, const Mapping& m);
+    static int markerColumn(double x, const Mapping& m);
+    // A marker's strip: its first column and one past its last.
+    static std::pair<int, int> stripColumns(const ChartMarker& marker, const Mapping& m);
+    static int markerGap(qreal dpr);
     void renderBase(qreal dpr);
     void renderFrame(QPainter& p) const;
+    void renderMarkerLabels(qreal dpr, const QRect& plot);
+    void overlayMarkerLabels(QImage& frame) const;
+    // Traces the curves of a history not yet in its mask, on two threads when they are many.
+    void traceHistory(Series& s, const Mapping& m);
+    void paintMask(const ColumnMask& mask, const QColor& colour, const Mapping& m);
     void compose(const Mapping& m);
     void drawCurves(QImage& image, const QPoint& origin, const Series& s, std::size_t from,
                     const QColor& colour, const Mapping& m);
@@ -137,13 +156,18 @@ private:
     std::vector<ChartMarker> markers_;
     std::vector<std::weak_ptr<const CurveAxis>> knownAxes_;  // axes of curves still held
 
-    QImage base_;      // background, grid, markers and labels
+    QImage base_;      // background, grid, markers and axis labels
     QImage composed_;  // the base with the visible histories over it
-    QImage frame_;     // what a paint shows: the composition and the other series
+    QImage frame_;     // what a paint shows: the composition, the other series and the marker labels
+    struct MarkerLabel {
+        QPoint at;  // device pixels of the chart
+        QImage image;
+    };
+    std::vector<MarkerLabel> labels_;
     bool baseStale_ = true;
     bool composedStale_ = true;
-    std::vector<int> composedOf_;  // the history series in the composition
-    int layout_ = 0;               // advances whenever the mapping of values to pixels changes
+    std::vector<std::pair<int, QRgb>> composedOf_;  // the history series in the composition, and their ink
+    int layout_ = 0;  // advances whenever the mapping of values to pixels changes
     SpectrumChart* partner_ = nullptr;
     mutable std::optional<int> widestXLabel_, widestYLabel_;  // label widths, until the axes change
     QSize layoutSize_;

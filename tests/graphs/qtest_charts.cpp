@@ -362,6 +362,9 @@ protected:
                 if (image.pixelColor(px + dx, py + dy) == colour) return true;
         return false;
     }
+    void setFormulaWaves(const std::array<const char*, 6>& waves) {
+        for (int k = 0; k < 6; ++k) f.txtR1Wave[k]->setText(QString::fromUtf8(waves[k]));
+    }
     void flat(int counts) {
         for (int i = 0; i < kChannels; ++i) {
             f.PintDispVal[i] = counts;
@@ -468,6 +471,127 @@ TEST_F(Rendering, WholeRangeLabelsAndMarkersShowAtEveryScreenSize) {
                     break;
                 }
         EXPECT_GT(labelColumns, 30);
+    }
+}
+
+// The demo formula's wavelengths, as close as a formula puts them, on the
+// demo's 340 to 780 nm axis: at every screen size and scale each label stands
+// whole inside the plot, beside its own strip, and no two overprint.
+TEST_F(Rendering, MarkerLabelsNeverOverprintAtAnySizeOrScale) {
+    f.PdblWaveLower = 340;
+    f.PdblWaveUpper = 780;
+    f.SetGraph();
+    setFormulaWaves({"611", "618", "623", "628", "", ""});
+    f.btnMarker_Click();
+    const std::pair<int, int> screens[] = {{1024, 768}, {1280, 720}, {1366, 768}, {1920, 1080}, {2560, 1440}};
+    for (const auto& [W, H] : screens)
+        for (double scale : {1.0, 1.25, 1.5}) {
+            SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H) + " @" + std::to_string(scale));
+            const Rect size = layoutMain(int(W / scale), int(H / scale)).chart1;
+            f.chart1->resize(size.w, size.h);
+            const std::vector<QRect> boxes = f.chart1->markerLabelBoxes(scale);
+            ASSERT_EQ(boxes.size(), 4u);
+            const QRectF plotF = f.chart1->plotRect();
+            // The plot in device pixels, its bottom row the wavelength axis.
+            const QRect plot(int(std::lround(plotF.left() * scale)), int(std::lround(plotF.top() * scale)),
+                             int(plotF.width() * scale), int(std::round(plotF.height() * scale)) + 1);
+            const double pixelsPerNm = plotF.width() * scale / 440;
+            const double waves[] = {611, 618, 623, 628};
+            for (std::size_t i = 0; i < boxes.size(); ++i) {
+                EXPECT_TRUE(plot.contains(boxes[i])) << i;
+                // Beside its strip: the strip's column within a few pixels of the label's near edge.
+                const int strip = plot.left() + int(std::floor((waves[i] - 340) * pixelsPerNm));
+                const int distance =
+                    std::min(std::abs(boxes[i].left() - strip), std::abs(boxes[i].right() - strip));
+                EXPECT_LE(distance, 1 + int(std::ceil(2 * scale))) << i;
+                for (std::size_t j = 0; j < i; ++j)
+                    EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << "," << j;
+            }
+        }
+    // Drawn: every label's box holds its lime text.
+    const Rect size = layoutMain(1024, 768).chart1;
+    f.chart1->resize(size.w, size.h);
+    const QImage image = f.chart1->grab().toImage();
+    for (const QRect& box : f.chart1->markerLabelBoxes(1.0)) {
+        int lime = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                lime += image.pixelColor(x, y) == QColor(0, 255, 0);
+        EXPECT_GT(lime, 15) << box.x();
+    }
+}
+
+// The count axis up to 350000: its top label and the wavelength labels stay
+// whole, clear of the chart's top and bottom edges, at every screen size.
+TEST_F(Rendering, TopAndBottomLabelsStayInsideTheChart) {
+    f.PdblGraph1YUpper = 350000;
+    f.PdblGraph1YInterval = 50000;
+    f.SetGraph();
+    const std::pair<int, int> screens[] = {{1024, 768}, {1093, 614}, {1280, 720}, {1366, 768}, {1920, 1080}};
+    for (const auto& [W, H] : screens) {
+        SCOPED_TRACE(std::to_string(W) + "x" + std::to_string(H));
+        const Rect size = layoutMain(W, H).chart1;
+        f.chart1->resize(size.w, size.h);
+        const QImage image = f.chart1->grab().toImage();
+        for (int x = 0; x < image.width(); ++x)
+            for (int y : {0, 1, image.height() - 2, image.height() - 1})
+                ASSERT_EQ(image.pixelColor(x, y), QColor(0, 0, 0)) << x << "," << y;
+        // The top label is drawn: light pixels left of the plot near its top edge.
+        const QRectF plot = f.chart1->plotRect();
+        int light = 0;
+        for (int y = 0; y < int(plot.top()) + 8; ++y)
+            for (int x = 0; x < int(plot.left()) - 6; ++x) light += image.pixelColor(x, y).lightness() > 100;
+        EXPECT_GT(light, 10);
+    }
+}
+
+// ------------------------------------------------------------ the kept history
+
+// A history is kept as the pixels its curves cover and is traced anew when the
+// axes change: it shows exactly the pixels its curves give drawn one by one as
+// a plain series, after a full tracing, after curves added one at a time, and
+// with curves leaving the plot and parted by gaps.
+TEST(ChartHistory, ShowsThePixelsOfItsCurvesDrawnOneByOne) {
+    SpectrumChart chart;
+    chart.resize(640, 320);
+    chart.setSeriesCount(2);
+    chart.setSeriesHistory(0, true);
+    chart.setAxisRange(ChartAxisId::Horizontal, 600, 840);
+    chart.setAxisRange(ChartAxisId::Vertical, -1, 1);
+    std::vector<double> x;
+    for (int i = 0; i < 700; ++i) x.push_back(590 + i * 0.37);
+    const CurveAxisPtr axis = chart.shareAxis(590, x);
+    auto addCurves = [&](int from, int to) {
+        for (int n = from; n < to; ++n) {
+            std::vector<double> v;
+            for (int i = 0; i < 700; ++i)
+                v.push_back(i % 151 == n % 151
+                                ? NAN
+                                : 1.3 * std::sin(i * 0.02 + n * 0.4) + 0.05 * ((i * 7 + n) % 11));
+            chart.addCurve(0, axis, v);
+            chart.addCurve(1, axis, v);
+        }
+    };
+    const QColor ink(144, 238, 144);
+    auto shot = [&](int shown) {
+        chart.setSeriesColour(shown, ink);
+        chart.setSeriesColour(1 - shown, Qt::transparent);
+        return chart.grab().toImage();
+    };
+    addCurves(0, 100);  // traced on two threads
+    const QImage drawn = shot(1);
+    int inked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < drawn.width(); ++x) inked += drawn.pixelColor(x, y) == ink;
+    ASSERT_GT(inked, 20000);  // the curves fill much of the plot and leave it at the top and bottom
+    EXPECT_EQ(shot(0), drawn);
+    chart.setAxisRange(ChartAxisId::Vertical, -0.6, 0.9);
+    EXPECT_EQ(shot(0), shot(1));
+    for (int n = 100; n < 103; ++n) {  // each added to the shown history alone
+        addCurves(n, n + 1);
+        const QImage added = shot(0);
+        EXPECT_EQ(added, shot(1)) << n;
+        EXPECT_EQ(shot(0), added) << n;  // and once more composed from the kept pixels
     }
 }
 
