@@ -56,7 +56,8 @@ private:
 
     void click(QWidget* w) {
         log("click " + w->objectName() + " \"" +
-            (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString()) + "\"");
+            (qobject_cast<QAbstractButton*>(w) ? qobject_cast<QAbstractButton*>(w)->text() : QString()) +
+            "\"");
         QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
 
@@ -115,7 +116,9 @@ private:
         }
         again();
     }
-    void again() { QTimer::singleShot(100, this, [this] { next(); }); }
+    void again() {
+        QTimer::singleShot(100, this, [this] { next(); });
+    }
 
     QElapsedTimer clock_, stepClock_ = [] {
         QElapsedTimer t;
@@ -126,17 +129,20 @@ private:
     QMap<QString, qint64> before_, last_;
     const std::vector<Step> steps_ = {
         {"menu shown", [this] { return shown<QPushButton>("btnDev1Sel1") && (shoot("menu.png"), true); }},
-        {"判定1", [this] {
+        {"判定1",
+         [this] {
              auto* b = shown<QPushButton>("btnDev1Sel1");
              return b && (click(b), true);
          }},
-        {"saving on", [this] {
+        {"saving on",
+         [this] {
              auto* b = shown<QPushButton>("chkFileSave");
              if (!b) return false;
              if (!b->isChecked()) click(b);
              return b->isChecked();
          }},
-        {"single measurement", [this] {
+        {"single measurement",
+         [this] {
              auto* b = shown<QPushButton>("btnMeasureOne");
              if (!b) return false;
              before_ = savedFiles();
@@ -144,12 +150,14 @@ private:
              return true;
          }},
         {"a row in each of the five files", [this] { return rowsWritten(); }},
-        {"graph shown", [this] {
+        {"graph shown",
+         [this] {
              QTest::qWait(1500);  // the charts draw the new curves
              shoot("graph.png");
              return true;
          }},
-        {"end", [this] {
+        {"end",
+         [this] {
              auto* b = shown<QPushButton>("btnEnd");
              return b && (click(b), true);
          }},
@@ -161,7 +169,8 @@ class StationDriverPlugin : public QGenericPlugin {
     Q_PLUGIN_METADATA(IID QGenericPluginFactoryInterface_iid FILE "drive.json")
 public:
     QObject* create(const QString& key, const QString&) override {
-        return key.compare(QLatin1String("tavrilodrive"), Qt::CaseInsensitive) == 0 ? new StationDriver : nullptr;
+        return key.compare(QLatin1String("tavrilodrive"), Qt::CaseInsensitive) == 0 ? new StationDriver
+                                                                                    : nullptr;
     }
 };
 
