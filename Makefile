@@ -5,6 +5,8 @@
 #               then the Windows build's under Wine (make test-linux / test-windows alone)
 #   make bench  run the benchmarks
 #   make build-windows  cross-build the core, tavrilo-reprocess.exe and the core tests for Windows
+#   make build-windows-station / test-windows-station  the Windows station, its tests and
+#               Tavrilo-win64.zip against the Windows Qt (built once per machine, see docs/windows.md)
 #   make test-asan  the whole test suite built with AddressSanitizer and UBSan (build-asan)
 #   make test-tsan  the station tests that involve threads, under ThreadSanitizer (build-tsan)
 #   make fuzz   every libFuzzer harness of the core parsers for FUZZ_SECONDS each (build-fuzz)
@@ -44,7 +46,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all setup setup-fuzz setup-windows configure build build-windows run test test-linux test-windows test-asan test-tsan fuzz bench format format-check clean
+.PHONY: all setup setup-fuzz setup-windows configure build build-windows windows-qt build-windows-station test-windows-station run test test-linux test-windows test-asan test-tsan fuzz bench format format-check clean
 
 all: build
 
@@ -79,6 +81,26 @@ $(BUILD_WIN)/build.ninja: CMakeLists.txt | setup-windows
 
 build-windows: setup-windows $(BUILD_WIN)/build.ninja
 	cmake --build $(BUILD_WIN) -j $(JOBS)
+
+# The Windows station: Tavrilo.exe, its window tests under Wine and the
+# program folder Tavrilo-win64.zip, against the lean Windows Qt that
+# cmake/windows-qt.sh builds once per machine from Debian's qt6-base sources
+# (cached in /var/cache/tavrilo; it prints the Qt's folder). The Linux build
+# gives the sample settings and the programs to compare with.
+BUILD_WIN_QT ?= build-win-qt
+windows-qt: setup-windows
+	@cmake/windows-qt.sh
+
+$(BUILD_WIN_QT)/build.ninja: CMakeLists.txt | setup-windows
+	qt=$$(cmake/windows-qt.sh) && $$qt/bin/qt-cmake -S . -B $(BUILD_WIN_QT) -G Ninja \
+	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF -DTAVRILO_HOST_BUILD=$(abspath $(BUILD))
+
+build-windows-station: build setup-windows $(BUILD_WIN_QT)/build.ninja
+	cmake --build $(BUILD_WIN_QT) -j $(JOBS)
+
+test-windows-station: build-windows-station
+	cd $(BUILD_WIN_QT) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # The demo station runs from its own folder (build/demo), where its settings,
 # references and formula file are made from the simulated spectrometer.
@@ -152,4 +174,4 @@ format-check: setup
 	find $(FORMATTED) -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(BUILD_WIN) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_WIN_QT) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

@@ -3,17 +3,25 @@
 # that shows its own folder and nothing else; the folders it may use come
 # only through their libraries, so an #include against the folder's rule
 # fails to compile.
-#   tavrilo_folder([SOURCES files...] [USES folders...] [PUBLIC_USES folders...] [QT files...])
+#   tavrilo_folder([SOURCES files...] [USES folders...] [PUBLIC_USES folders...] [QT files...]
+#                  [NOT_ON_WINDOWS files...])
 # USES: folders that only the folder's .cpp files include (private links).
 # PUBLIC_USES: folders that the folder's own headers include (their users need them too).
 # SOURCES: the Qt-free sources when not every other .cpp of the folder is one.
 # Files named Form*.cpp or Qt*.cpp, and those listed after QT, go to the Qt
 # station, which sees all of src/ (Form1 spans every folder).
+# NOT_ON_WINDOWS: files a Windows build leaves out (they need Qt modules that
+# the Windows Qt lacks; a Windows backend takes their place).
 function(tavrilo_folder)
-  cmake_parse_arguments(ARG "" "" "SOURCES;USES;PUBLIC_USES;QT" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "SOURCES;USES;PUBLIC_USES;QT;NOT_ON_WINDOWS" ${ARGN})
   get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   file(GLOB here CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   list(REMOVE_ITEM here ${CMAKE_CURRENT_SOURCE_DIR}/main.cpp)
+  if(WIN32)
+    foreach(f IN LISTS ARG_NOT_ON_WINDOWS)
+      list(REMOVE_ITEM here ${CMAKE_CURRENT_SOURCE_DIR}/${f})
+    endforeach()
+  endif()
   set(qt_files "")
   foreach(f IN LISTS ARG_QT)
     list(APPEND qt_files ${CMAKE_CURRENT_SOURCE_DIR}/${f})

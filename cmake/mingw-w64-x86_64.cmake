@@ -1,7 +1,11 @@
 # Cross-build for 64-bit Windows with Debian's mingw-w64, posix threads
-# variant (std::thread, std::mutex). Programs link statically, so no runtime
-# DLL has to travel beside them. Tests and tools run under Wine (see wine-run.sh).
-#   cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTAVRILO_CORE_ONLY=ON
+# variant (std::thread, std::mutex). Programs link against the compiler's
+# runtime DLLs (libstdc++-6, libgcc_s_seh-1, libwinpthread-1), the same ones
+# the Windows Qt uses: one C++ runtime in the process. They travel in the
+# program folder; under Wine the build's programs find them on WINEPATH (see
+# WindowsRuntime.cmake and wine-run.sh). Tests and tools run under Wine.
+#   core only: cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTAVRILO_CORE_ONLY=ON
+#   station:   QT/bin/qt-cmake -S . -B build-win -G Ninja -DQT_CHAINLOAD_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 
@@ -16,9 +20,9 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_EXE_LINKER_FLAGS_INIT "-static")
-set(CMAKE_SHARED_LINKER_FLAGS_INIT "-static")
-
 # ctest and the test discovery start the Windows programs through Wine, in
 # this build's own prefix.
 set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_CURRENT_LIST_DIR}/wine-run.sh ${CMAKE_BINARY_DIR})
+
+# Eigen is header-only: the build machine's headers serve the Windows build.
+set(Eigen3_DIR /usr/share/eigen3/cmake CACHE PATH "Eigen's CMake package (header-only, from the build machine)")

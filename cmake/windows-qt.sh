@@ -20,6 +20,8 @@ options="-xplatform win32-g++ -qt-host-path /usr -shared -release -strip -nomake
   -no-feature-printsupport -no-feature-concurrent
   -no-icu -no-fontconfig -no-feature-tabletevent -no-feature-directwrite3 -no-feature-direct2d
   -qt-zlib -qt-libpng -no-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion"
+# This configure takes -strip without effect: the program folder
+# (windows-folder.sh) strips what it copies.
 key=$(printf '%s' "$version $options" | sha256sum | cut -c1-12)
 prefix="$cache/qt-$version-win64-$key"
 

@@ -16,6 +16,13 @@ export WINEARCH=win64
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 
+# The compiler's runtime DLLs (and Qt's, in a station build) from where the
+# build found them; a program folder carries its own copies instead.
+if [ -f "$build/wine-dll-path" ]; then
+  WINEPATH=$(cat "$build/wine-dll-path")
+  export WINEPATH
+fi
+
 export LOCPATH="$build/locale"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 

@@ -5,6 +5,7 @@
 
 #include "base/StationClock.h"
 #include "core/Form1.h"
+#include "core/PlatformPluginCheck.h"
 #include "core/QtOperatorDialogs.h"
 #include "core/StationLock.h"
 #include "device/StationRcLibrary.h"
@@ -13,6 +14,12 @@
 using namespace Lumedra;
 
 int main(int argc, char* argv[]) {
+#ifdef _WIN32
+    if (const auto problem = platformPluginProblem()) {
+        reportStartProblem(*problem);
+        return 1;
+    }
+#endif
     QApplication app(argc, argv);  // the command line is otherwise ignored
 
     // One station per machine: it holds the spectrometer and the serial port.

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "screens/QtScreenFonts.h"
+
 namespace Lumedra {
 
 namespace {
@@ -136,8 +138,7 @@ void coverScreen(QWidget* window) {
 
 QFont screenFont(double pointSize, bool bold) {
     QFont f;
-    f.setFamilies(
-        {QStringLiteral("Noto Sans CJK JP"), QStringLiteral("Meiryo UI"), QStringLiteral("MS UI Gothic")});
+    f.setFamilies(screenFontFamilies());
     f.setPointSizeF(pointSize);
     f.setBold(bold);
     return f;
