@@ -18,7 +18,7 @@ std::string trimmed(std::string_view text) {
 }  // namespace
 
 std::optional<std::string> CalibrationSamples::loadSettings(const std::string& iniPath) {
-    return loadReprocessSettings(iniPath, settings_);
+    return loadToolSettings(iniPath, settings_);
 }
 
 bool CalibrationSamples::loadReferences(const std::string& white, const std::string& dark,
@@ -50,6 +50,7 @@ SampleFile CalibrationSamples::readFile(const std::string& path) {
     evaluation.segmentWidth = settings_.segmentText;
     std::array<int, kSpectrumSlots> counts{};
     std::array<double, kSpectrumSlots> absorbance{}, smoothed{}, first{}, second{};
+    // Rows the station could not evaluate stop the file, whatever widths are chosen later.
     for (int row = 0;; ++row) {
         const ReadOutcome read = readSetRow(file, row, n, counts);
         if (!read.ok()) {
@@ -68,18 +69,48 @@ SampleFile CalibrationSamples::readFile(const std::string& path) {
         sample.row = row + 1;
         sample.number = trimmed(file.rowCell(row, 0));
         sample.barcode = trimmed(file.rowCell(row, 1));
-        sample.first.assign(first.begin(), first.begin() + n);
-        sample.second.assign(second.begin(), second.begin() + n);
+        sample.counts.assign(counts.begin(), counts.begin() + n);
         result.samples.push_back(std::move(sample));
     }
     return result;
 }
 
-ChannelSpan CalibrationSamples::span(bool firstDerivative) const {
+std::optional<WidthPair> CalibrationSamples::widths(const std::string& smoothing,
+                                                   const std::string& segment) const {
+    const auto smoothingNm = parseDouble(smoothing), segmentNm = parseDouble(segment);
+    WidthPair pair{smoothing, segment};
+    if (!smoothingNm || !segmentNm || !widthToChannels(*smoothingNm, range_.unit, pair.smoothingChannels) ||
+        !widthToChannels(*segmentNm, range_.unit, pair.segmentChannels) || pair.smoothingChannels < 1 ||
+        pair.segmentChannels < 0)
+        return std::nullopt;
+    return pair;
+}
+
+WidthPair CalibrationSamples::settingsWidths() const {
+    return widths(settings_.smoothingText, settings_.segmentText).value_or(WidthPair{settings_.smoothingText, settings_.segmentText});
+}
+
+SampleDifferences CalibrationSamples::differences(const SampleSpectrum& sample, const WidthPair& widths) const {
     const int n = settings_.channels;
-    int h = 0, s = 0;
-    widthToChannels(settings_.smoothing, range_.unit, h);
-    widthToChannels(settings_.segment, range_.unit, s);
+    EvaluationSettings evaluation;
+    evaluation.channels = n;
+    evaluation.range = range_;
+    evaluation.smoothingWidth = widths.smoothing;
+    evaluation.segmentWidth = widths.segment;
+    std::array<int, kSpectrumSlots> counts{};
+    std::copy(sample.counts.begin(), sample.counts.end(), counts.begin());
+    std::array<double, kSpectrumSlots> absorbance{}, smoothed{}, first{}, second{};
+    evaluateRecord(counts, references_.view(), evaluation, {absorbance, smoothed, first, second});
+    SampleDifferences out;
+    out.absorbance.assign(absorbance.begin(), absorbance.begin() + n);
+    out.first.assign(first.begin(), first.begin() + n);
+    out.second.assign(second.begin(), second.begin() + n);
+    return out;
+}
+
+ChannelSpan CalibrationSamples::span(bool firstDerivative, const WidthPair& widths) const {
+    const int n = settings_.channels;
+    const int h = widths.smoothingChannels, s = widths.segmentChannels;
     // The top s channels of the second difference only repeat the first with its sign turned.
     const ChannelSpan span = firstDerivative ? ChannelSpan{h, n - h - s} : ChannelSpan{h + s, n - h - 2 * s};
     return span.to > span.from ? span : ChannelSpan{};
@@ -94,7 +125,7 @@ std::string CalibrationSamples::wavelengthText(int channel) const {
     return formatGeneral(middle);
 }
 
-FormulaResult CalibrationSamples::estimate(const Formula& formula, const SampleSpectrum& sample) const {
+FormulaResult CalibrationSamples::estimate(const Formula& formula, const SampleDifferences& sample) const {
     return evaluateFormula(formula, range_, settings_.channels, sample.first, sample.second);
 }
 
