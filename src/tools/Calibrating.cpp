@@ -37,8 +37,8 @@ const char* const kCalibrateUsage =
     "  --force           replace DIR when it exists\n"
     "  --terms N         exactly N wavelengths, 1 to 6 (default: 1 to 6, chosen by cross-validation)\n"
     "  --derivative D    1 first difference, 2 second, auto both and keep the better (default)\n"
-    "  --widths S/G,...  smoothing/segment width pairs in nm to choose from (default: half, once and twice\n"
-    "                    the settings' own, each with each)\n"
+    "  --widths S/G,...  smoothing/segment width pairs in nm to choose from (default: the settings' own,\n"
+    "                    both halved, both doubled, and each doubled with the other kept)\n"
     "  --repeats N       repeats of the 5-fold double cross-validation for the expected error (default 10,\n"
     "                    0 none)\n"
     "  --validate SFILE  samples kept out of the fit for an independent test (repeatable)\n";
@@ -46,7 +46,7 @@ const char* const kCalibrateUsage =
 namespace {
 
 constexpr const char* kPrefix = "tavrilo-calibrate: ";
-constexpr int kOuterFolds = 5, kInnerFolds = 5, kInnerRepeats = 5;
+constexpr int kOuterFolds = 5, kInnerFolds = 5, kInnerRepeats = 2;
 constexpr int kValidationNeeded = 3;
 
 std::optional<std::vector<std::pair<std::string, std::string>>> parseWidths(const std::string& text) {
@@ -227,9 +227,9 @@ bool Builder::readFiles(const std::vector<std::string>& paths, std::vector<Sampl
     return all;
 }
 
-// The widths asked for, or half, once and twice the settings' own in
-// channels, each smoothing with each segment; pairs that give the same
-// channels once.
+// The widths asked for, or five pairs around the settings' own (in
+// channels): their own, both halved, both doubled, and one doubled with the
+// other kept; pairs that give the same channels once.
 std::optional<std::string> Builder::widthList(std::vector<WidthPair>& list) const {
     std::set<std::pair<int, int>> seen;
     const auto add = [&](const WidthPair& pair) {
@@ -247,21 +247,10 @@ std::optional<std::string> Builder::widthList(std::vector<WidthPair>& list) cons
     }
     const WidthPair own = samples_.settingsWidths();
     add(own);
-    const double unit = samples_.range().unit;
-    const auto around = [](int own) {
-        std::set<int> values = {own, std::max(1, own / 2), own * 2};
-        if (own == 0) values = {0};
-        return values;
-    };
-    for (int h : around(own.smoothingChannels))
-        for (int s : around(own.segmentChannels)) {
-            const auto width = [&](int channels, const std::string& ownText, int ownChannels) {
-                return channels == ownChannels ? ownText : formatGeneral(2.0 * channels * unit);
-            };
-            if (auto pair = samples_.widths(width(h, own.smoothing, own.smoothingChannels),
-                                            width(s, own.segment, own.segmentChannels)))
-                add(*pair);
-        }
+    const int h = own.smoothingChannels, g = own.segmentChannels;
+    const std::pair<int, int> around[] = {{std::max(1, h / 2), g > 0 ? std::max(1, g / 2) : 0}, {2 * h, 2 * g}, {h, 2 * g}, {2 * h, g}};
+    for (const auto& [smoothing, segment] : around)
+        if (auto pair = samples_.widths(samples_.widthText(smoothing), samples_.widthText(segment))) add(*pair);
     return std::nullopt;
 }
 

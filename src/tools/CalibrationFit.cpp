@@ -49,90 +49,101 @@ void parallelFor(int count, int threads, const Job& job) {
     for (std::thread& thread : pool) thread.join();
 }
 
-// Sums of squares and products of the columns and the property over some
-// samples, around a fixed centre so that samples can be taken out again
-// without losing digits. Only the lower triangle of `squares` is kept.
-struct RawMoments {
+using RowMatrix = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+
+// Sums of squares and products of the candidate columns and the property
+// over the samples of one fit, about their means. Only the lower triangle
+// of `squares` is kept: on 2,048 channels it alone holds 32 MB.
+struct AllMoments {
+    RowMatrix centred;  // the samples' columns less their means, one row per sample
+    VectorXd property;  // the samples' property less its mean
     MatrixXd squares;
-    VectorXd sums, cross;
-    double propertySum = 0.0, propertySquares = 0.0;
-    Index samples = 0;
-    Eigen::RowVectorXd centre;
-    double propertyCentre = 0.0;
 };
 
-// The rows of X, less the centre.
-MatrixXd centredRows(const MatrixXd& x, const std::vector<int>& rows, const Eigen::RowVectorXd& centre) {
-    MatrixXd z(static_cast<Index>(rows.size()), x.cols());
-    for (std::size_t i = 0; i < rows.size(); ++i) z.row(static_cast<Index>(i)) = x.row(rows[i]) - centre;
-    return z;
+AllMoments allMoments(const MatrixXd& x, const VectorXd& y, const std::vector<int>& rows) {
+    AllMoments all;
+    const auto n = static_cast<Index>(rows.size());
+    all.centred.resize(n, x.cols());
+    all.property.resize(n);
+    for (Index i = 0; i < n; ++i) {
+        all.centred.row(i) = x.row(rows[static_cast<std::size_t>(i)]);
+        all.property(i) = y(rows[static_cast<std::size_t>(i)]);
+    }
+    all.centred.rowwise() -= all.centred.colwise().mean();
+    all.property.array() -= all.property.mean();
+    all.squares = MatrixXd::Zero(x.cols(), x.cols());
+    all.squares.selfadjointView<Eigen::Lower>().rankUpdate(all.centred.transpose());
+    return all;
 }
 
-VectorXd centredProperty(const VectorXd& y, const std::vector<int>& rows, double centre) {
-    VectorXd v(static_cast<Index>(rows.size()));
-    for (std::size_t i = 0; i < rows.size(); ++i) v(static_cast<Index>(i)) = y(rows[i]) - centre;
-    return v;
-}
+// The same sums over the fit's samples less some left out (`out`, indices
+// into the fit's samples), about the kept samples' own means, worked out
+// from the whole set's sums when asked: G = S - Zo'Zo - s s' / t with s the
+// kept samples' sums about the whole set's means.
+class Moments {
+public:
+    Moments(const AllMoments& all, const std::vector<int>& out) : all_(all) {
+        const Index columns = all.squares.cols();
+        const auto left = static_cast<Index>(out.size());
+        // The left-out samples' rows, and one more: the kept samples' sums
+        // over the root of their count, so that one product takes both out.
+        taken_.resize(left + 1, columns);
+        VectorXd leftProperty(left);
+        for (Index i = 0; i < left; ++i) {
+            taken_.row(i) = all.centred.row(out[static_cast<std::size_t>(i)]);
+            leftProperty(i) = all.property(out[static_cast<std::size_t>(i)]);
+        }
+        samples_ = all.centred.rows() - left;
+        const double t = static_cast<double>(samples_);
+        const VectorXd sums = -taken_.topRows(left).colwise().sum().transpose();
+        taken_.row(left) = sums.transpose() / std::sqrt(t);
+        const double propertySum = -leftProperty.sum();
+        own_ = all.squares.diagonal() - taken_.colwise().squaredNorm().transpose();
+        cross_ = all.centred.transpose() * all.property - taken_.topRows(left).transpose() * leftProperty -
+                 sums * (propertySum / t);
+        total_ = std::max(0.0, all.property.squaredNorm() - leftProperty.squaredNorm() - propertySum * propertySum / t);
+        // Rounding may leave a constant column a hair above or below zero.
+        const double largest = own_.size() > 0 ? own_.maxCoeff() : 0.0;
+        for (Index j = 0; j < columns; ++j)
+            if (!(own_(j) > 1e-14 * largest)) own_(j) = 0.0;
+    }
 
-RawMoments rawMoments(const MatrixXd& x, const VectorXd& y, const std::vector<int>& rows) {
-    RawMoments raw;
-    raw.centre = Eigen::RowVectorXd::Zero(x.cols());
-    for (int r : rows) raw.centre += x.row(r);
-    raw.centre /= static_cast<double>(rows.size());
-    for (int r : rows) raw.propertyCentre += y(r);
-    raw.propertyCentre /= static_cast<double>(rows.size());
-    const MatrixXd z = centredRows(x, rows, raw.centre);
-    const VectorXd v = centredProperty(y, rows, raw.propertyCentre);
-    raw.squares = MatrixXd::Zero(x.cols(), x.cols());
-    raw.squares.selfadjointView<Eigen::Lower>().rankUpdate(z.transpose());
-    raw.sums = z.colwise().sum().transpose();
-    raw.cross = z.transpose() * v;
-    raw.propertySum = v.sum();
-    raw.propertySquares = v.squaredNorm();
-    raw.samples = z.rows();
-    return raw;
-}
+    Index columns() const { return own_.size(); }
+    Index samples() const { return samples_; }
+    double total() const { return total_; }
+    const VectorXd& own() const { return own_; }
+    const VectorXd& cross() const { return cross_; }
+    // The whole set's sums; only the lower triangle holds them.
+    const MatrixXd& squares() const { return all_.squares; }
 
-// The same with `rows` taken out.
-RawMoments without(const RawMoments& all, const MatrixXd& x, const VectorXd& y, const std::vector<int>& rows) {
-    RawMoments raw = all;
-    const MatrixXd z = centredRows(x, rows, all.centre);
-    const VectorXd v = centredProperty(y, rows, all.propertyCentre);
-    raw.squares.selfadjointView<Eigen::Lower>().rankUpdate(z.transpose(), -1.0);
-    raw.sums -= z.colwise().sum().transpose();
-    raw.cross -= z.transpose() * v;
-    raw.propertySum -= v.sum();
-    raw.propertySquares -= v.squaredNorm();
-    raw.samples -= z.rows();
-    return raw;
-}
+    // Column c of G, whole.
+    const VectorXd& column(Index c) const {
+        const auto found = columns_.find(c);
+        if (found != columns_.end()) return found->second;
+        const MatrixXd& s = all_.squares;
+        const Index m = s.cols();
+        VectorXd g(m);
+        g.tail(m - c) = s.col(c).tail(m - c);
+        for (Index j = 0; j < c; ++j) g(j) = s(c, j);
+        g -= taken_.transpose() * taken_.col(c);
+        return columns_.emplace(c, std::move(g)).first->second;
+    }
 
-// Sums of squares and products about the samples' own means; `gram` full.
-struct Moments {
-    MatrixXd gram;
-    VectorXd own, cross;
-    double total = 0.0;
-    Index samples = 0;
+    // What is taken from rows from..m-1 of columns from..from+width-1 of
+    // the whole set's sums to give G there.
+    void takenBlock(Index from, Index width, MatrixXd& block) const {
+        const Index rows = columns() - from;
+        block.noalias() = taken_.middleCols(from, rows).transpose() * taken_.middleCols(from, width);
+    }
+
+private:
+    const AllMoments& all_;
+    RowMatrix taken_;
+    VectorXd own_, cross_;
+    double total_ = 0.0;
+    Index samples_ = 0;
+    mutable std::map<Index, VectorXd> columns_;
 };
-
-Moments centred(RawMoments raw) {
-    Moments m;
-    const double t = static_cast<double>(raw.samples);
-    raw.squares.selfadjointView<Eigen::Lower>().rankUpdate(raw.sums, -1.0 / t);
-    const Index columns = raw.squares.cols();
-    for (Index j = 0; j < columns; ++j)
-        for (Index i = 0; i < j; ++i) raw.squares(i, j) = raw.squares(j, i);
-    m.gram = std::move(raw.squares);
-    m.own = m.gram.diagonal();
-    // Rounding may leave a constant column a hair above or below zero.
-    const double largest = m.own.size() > 0 ? m.own.maxCoeff() : 0.0;
-    for (Index j = 0; j < columns; ++j)
-        if (!(m.own(j) > 1e-14 * largest)) m.own(j) = 0.0;
-    m.cross = raw.cross - raw.sums * (raw.propertySum / t);
-    m.total = std::max(0.0, raw.propertySquares - raw.propertySum * raw.propertySum / t);
-    m.samples = raw.samples;
-    return m;
-}
 
 struct Step {
     Index column = -1;
@@ -145,26 +156,26 @@ public:
     explicit TermSearch(const Moments& m) : m_(m) {}
 
     double rss(const std::vector<Index>& chosen) const {
-        if (chosen.empty()) return m_.total;
+        if (chosen.empty()) return m_.total();
         const auto [l, ok] = factor(chosen);
         if (!ok) return std::numeric_limits<double>::infinity();
-        return m_.total - l.triangularView<Eigen::Lower>().solve(crossOf(chosen)).squaredNorm();
+        return m_.total() - l.triangularView<Eigen::Lower>().solve(crossOf(chosen)).squaredNorm();
     }
 
     // The column whose addition lowers the residual most; `collinear`
     // counts those refused as nearly collinear with the chosen.
     Step bestAddition(const std::vector<Index>& chosen, int* collinear = nullptr) const {
         Step step;
-        const Index columns = m_.gram.cols();
+        const Index columns = m_.columns();
         const auto k = static_cast<Index>(chosen.size());
         MatrixXd w;
         VectorXd c;
-        double rssNow = m_.total;
+        double rssNow = m_.total();
         if (k > 0) {
             const auto [l, ok] = factor(chosen);
             if (!ok) return step;
             MatrixXd rows(k, columns);
-            for (Index t = 0; t < k; ++t) rows.row(t) = m_.gram.col(chosen[static_cast<std::size_t>(t)]).transpose();
+            for (Index t = 0; t < k; ++t) rows.row(t) = m_.column(chosen[static_cast<std::size_t>(t)]).transpose();
             w = l.triangularView<Eigen::Lower>().solve(rows);
             c = l.triangularView<Eigen::Lower>().solve(crossOf(chosen));
             rssNow -= c.squaredNorm();
@@ -172,9 +183,9 @@ public:
         double bestGain = -1.0;
         int refused = 0;
         for (Index j = 0; j < columns; ++j) {
-            const double own = m_.own(j);
+            const double own = m_.own()(j);
             if (own <= 0.0 || std::find(chosen.begin(), chosen.end(), j) != chosen.end()) continue;
-            double left = own, part = m_.cross(j);
+            double left = own, part = m_.cross()(j);
             if (k > 0) {
                 left -= w.col(j).squaredNorm();
                 part -= w.col(j).dot(c);
@@ -194,27 +205,41 @@ public:
         return step;
     }
 
-    // Every pair tried; the better single of the pair comes first.
+    // Every pair tried, a block of columns of G at a time; the better
+    // single of the pair comes first.
     std::vector<Index> bestPair() const {
-        const Index columns = m_.gram.cols();
-        const double* own = m_.own.data();
-        const double* cross = m_.cross.data();
+        constexpr Index kBlock = 32;
+        const Index columns = m_.columns();
+        const double* own = m_.own().data();
+        const double* cross = m_.cross().data();
+        thread_local MatrixXd block;
+        thread_local std::vector<double> gains;
+        gains.resize(static_cast<std::size_t>(columns));
         double bestGain = -1.0;
         Index bi = -1, bj = -1;
-        for (Index i = 0; i < columns; ++i) {
-            const double gi = own[i], ci = cross[i];
-            if (gi <= 0.0) continue;
-            const double* col = m_.gram.col(i).data();
-            for (Index j = i + 1; j < columns; ++j) {
-                const double gj = own[j], gij = col[j], cj = cross[j];
-                const double det = gi * gj - gij * gij;
-                if (!(det > kCollinearShare * gi * gj)) continue;
-                const double gain = (ci * ci * gj - 2.0 * ci * cj * gij + cj * cj * gi) / det;
-                if (gain > bestGain) {
-                    bestGain = gain;
-                    bi = i;
-                    bj = j;
+        for (Index from = 0; from < columns; from += kBlock) {
+            const Index width = std::min(kBlock, columns - from);
+            m_.takenBlock(from, width, block);
+            for (Index b = 0; b < width; ++b) {
+                const Index i = from + b;
+                const double gi = own[i], ci = cross[i];
+                if (gi <= 0.0) continue;
+                const double* taken = block.col(b).data() - from;  // G(j, i) = whole(j, i) - taken[j]
+                const double* whole = m_.squares().col(i).data();
+                double* gain = gains.data();
+                // One pass the compiler can keep in vector registers, then the search.
+                for (Index j = i + 1; j < columns; ++j) {
+                    const double gj = own[j], gij = whole[j] - taken[j], cj = cross[j];
+                    const double det = gi * gj - gij * gij;
+                    const double num = ci * ci * gj - 2.0 * ci * cj * gij + cj * cj * gi;
+                    gain[j] = det > kCollinearShare * gi * gj ? num / det : -1.0;
                 }
+                for (Index j = i + 1; j < columns; ++j)
+                    if (gain[j] > bestGain) {
+                        bestGain = gain[j];
+                        bi = i;
+                        bj = j;
+                    }
             }
         }
         if (bi < 0) return {};
@@ -246,9 +271,9 @@ public:
     // samples or the columns run out, or nothing is left to explain.
     std::vector<std::vector<Index>> path(int maxTerms) const {
         std::vector<std::vector<Index>> sets;
-        const int limit = std::min<Index>(maxTerms, m_.samples - 2);
-        const double exact = kExactShare * m_.total;
-        if (limit < 1 || m_.total <= 0.0) return sets;
+        const int limit = static_cast<int>(std::min<Index>(maxTerms, m_.samples() - 2));
+        const double exact = kExactShare * m_.total();
+        if (limit < 1 || m_.total() <= 0.0) return sets;
         const Step first = bestAddition({});
         if (first.column < 0) return sets;
         sets.push_back({first.column});
@@ -277,16 +302,17 @@ private:
     std::pair<MatrixXd, bool> factor(const std::vector<Index>& chosen) const {
         const auto k = static_cast<Index>(chosen.size());
         MatrixXd g(k, k);
-        for (Index a = 0; a < k; ++a)
-            for (Index b = 0; b < k; ++b)
-                g(a, b) = m_.gram(chosen[static_cast<std::size_t>(a)], chosen[static_cast<std::size_t>(b)]);
+        for (Index a = 0; a < k; ++a) {
+            const VectorXd& column = m_.column(chosen[static_cast<std::size_t>(a)]);
+            for (Index b = 0; b < k; ++b) g(b, a) = column(chosen[static_cast<std::size_t>(b)]);
+        }
         Eigen::LLT<MatrixXd> llt(g);
         if (llt.info() != Eigen::Success) return {MatrixXd(), false};
         return {llt.matrixL(), true};
     }
     VectorXd crossOf(const std::vector<Index>& chosen) const {
         VectorXd c(static_cast<Index>(chosen.size()));
-        for (std::size_t t = 0; t < chosen.size(); ++t) c(static_cast<Index>(t)) = m_.cross(chosen[t]);
+        for (std::size_t t = 0; t < chosen.size(); ++t) c(static_cast<Index>(t)) = m_.cross()(chosen[t]);
         return c;
     }
 
@@ -343,10 +369,11 @@ struct FoldResult {
     std::vector<std::vector<double>> predictions;  // [k - 1][sample of the fold]
 };
 
-FoldResult predictFold(const CandidateColumns& p, const VectorXd& y, const RawMoments& all,
-                       const std::vector<int>& train, const std::vector<int>& test, int maxTerms) {
+FoldResult predictFold(const CandidateColumns& p, const VectorXd& y, const AllMoments& all,
+                       const std::vector<int>& train, const std::vector<int>& test, const std::vector<int>& out,
+                       int maxTerms) {
     FoldResult result;
-    const Moments moments = centred(without(all, p.values, y, test));
+    const Moments moments(all, out);
     const auto sets = TermSearch(moments).path(maxTerms);
     for (const auto& set : sets) {
         const LinearModel model = fitModel(p.values, y, train, set);
@@ -426,7 +453,7 @@ CalibrationFit fitCalibration(const std::vector<CandidateColumns>& processings, 
     const int tasksPerProcessing = repeats * folds;
     for (int p = 0; p < processingCount; ++p) {
         const CandidateColumns& columns = processings[static_cast<std::size_t>(p)];
-        const RawMoments all = rawMoments(columns.values, y, rows);
+        const AllMoments all = allMoments(columns.values, y, rows);
         std::vector<FoldResult> results(static_cast<std::size_t>(tasksPerProcessing));
         std::vector<std::vector<int>> tests(results.size());
         parallelFor(tasksPerProcessing, threads, [&](int task) {
@@ -438,7 +465,7 @@ CalibrationFit fitCalibration(const std::vector<CandidateColumns>& processings, 
             std::vector<int> trainRows, testRows;
             for (int i : train) trainRows.push_back(rows[static_cast<std::size_t>(i)]);
             for (int i : test) testRows.push_back(rows[static_cast<std::size_t>(i)]);
-            results[static_cast<std::size_t>(task)] = predictFold(columns, y, all, trainRows, testRows, terms);
+            results[static_cast<std::size_t>(task)] = predictFold(columns, y, all, trainRows, testRows, test, terms);
             tests[static_cast<std::size_t>(task)] = std::move(test);
         });
         for (std::size_t task = 0; task < results.size(); ++task) {
@@ -505,7 +532,8 @@ CalibrationFit fitCalibration(const std::vector<CandidateColumns>& processings, 
 
     // The chosen candidate fitted on every sample.
     const CandidateColumns& columns = processings[static_cast<std::size_t>(chosen.processing)];
-    const Moments moments = centred(rawMoments(columns.values, y, rows));
+    const AllMoments all = allMoments(columns.values, y, rows);
+    const Moments moments(all, {});
     const TermSearch search(moments);
     const auto sets = search.path(chosen.terms);
     if (static_cast<int>(sets.size()) < chosen.terms) {

@@ -90,6 +90,16 @@ WidthPair CalibrationSamples::settingsWidths() const {
     return widths(settings_.smoothingText, settings_.segmentText).value_or(WidthPair{settings_.smoothingText, settings_.segmentText});
 }
 
+std::string CalibrationSamples::widthText(int channels) const {
+    const double width = 2.0 * channels * range_.unit;
+    for (int decimals = 0; decimals <= 6; ++decimals) {
+        const std::string text = formatGeneral(*parseDouble(formatFixed(width, decimals)));
+        int got = -1;
+        if (widthToChannels(*parseDouble(text), range_.unit, got) && got == channels) return text;
+    }
+    return formatGeneral(width);
+}
+
 SampleDifferences CalibrationSamples::differences(const SampleSpectrum& sample, const WidthPair& widths) const {
     const int n = settings_.channels;
     EvaluationSettings evaluation;

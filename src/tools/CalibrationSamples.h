@@ -71,6 +71,9 @@ public:
     std::optional<WidthPair> widths(const std::string& smoothing, const std::string& segment) const;
     // The settings' own widths.
     WidthPair settingsWidths() const;
+    // The shortest width text (nm) that gives this many channels on the
+    // set's axis.
+    std::string widthText(int channels) const;
     // The station's evaluation of the sample with these widths.
     SampleDifferences differences(const SampleSpectrum& sample, const WidthPair& widths) const;
 
