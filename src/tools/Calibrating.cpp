@@ -23,7 +23,8 @@
 namespace Lumedra {
 
 const char* const kCalibrateUsage =
-    "usage: tavrilo-calibrate [--settings INI] [--white CSV] [--dark CSV] --reference REF --out DIR [--force]\n"
+    "usage: tavrilo-calibrate [--settings INI] [--white CSV] [--dark CSV] --reference REF --out DIR "
+    "[--force]\n"
     "                         [--terms N] [--derivative 1|2|auto] [--widths S/G,...] [--repeats N]\n"
     "                         [--validate SFILE]... SFILE...\n"
     "  Builds a calibration formula from S files of samples whose property is known.\n"
@@ -65,7 +66,8 @@ std::optional<std::vector<std::pair<std::string, std::string>>> parseWidths(cons
     return pairs;
 }
 
-ParsedCalibrateArgs parseValue(ParsedCalibrateArgs parsed, const std::string& option, const std::string& value) {
+ParsedCalibrateArgs parseValue(ParsedCalibrateArgs parsed, const std::string& option,
+                               const std::string& value) {
     CalibrateArgs& a = parsed.args;
     if (option == "--settings")
         a.settings = value;
@@ -96,8 +98,9 @@ ParsedCalibrateArgs parseValue(ParsedCalibrateArgs parsed, const std::string& op
     } else if (option == "--widths") {
         const auto widths = parseWidths(value);
         if (!widths)
-            parsed.error = "--widths takes smoothing/segment pairs in nm separated by commas (8/8,16/12), not '" +
-                           value + "'";
+            parsed.error =
+                "--widths takes smoothing/segment pairs in nm separated by commas (8/8,16/12), not '" +
+                value + "'";
         else
             a.widths = *widths;
     } else if (option == "--derivative") {
@@ -248,9 +251,11 @@ std::optional<std::string> Builder::widthList(std::vector<WidthPair>& list) cons
     const WidthPair own = samples_.settingsWidths();
     add(own);
     const int h = own.smoothingChannels, g = own.segmentChannels;
-    const std::pair<int, int> around[] = {{std::max(1, h / 2), g > 0 ? std::max(1, g / 2) : 0}, {2 * h, 2 * g}, {h, 2 * g}, {2 * h, g}};
+    const std::pair<int, int> around[] = {
+        {std::max(1, h / 2), g > 0 ? std::max(1, g / 2) : 0}, {2 * h, 2 * g}, {h, 2 * g}, {2 * h, g}};
     for (const auto& [smoothing, segment] : around)
-        if (auto pair = samples_.widths(samples_.widthText(smoothing), samples_.widthText(segment))) add(*pair);
+        if (auto pair = samples_.widths(samples_.widthText(smoothing), samples_.widthText(segment)))
+            add(*pair);
     return std::nullopt;
 }
 
@@ -293,17 +298,18 @@ int Builder::run(const std::string& toolFolder) {
     const int needed = a_.repeats > 0 ? samplesForDoubleCv(a_.terms + 3, kOuterFolds, kInnerFolds)
                                       : samplesForDoubleCv(a_.terms + 3, 1, kInnerFolds);
     if (summary_.groups < needed)
-        return fail(formatInt(static_cast<std::int64_t>(n)) + " samples with reference values are too few for " +
-                    (a_.exactTerms ? "" : "up to ") + formatInt(a_.terms) + " terms (" + formatInt(summary_.groups) +
-                    " distinct keys): the " +
+        return fail(formatInt(static_cast<std::int64_t>(n)) +
+                    " samples with reference values are too few for " + (a_.exactTerms ? "" : "up to ") +
+                    formatInt(a_.terms) + " terms (" + formatInt(summary_.groups) + " distinct keys): the " +
                     (a_.repeats > 0 ? "double cross-validation" : "cross-validation") + " needs at least " +
                     formatInt(needed) + " samples of distinct keys (or fewer --terms" +
                     (a_.repeats > 0 ? ", or --repeats 0" : "") + ")");
     if (!a_.validate.empty() && validation_.samples.size() < kValidationNeeded)
-        return fail(formatInt(static_cast<std::int64_t>(validation_.samples.size())) +
-                    " validation samples with reference values are too few for an RMSEP with its interval: at "
-                    "least " +
-                    formatInt(kValidationNeeded) + " are needed");
+        return fail(
+            formatInt(static_cast<std::int64_t>(validation_.samples.size())) +
+            " validation samples with reference values are too few for an RMSEP with its interval: at "
+            "least " +
+            formatInt(kValidationNeeded) + " are needed");
     const auto [lowest, highest] = std::minmax_element(training_.values.begin(), training_.values.end());
     if (*lowest == *highest)
         return fail("every reference value is " + formatGeneral(*lowest) + ": there is nothing to calibrate");
@@ -321,7 +327,8 @@ int Builder::build() {
             const ChannelSpan span = samples_.span(first, w);
             if (span.to > span.from) processings.push_back({w, first, span});
         }
-    if (processings.empty()) return fail("the width list gives no channel of a derivative of its own on this axis", 2);
+    if (processings.empty())
+        return fail("the width list gives no channel of a derivative of its own on this axis", 2);
 
     const std::size_t n = training_.samples.size();
     std::vector<CandidateColumns> columns;
@@ -337,7 +344,8 @@ int Builder::build() {
             for (std::size_t s = 0; s < n; ++s)
                 for (int ch = p.span.from; ch < p.span.to; ++ch)
                     c.values(static_cast<Eigen::Index>(s), ch - p.span.from) =
-                        (p.first ? differences[s].first : differences[s].second)[static_cast<std::size_t>(ch)];
+                        (p.first ? differences[s].first
+                                 : differences[s].second)[static_cast<std::size_t>(ch)];
             if (!c.values.allFinite()) return fail("the derivative is not a finite number on some channel");
             for (Eigen::Index j = 0; j < c.values.cols() && !anyVaries; ++j)
                 anyVaries = c.values.col(j).maxCoeff() > c.values.col(j).minCoeff();
@@ -354,19 +362,21 @@ int Builder::build() {
     options.repeats = kInnerRepeats;
     out_ << "choosing among " << widths.size() << " width pairs, "
          << (a_.derivative == DerivativeChoice::Better ? "both differences" : "one difference") << ", "
-         << (a_.exactTerms ? formatInt(a_.terms) : "1 to " + formatInt(a_.terms)) << " terms by " << kInnerRepeats
-         << " x " << kInnerFolds << "-fold cross-validation\n"
+         << (a_.exactTerms ? formatInt(a_.terms) : "1 to " + formatInt(a_.terms)) << " terms by "
+         << kInnerRepeats << " x " << kInnerFolds << "-fold cross-validation\n"
          << std::flush;
     const CalibrationFit fit = fitCalibration(columns, training_.values, groups_, options);
     if (!fit.ok) return fail("no formula: " + fit.error);
     if (a_.repeats > 0) {
         out_ << "double cross-validation: " << a_.repeats << " x " << kOuterFolds << "-fold\n" << std::flush;
-        const ExpectedError e = doubleCrossValidate(columns, training_.values, groups_, options, a_.repeats, kOuterFolds);
-        DoubleCvFigures d{e.repeats, e.folds, kInnerRepeats, kInnerFolds, e.rmsep, e.spread,
-                          e.lowest, e.highest, e.termsChosen, e.failedFits};
+        const ExpectedError e =
+            doubleCrossValidate(columns, training_.values, groups_, options, a_.repeats, kOuterFolds);
+        DoubleCvFigures d{e.repeats, e.folds,  kInnerRepeats, kInnerFolds,   e.rmsep,
+                          e.spread,  e.lowest, e.highest,     e.termsChosen, e.failedFits};
         summary_.expected = d;
         for (std::size_t i = 0; i < n && i < e.prediction.size(); ++i)
-            if (std::isfinite(e.prediction[i])) summary_.training.resize(n), summary_.training[i].crossValidated = e.prediction[i];
+            if (std::isfinite(e.prediction[i]))
+                summary_.training.resize(n), summary_.training[i].crossValidated = e.prediction[i];
     }
     describe(fit, processings);
     return writeOutputs();
@@ -379,8 +389,9 @@ void Builder::describe(const CalibrationFit& fit, const std::vector<Processing>&
     for (std::size_t i = 0; i < fit.scores.size(); ++i) {
         const CandidateScore& c = fit.scores[i];
         const Processing& p = processings[static_cast<std::size_t>(c.processing)];
-        s.scores.push_back({p.widths.smoothing, p.widths.segment, p.first, c.terms, c.rmsecv, c.standardError,
-                            c.processing == fit.processing && c.terms == static_cast<int>(fit.channels.size())});
+        s.scores.push_back(
+            {p.widths.smoothing, p.widths.segment, p.first, c.terms, c.rmsecv, c.standardError,
+             c.processing == fit.processing && c.terms == static_cast<int>(fit.channels.size())});
     }
     s.chooseRepeats = kInnerRepeats;
     s.chooseFolds = fit.folds;
@@ -415,7 +426,8 @@ void Builder::describe(const CalibrationFit& fit, const std::vector<Processing>&
 
     const auto termValues = [&](const SampleDifferences& d) {
         std::vector<double> values;
-        for (int c : fit.channels) values.push_back((chosen_.first ? d.first : d.second)[static_cast<std::size_t>(c)]);
+        for (int c : fit.channels)
+            values.push_back((chosen_.first ? d.first : d.second)[static_cast<std::size_t>(c)]);
         return values;
     };
     const std::size_t n = training_.samples.size();
@@ -467,8 +479,10 @@ void Builder::describe(const CalibrationFit& fit, const std::vector<Processing>&
         r.leverage = leverageOf(d, r.terms);
         for (std::size_t t = 0; t < r.terms.size(); ++t)
             if (r.terms[t] < s.termRanges[t].first || r.terms[t] > s.termRanges[t].second)
-                r.outside += (r.outside.empty() ? "" : " ") + std::string("term") + formatInt(static_cast<std::int64_t>(t + 1));
-        if (r.leverage > s.leverageLimit) r.outside += (r.outside.empty() ? "" : " ") + std::string("leverage");
+                r.outside += (r.outside.empty() ? "" : " ") + std::string("term") +
+                             formatInt(static_cast<std::int64_t>(t + 1));
+        if (r.leverage > s.leverageLimit)
+            r.outside += (r.outside.empty() ? "" : " ") + std::string("leverage");
         if (r.estimate < s.referenceRange.first || r.estimate > s.referenceRange.second)
             r.outside += (r.outside.empty() ? "" : " ") + std::string("estimate");
         s.validation.push_back(r);
@@ -513,7 +527,9 @@ bool Builder::writeInto(const std::string& folder) {
         for (int c = from; c < to; ++c) {
             double sum = 0.0, squares = 0.0;
             for (const SampleDifferences& d : trainingDifferences_) {
-                const double v = (absorbance ? d.absorbance : s.firstDerivative ? d.first : d.second)[static_cast<std::size_t>(c)];
+                const double v = (absorbance          ? d.absorbance
+                                  : s.firstDerivative ? d.first
+                                                      : d.second)[static_cast<std::size_t>(c)];
                 sum += v;
                 squares += v * v;
             }
@@ -531,13 +547,15 @@ bool Builder::writeInto(const std::string& folder) {
     for (const std::string& w : s.wavelengths) chosen.push_back(*parseDouble(w));
 
     const std::string difference = s.firstDerivative ? "first difference" : "second difference";
-    const ReportPictures pictures{"estimates.png", "residuals.png", "leverage.png", "spectrum.png", "absorbance.png"};
+    const ReportPictures pictures{"estimates.png", "residuals.png", "leverage.png", "spectrum.png",
+                                  "absorbance.png"};
     TextForm form = TextForm::System;
     const std::string ini = settingsText(iniPath_, s, form);
     ProfileDocument document = ProfileDocument::parse(ini);
     std::string error;
     return writeFile(joinFolder(folder, "formula.fcd"), formulaFileText(s)) &&
-           saveProfileFile(pathFromUtf8(joinFolder(folder, std::string(kSettingsFileName))), document, error, form) &&
+           saveProfileFile(pathFromUtf8(joinFolder(folder, std::string(kSettingsFileName))), document, error,
+                           form) &&
            drawEstimatePicture(joinFolder(folder, pictures.estimates), cv, validation,
                                s.expected ? "Double cross-validated estimate against reference"
                                           : "Cross-validated estimate against reference") &&

@@ -22,7 +22,7 @@ struct CalibrateArgs {
     DerivativeChoice derivative = DerivativeChoice::Better;
     // Smoothing and segment widths (nm) to choose from; empty: a list around the settings' own.
     std::vector<std::pair<std::string, std::string>> widths;
-    int repeats = 10;  // of the double cross-validation; 0 skips it
+    int repeats = 10;    // of the double cross-validation; 0 skips it
     bool force = false;  // replace an existing output folder
     std::vector<std::string> validate;
     std::vector<std::string> sFiles;

@@ -101,7 +101,8 @@ public:
         own_ = all.squares.diagonal() - taken_.colwise().squaredNorm().transpose();
         cross_ = all.centred.transpose() * all.property - taken_.topRows(left).transpose() * leftProperty -
                  sums * (propertySum / t);
-        total_ = std::max(0.0, all.property.squaredNorm() - leftProperty.squaredNorm() - propertySum * propertySum / t);
+        total_ = std::max(
+            0.0, all.property.squaredNorm() - leftProperty.squaredNorm() - propertySum * propertySum / t);
         // Rounding may leave a constant column a hair above or below zero.
         const double largest = own_.size() > 0 ? own_.maxCoeff() : 0.0;
         for (Index j = 0; j < columns; ++j)
@@ -175,7 +176,8 @@ public:
             const auto [l, ok] = factor(chosen);
             if (!ok) return step;
             MatrixXd rows(k, columns);
-            for (Index t = 0; t < k; ++t) rows.row(t) = m_.column(chosen[static_cast<std::size_t>(t)]).transpose();
+            for (Index t = 0; t < k; ++t)
+                rows.row(t) = m_.column(chosen[static_cast<std::size_t>(t)]).transpose();
             w = l.triangularView<Eigen::Lower>().solve(rows);
             c = l.triangularView<Eigen::Lower>().solve(crossOf(chosen));
             rssNow -= c.squaredNorm();
@@ -370,8 +372,8 @@ struct FoldResult {
 };
 
 FoldResult predictFold(const CandidateColumns& p, const VectorXd& y, const AllMoments& all,
-                       const std::vector<int>& train, const std::vector<int>& test, const std::vector<int>& out,
-                       int maxTerms) {
+                       const std::vector<int>& train, const std::vector<int>& test,
+                       const std::vector<int>& out, int maxTerms) {
     FoldResult result;
     const Moments moments(all, out);
     const auto sets = TermSearch(moments).path(maxTerms);
@@ -416,9 +418,9 @@ int samplesForDoubleCv(int needed, int outerFolds, int innerFolds) {
     return n;
 }
 
-CalibrationFit fitCalibration(const std::vector<CandidateColumns>& processings, const std::vector<double>& property,
-                              const std::vector<int>& groups, const FitOptions& options,
-                              const std::vector<int>& givenRows) {
+CalibrationFit fitCalibration(const std::vector<CandidateColumns>& processings,
+                              const std::vector<double>& property, const std::vector<int>& groups,
+                              const FitOptions& options, const std::vector<int>& givenRows) {
     CalibrationFit fit;
     std::vector<int> rows = givenRows;
     if (rows.empty()) {
@@ -465,7 +467,8 @@ CalibrationFit fitCalibration(const std::vector<CandidateColumns>& processings, 
             std::vector<int> trainRows, testRows;
             for (int i : train) trainRows.push_back(rows[static_cast<std::size_t>(i)]);
             for (int i : test) testRows.push_back(rows[static_cast<std::size_t>(i)]);
-            results[static_cast<std::size_t>(task)] = predictFold(columns, y, all, trainRows, testRows, test, terms);
+            results[static_cast<std::size_t>(task)] =
+                predictFold(columns, y, all, trainRows, testRows, test, terms);
             tests[static_cast<std::size_t>(task)] = std::move(test);
         });
         for (std::size_t task = 0; task < results.size(); ++task) {
@@ -505,7 +508,8 @@ CalibrationFit fitCalibration(const std::vector<CandidateColumns>& processings, 
     const auto lowest = [&](auto&& allowed) {
         int at = -1;
         for (std::size_t i = 0; i < fit.scores.size(); ++i)
-            if (allowed(fit.scores[i]) && (at < 0 || fit.scores[i].rmsecv < fit.scores[static_cast<std::size_t>(at)].rmsecv))
+            if (allowed(fit.scores[i]) &&
+                (at < 0 || fit.scores[i].rmsecv < fit.scores[static_cast<std::size_t>(at)].rmsecv))
                 at = static_cast<int>(i);
         return at;
     };
@@ -517,7 +521,8 @@ CalibrationFit fitCalibration(const std::vector<CandidateColumns>& processings, 
             return fit;
         }
     } else {
-        const CandidateScore& minimum = fit.scores[static_cast<std::size_t>(lowest([](const auto&) { return true; }))];
+        const CandidateScore& minimum =
+            fit.scores[static_cast<std::size_t>(lowest([](const auto&) { return true; }))];
         const double limit = minimum.rmsecv + minimum.standardError;
         int fewest = terms + 1;
         for (const CandidateScore& s : fit.scores)
@@ -586,7 +591,8 @@ ExpectedError doubleCrossValidate(const std::vector<CandidateColumns>& processin
         std::vector<int> train;
         Outcome& o = outcomes[static_cast<std::size_t>(task)];
         for (int i = 0; i < n; ++i)
-            (foldOf[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)] == f ? o.test : train).push_back(i);
+            (foldOf[static_cast<std::size_t>(r)][static_cast<std::size_t>(i)] == f ? o.test : train)
+                .push_back(i);
         o.fit = fitCalibration(processings, property, groups, serial, train);
         if (!o.fit.ok) return;
         const CandidateColumns& p = processings[static_cast<std::size_t>(o.fit.processing)];
@@ -638,7 +644,9 @@ ExpectedError doubleCrossValidate(const std::vector<CandidateColumns>& processin
     mean /= static_cast<double>(e.rmsepPerRepeat.size());
     double spread = 0.0;
     for (double v : e.rmsepPerRepeat) spread += sq(v - mean);
-    e.spread = e.rmsepPerRepeat.size() > 1 ? std::sqrt(spread / static_cast<double>(e.rmsepPerRepeat.size() - 1)) : 0.0;
+    e.spread = e.rmsepPerRepeat.size() > 1
+                   ? std::sqrt(spread / static_cast<double>(e.rmsepPerRepeat.size() - 1))
+                   : 0.0;
     for (int s = 0; s < n; ++s) {
         const auto i = static_cast<std::size_t>(s);
         e.prediction.push_back(times[i] > 0 ? sum[i] / times[i] : std::numeric_limits<double>::quiet_NaN());

@@ -47,32 +47,32 @@ struct CalibrationFit {
     std::string error;  // when not ok: one line saying why
     int processing = 0;
     double intercept = 0.0;
-    std::vector<int> channels;          // in the order chosen
-    std::vector<double> coefficients;   // one per channel
-    std::vector<double> crossValidated; // each sample's prediction in the choosing cross-validation
-    double rmsecv = 0.0;                // of the chosen candidate in the cross-validation that chose it
+    std::vector<int> channels;           // in the order chosen
+    std::vector<double> coefficients;    // one per channel
+    std::vector<double> crossValidated;  // each sample's prediction in the choosing cross-validation
+    double rmsecv = 0.0;                 // of the chosen candidate in the cross-validation that chose it
     double standardError = 0.0;
     std::vector<CandidateScore> scores;  // every candidate that every fold could fit
     int folds = 0;                       // as used (fewer than asked when groups are few)
-    int collinearRefused = 0;  // candidate channels the chosen ones explain almost entirely
+    int collinearRefused = 0;            // candidate channels the chosen ones explain almost entirely
 };
 
 // The whole selection on the samples `rows` (all when empty). `groups[s]`
 // names sample s's group.
-CalibrationFit fitCalibration(const std::vector<CandidateColumns>& processings, const std::vector<double>& property,
-                              const std::vector<int>& groups, const FitOptions& options,
-                              const std::vector<int>& rows = {});
+CalibrationFit fitCalibration(const std::vector<CandidateColumns>& processings,
+                              const std::vector<double>& property, const std::vector<int>& groups,
+                              const FitOptions& options, const std::vector<int>& rows = {});
 
 // The repeated double cross-validation of fitCalibration: each outer fold
 // predicted by a fit (with its own inner choice) on the other folds.
 struct ExpectedError {
     int repeats = 0, folds = 0;
     std::vector<double> rmsepPerRepeat;
-    double rmsep = 0.0;  // root of the mean squared error over every repeat
+    double rmsep = 0.0;   // root of the mean squared error over every repeat
     double spread = 0.0;  // standard deviation of the repeats' figures
     double lowest = 0.0, highest = 0.0;
-    std::vector<double> prediction;  // per sample, mean over the repeats
-    std::vector<int> termsChosen;    // how often each number of terms was chosen (index = terms)
+    std::vector<double> prediction;     // per sample, mean over the repeats
+    std::vector<int> termsChosen;       // how often each number of terms was chosen (index = terms)
     std::vector<int> processingChosen;  // how often each processing was chosen
     int failedFits = 0;                 // outer folds whose fit gave no formula
 };
@@ -83,8 +83,8 @@ ExpectedError doubleCrossValidate(const std::vector<CandidateColumns>& processin
 // A fitted formula seen on its own samples. `terms[s][t]`: term t's value
 // of sample s.
 struct FitDiagnostics {
-    std::vector<double> standardErrors;  // intercept first, then each coefficient
-    std::vector<double> inflation;       // variance inflation of each term
+    std::vector<double> standardErrors;         // intercept first, then each coefficient
+    std::vector<double> inflation;              // variance inflation of each term
     std::vector<double> leverage, studentised;  // per sample
     double residualSd = 0.0;
     Eigen::MatrixXd inverse;  // of the design's sums of squares and products, for new samples

@@ -13,7 +13,8 @@ namespace {
 
 constexpr int kWidth = 640, kHeight = 480;
 const QColor kGround(Qt::white), kInk(Qt::black), kGrid(0xd0, 0xd0, 0xd0);
-const QColor kFirst(0x1f, 0x4e, 0x9a), kSecond(0xc0, 0x39, 0x2b), kBand(0xc6, 0xd9, 0xf0), kGuide(0x70, 0x70, 0x70);
+const QColor kFirst(0x1f, 0x4e, 0x9a), kSecond(0xc0, 0x39, 0x2b), kBand(0xc6, 0xd9, 0xf0),
+    kGuide(0x70, 0x70, 0x70);
 
 struct Range {
     double low = 0.0, high = 1.0;
@@ -75,10 +76,12 @@ public:
     }
 
     int column(double x) const {
-        return plot_.left() + static_cast<int>(std::lround((x - x_.low) / (x_.high - x_.low) * plot_.width()));
+        return plot_.left() +
+               static_cast<int>(std::lround((x - x_.low) / (x_.high - x_.low) * plot_.width()));
     }
     int row(double y) const {
-        return plot_.bottom() - static_cast<int>(std::lround((y - y_.low) / (y_.high - y_.low) * plot_.height()));
+        return plot_.bottom() -
+               static_cast<int>(std::lround((y - y_.low) / (y_.high - y_.low) * plot_.height()));
     }
     void horizontal(double y, const QColor& colour) {
         p_.setPen(QPen(colour, 1, Qt::DashLine));
@@ -93,7 +96,8 @@ public:
         p_.setPen(colour);
         p_.setBrush(colour);
         for (std::size_t i = 0; i < points.x.size(); ++i)
-            if (std::isfinite(points.y[i])) p_.drawEllipse(QPoint(column(points.x[i]), row(points.y[i])), 3, 3);
+            if (std::isfinite(points.y[i]))
+                p_.drawEllipse(QPoint(column(points.x[i]), row(points.y[i])), 3, 3);
         p_.setBrush(Qt::NoBrush);
         p_.setRenderHint(QPainter::Antialiasing, false);
     }
@@ -159,8 +163,9 @@ bool drawLeveragePicture(const std::string& path, const PlotPoints& points, doub
     const Range x = including(rangeOf({&points.x}), leverageLimit * 1.05);
     const Range y = including(including(rangeOf({&points.y}), -3.2), 3.2);
     return savePicture(path, kWidth, [&](QPainter& p) {
-        Plot plot(p, QRect(0, 0, kWidth, kHeight), x, y, QStringLiteral("Leverage against studentised residual"),
-                  QStringLiteral("leverage"), QStringLiteral("studentised residual"));
+        Plot plot(p, QRect(0, 0, kWidth, kHeight), x, y,
+                  QStringLiteral("Leverage against studentised residual"), QStringLiteral("leverage"),
+                  QStringLiteral("studentised residual"));
         plot.vertical(leverageLimit, kSecond);
         plot.horizontal(3.0, kGuide);
         plot.horizontal(-3.0, kGuide);
@@ -169,7 +174,8 @@ bool drawLeveragePicture(const std::string& path, const PlotPoints& points, doub
 }
 
 bool drawSpectrumPicture(const std::string& path, const PlotPoints& mean, const std::vector<double>& sd,
-                         const std::vector<double>& chosen, const std::string& title, const std::string& yTitle) {
+                         const std::vector<double>& chosen, const std::string& title,
+                         const std::string& yTitle) {
     std::vector<double> low, high;
     for (std::size_t i = 0; i < mean.y.size(); ++i) {
         low.push_back(mean.y[i] - sd[i]);
@@ -180,8 +186,10 @@ bool drawSpectrumPicture(const std::string& path, const PlotPoints& mean, const 
         Plot plot(p, QRect(0, 0, kWidth, kHeight), rangeOf({&mean.x}), y, QString::fromStdString(title),
                   QStringLiteral("wavelength (nm)"), QString::fromStdString(yTitle));
         QPolygon band;
-        for (std::size_t i = 0; i < mean.x.size(); ++i) band << QPoint(plot.column(mean.x[i]), plot.row(high[i]));
-        for (std::size_t i = mean.x.size(); i-- > 0;) band << QPoint(plot.column(mean.x[i]), plot.row(low[i]));
+        for (std::size_t i = 0; i < mean.x.size(); ++i)
+            band << QPoint(plot.column(mean.x[i]), plot.row(high[i]));
+        for (std::size_t i = mean.x.size(); i-- > 0;)
+            band << QPoint(plot.column(mean.x[i]), plot.row(low[i]));
         p.setPen(Qt::NoPen);
         p.setBrush(kBand);
         p.drawPolygon(band);
@@ -196,7 +204,8 @@ bool drawSpectrumPicture(const std::string& path, const PlotPoints& mean, const 
         }
         p.setPen(QPen(kFirst, 1));
         QPolygon line;
-        for (std::size_t i = 0; i < mean.x.size(); ++i) line << QPoint(plot.column(mean.x[i]), plot.row(mean.y[i]));
+        for (std::size_t i = 0; i < mean.x.size(); ++i)
+            line << QPoint(plot.column(mean.x[i]), plot.row(mean.y[i]));
         p.drawPolyline(line);
     });
 }

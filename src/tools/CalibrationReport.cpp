@@ -59,7 +59,9 @@ std::string propertyLabel(const CalibrationSummary& s) {
     return s.unit.empty() ? s.property : s.property + " [" + s.unit + "]";
 }
 
-std::string rangeText(const std::pair<double, double>& r) { return figure(r.first) + " to " + figure(r.second); }
+std::string rangeText(const std::pair<double, double>& r) {
+    return figure(r.first) + " to " + figure(r.second);
+}
 
 std::vector<Line> figureLines(const CalibrationSummary& s) {
     std::vector<Line> lines = {
@@ -161,7 +163,8 @@ void computeFigures(CalibrationSummary& s) {
     v.high = std::sqrt(squared / chiSquareQuantile(-kZ975, v.n));
     int outside = 0;
     for (const SampleResult& r : s.validation) outside += r.outside.empty() ? 0 : 1;
-    if (outside > 0) s.warnings.push_back(formatInt(outside) + " validation samples lie outside the range of validity");
+    if (outside > 0)
+        s.warnings.push_back(formatInt(outside) + " validation samples lie outside the range of validity");
     s.validationFigures = v;
 }
 
@@ -206,8 +209,8 @@ std::string reportText(const CalibrationSummary& s) {
     if (!s.validation.empty()) {
         text += "\nvalidation: key,reference,estimate,file,row,outside\n";
         for (const SampleResult& r : s.validation)
-            text += r.key + "," + formatGeneral(r.reference) + "," + formatFixed(r.estimate, 2) + "," + r.file +
-                    "," + formatInt(r.row) + "," + r.outside + "\n";
+            text += r.key + "," + formatGeneral(r.reference) + "," + formatFixed(r.estimate, 2) + "," +
+                    r.file + "," + formatInt(r.row) + "," + r.outside + "\n";
     }
     if (!s.leftOut.empty()) {
         text += "\nleft out, no reference value: key,file,row\n";
@@ -242,7 +245,8 @@ std::string reportHtml(const CalibrationSummary& s, const ReportPictures& pictur
         escaped(propertyLabel(s)) + "</h1>\n<table>\n";
     for (const Line& line : figureLines(s))
         page += "<tr><th>" + escaped(line.label) + "</th><td class=\"t" +
-                std::string(line.label == "warning" ? " w" : "") + "\">" + escaped(line.value) + "</td></tr>\n";
+                std::string(line.label == "warning" ? " w" : "") + "\">" + escaped(line.value) +
+                "</td></tr>\n";
     page +=
         "</table>\n<h2>Formula</h2>\n<table><tr><th>term</th><th>wavelength (nm)</th><th>channel</th>"
         "<th>coefficient</th><th>standard error</th><th>VIF</th><th>range of the term</th></tr>\n<tr>" +
@@ -271,7 +275,8 @@ std::string reportHtml(const CalibrationSummary& s, const ReportPictures& pictur
         "<th>cross-validated estimate</th><th>leverage</th><th>studentised residual</th><th>file</th>"
         "<th>row</th></tr>\n";
     for (const SampleResult& r : s.training)
-        page += "<tr>" + cell(r.key, true) + cell(formatGeneral(r.reference)) + cell(formatFixed(r.estimate, 2)) +
+        page += "<tr>" + cell(r.key, true) + cell(formatGeneral(r.reference)) +
+                cell(formatFixed(r.estimate, 2)) +
                 cell(r.crossValidated ? formatFixed(*r.crossValidated, 2) : "") + cell(figure(r.leverage)) +
                 cell(figure(r.studentised)) + cell(r.file, true) + cell(formatInt(r.row)) + "</tr>\n";
     page += "</table>\n";
@@ -286,14 +291,17 @@ std::string reportHtml(const CalibrationSummary& s, const ReportPictures& pictur
         page += "</table>\n";
     }
     if (!s.leftOut.empty()) {
-        page += "<h2>Rows left out (no reference value)</h2>\n<table><tr><th>key</th><th>file</th><th>row</th></tr>\n";
+        page +=
+            "<h2>Rows left out (no reference "
+            "value)</h2>\n<table><tr><th>key</th><th>file</th><th>row</th></tr>\n";
         for (const LeftOutRow& r : s.leftOut)
             page += "<tr>" + cell(r.key, true) + cell(r.file, true) + cell(formatInt(r.row)) + "</tr>\n";
         page += "</table>\n";
     }
     if (!s.unusedKeys.empty()) {
         page += "<h2>Reference keys without an S row</h2>\n<table><tr><th>key</th><th>line</th></tr>\n";
-        for (const UnusedKey& k : s.unusedKeys) page += "<tr>" + cell(k.key, true) + cell(formatInt(k.line)) + "</tr>\n";
+        for (const UnusedKey& k : s.unusedKeys)
+            page += "<tr>" + cell(k.key, true) + cell(formatInt(k.line)) + "</tr>\n";
         page += "</table>\n";
     }
     return page + "</body></html>\n";

@@ -15,7 +15,7 @@ struct SampleResult {
     double estimate = 0.0;                 // the station's, from the formula file's texts
     std::optional<double> crossValidated;  // training samples: predicted with the sample left out
     double leverage = 0.0;
-    double studentised = 0.0;  // training samples
+    double studentised = 0.0;   // training samples
     std::vector<double> terms;  // the value each term reads
     std::string outside;        // validation samples: what lies outside the range of validity
 };

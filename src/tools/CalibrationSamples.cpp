@@ -76,7 +76,7 @@ SampleFile CalibrationSamples::readFile(const std::string& path) {
 }
 
 std::optional<WidthPair> CalibrationSamples::widths(const std::string& smoothing,
-                                                   const std::string& segment) const {
+                                                    const std::string& segment) const {
     const auto smoothingNm = parseDouble(smoothing), segmentNm = parseDouble(segment);
     WidthPair pair{smoothing, segment};
     if (!smoothingNm || !segmentNm || !widthToChannels(*smoothingNm, range_.unit, pair.smoothingChannels) ||
@@ -87,7 +87,8 @@ std::optional<WidthPair> CalibrationSamples::widths(const std::string& smoothing
 }
 
 WidthPair CalibrationSamples::settingsWidths() const {
-    return widths(settings_.smoothingText, settings_.segmentText).value_or(WidthPair{settings_.smoothingText, settings_.segmentText});
+    return widths(settings_.smoothingText, settings_.segmentText)
+        .value_or(WidthPair{settings_.smoothingText, settings_.segmentText});
 }
 
 std::string CalibrationSamples::widthText(int channels) const {
@@ -100,7 +101,8 @@ std::string CalibrationSamples::widthText(int channels) const {
     return formatGeneral(width);
 }
 
-SampleDifferences CalibrationSamples::differences(const SampleSpectrum& sample, const WidthPair& widths) const {
+SampleDifferences CalibrationSamples::differences(const SampleSpectrum& sample,
+                                                  const WidthPair& widths) const {
     const int n = settings_.channels;
     EvaluationSettings evaluation;
     evaluation.channels = n;

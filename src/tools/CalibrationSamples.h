@@ -13,8 +13,8 @@
 
 #include "processing/CalibrationFormula.h"
 #include "processing/SpectrumEvaluation.h"
-#include "tools/ToolSettings.h"
 #include "tools/SetInputs.h"
+#include "tools/ToolSettings.h"
 
 namespace Lumedra {
 

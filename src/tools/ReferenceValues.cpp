@@ -20,7 +20,8 @@ PropertyName propertyName(std::string_view header) {
     p.name = std::string(trimmed(header.substr(0, open)));
     if (open != std::string_view::npos) {
         const auto close = header.find_first_of("])", open + 1);
-        p.unit = std::string(trimmed(header.substr(open + 1, close == std::string_view::npos ? close : close - open - 1)));
+        p.unit = std::string(
+            trimmed(header.substr(open + 1, close == std::string_view::npos ? close : close - open - 1)));
     }
     return p;
 }

@@ -13,7 +13,7 @@ namespace Lumedra {
 
 struct ToolCommandLine {
     bool help = false;
-    std::string error;  // an option without its value
+    std::string error;                                         // an option without its value
     std::vector<std::pair<std::string, std::string>> options;  // in order; a flag's value is empty
     std::vector<std::string> files;
 };

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "base/SpectrumLayout.h"
 #include "base/TextEncoding.h"
 #include "files/FileAccess.h"
-#include "base/SpectrumLayout.h"
 #include "settings/ProfileDocument.h"
 #include "settings/SettingsTable.h"
 

@@ -18,8 +18,8 @@ std::string twoDigits(int v) { return (v < 10 ? "0" : "") + Lumedra::formatInt(v
 
 std::string today() {
     const Lumedra::LocalDateTime t = Lumedra::SystemClock().localNow();
-    return Lumedra::formatInt(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day) + " " + twoDigits(t.hour) +
-           ":" + twoDigits(t.minute);
+    return Lumedra::formatInt(t.year) + "-" + twoDigits(t.month) + "-" + twoDigits(t.day) + " " +
+           twoDigits(t.hour) + ":" + twoDigits(t.minute);
 }
 
 }  // namespace

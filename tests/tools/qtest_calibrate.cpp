@@ -73,7 +73,8 @@ std::vector<CandidateColumns> columnsOf(const std::vector<std::vector<double>>& 
     CandidateColumns c;
     c.values.resize(static_cast<Eigen::Index>(d.size()), static_cast<Eigen::Index>(d[0].size()));
     for (std::size_t s = 0; s < d.size(); ++s)
-        for (std::size_t j = 0; j < d[s].size(); ++j) c.values(static_cast<Eigen::Index>(s), static_cast<Eigen::Index>(j)) = d[s][j];
+        for (std::size_t j = 0; j < d[s].size(); ++j)
+            c.values(static_cast<Eigen::Index>(s), static_cast<Eigen::Index>(j)) = d[s][j];
     return {c};
 }
 
@@ -348,7 +349,8 @@ TEST_F(Calibrate, TermsGivesExactlyThatManyAndTheDoubleCrossValidationGivesAnHon
 
 TEST_F(Calibrate, FormulaHeaderAndSettingsFileCarryTheChosenProcessingAndRangeOfValidity) {
     const CalibrationSet set = writeCalibrationSet(dir.path(), {});
-    ASSERT_EQ(build(set, {"--widths", "10/10,20/10", "--derivative", "1", "--repeats", "0"}), 0) << stdErr.str();
+    ASSERT_EQ(build(set, {"--widths", "10/10,20/10", "--derivative", "1", "--repeats", "0"}), 0)
+        << stdErr.str();
     const FormulaLoad load = loadFormulaFile(out + "/formula.fcd");
     ASSERT_EQ(load.status, FormulaLoad::Status::Loaded) << load.message;
     std::map<std::string, std::vector<std::string>> header;
@@ -419,7 +421,11 @@ TEST_F(Calibrate, ChoicesThatCannotBeMetAreRefusedWithWhatTheyNeed) {
     const std::vector<Case> cases = {
         {"a width list that gives no channel", 0, {"--widths", "0/10"}, "give no smoothing on this axis", 2},
         {"widths wider than the axis", 0, {"--widths", "900/900"}, "the width list gives no channel", 2},
-        {"a width list that is no list", 0, {"--widths", "10,10"}, "--widths takes smoothing/segment pairs", 2},
+        {"a width list that is no list",
+         0,
+         {"--widths", "10,10"},
+         "--widths takes smoothing/segment pairs",
+         2},
         {"too few validation samples", 2, {"--validate", "check"}, "2 validation samples", 1},
     };
     for (const Case& c : cases) {
@@ -427,7 +433,8 @@ TEST_F(Calibrate, ChoicesThatCannotBeMetAreRefusedWithWhatTheyNeed) {
         CalibrationSetPlan plan;
         plan.checkSamples = c.checkSamples;
         const CalibrationSet set = writeCalibrationSet(caseDir.path(), plan);
-        std::vector<std::string> args = {"--settings", set.settings, "--reference", set.reference, "--out", out};
+        std::vector<std::string> args = {"--settings",  set.settings, "--reference",
+                                         set.reference, "--out",      out};
         for (const std::string& e : c.extra) args.push_back(e == "check" ? set.check : e);
         args.push_back(set.samples);
         EXPECT_EQ(run(args), c.exitCode) << c.name << "\n" << stdErr.str();
