@@ -267,8 +267,8 @@ int Builder::run(const std::string& toolFolder) {
     const ToolSettings& settings = samples_.settings();
     summary_.whitePath = a_.white.value_or(settings.whitePath);
     summary_.darkPath = a_.dark.value_or(settings.darkPath);
-    if (!samples_.loadReferences(summary_.whitePath, summary_.darkPath, err_))
-        return fail("the white and dark references are needed to compute the differences", 2);
+    if (auto why = samples_.loadReferences(summary_.whitePath, summary_.darkPath))
+        return fail("the white and dark references are needed to compute the differences: " + *why, 2);
     std::vector<ReferenceValue> references;
     PropertyName property;
     if (auto error = readReferenceValues(a_.reference, references, &property)) return fail(*error);

@@ -90,8 +90,9 @@ std::vector<Line> figureLines(const CalibrationSummary& s) {
         const DoubleCvFigures& e = *s.expected;
         lines.push_back({"expected RMSEP (double cross-validation, " + formatInt(e.repeats) + " x " +
                              formatInt(e.folds) + "-fold outer)",
-                         figure(e.rmsep) + " (SD over repeats " + figure(e.spread) + ", " + figure(e.lowest) +
-                             " to " + figure(e.highest) + ")"});
+                         figure(e.rmsep)});
+        lines.push_back({"expected RMSEP over the repeats (SD, lowest to highest)",
+                         figure(e.spread) + ", " + figure(e.lowest) + " to " + figure(e.highest)});
         std::string chosen;
         for (std::size_t k = 1; k < e.termsChosen.size(); ++k)
             if (e.termsChosen[k] > 0)

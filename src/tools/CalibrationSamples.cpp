@@ -1,9 +1,11 @@
 #include "tools/CalibrationSamples.h"
 
 #include <algorithm>
-#include <ostream>
+#include <filesystem>
+#include <sstream>
 
 #include "base/NumberFormat.h"
+#include "files/FileAccess.h"
 #include "processing/WavelengthAxis.h"
 
 namespace Lumedra {
@@ -21,10 +23,24 @@ std::optional<std::string> CalibrationSamples::loadSettings(const std::string& i
     return loadToolSettings(iniPath, settings_);
 }
 
-bool CalibrationSamples::loadReferences(const std::string& white, const std::string& dark,
-                                        std::ostream& log) {
-    references_ = loadReferencePair(white, dark, settings_.channels, log);
-    return references_.whiteLoaded && references_.darkLoaded;
+std::optional<std::string> CalibrationSamples::loadReferences(const std::string& white,
+                                                              const std::string& dark) {
+    // The loader's own messages are the station's log box texts; the tool
+    // says it in its own words.
+    std::ostringstream stationLog;
+    references_ = loadReferencePair(white, dark, settings_.channels, stationLog);
+    std::string why;
+    const auto add = [&](bool loaded, const char* which, const std::string& path) {
+        if (loaded) return;
+        const bool exists = std::filesystem::exists(pathFromUtf8(path));
+        why += std::string(why.empty() ? "" : "; ") + "the " + which + " reference '" + path + "' " +
+               (exists ? "is no reference spectrum of " + formatInt(settings_.channels) + " channels"
+                       : "was not found");
+    };
+    add(references_.whiteLoaded, "white", white);
+    add(references_.darkLoaded, "dark", dark);
+    if (why.empty()) return std::nullopt;
+    return why;
 }
 
 SampleFile CalibrationSamples::readFile(const std::string& path) {

@@ -6,7 +6,6 @@
 // rest of the builder sees only the arrays made here.
 
 #include <array>
-#include <iosfwd>
 #include <optional>
 #include <string>
 #include <vector>
@@ -57,9 +56,9 @@ public:
     // The settings of tavrilo-reprocess: same messages.
     std::optional<std::string> loadSettings(const std::string& iniPath);
     const ToolSettings& settings() const { return settings_; }
-    // As tavrilo-reprocess loads them; what fails is said in `log`. False
-    // unless both load.
-    bool loadReferences(const std::string& white, const std::string& dark, std::ostream& log);
+    // As tavrilo-reprocess loads them. Empty when both load, else one line
+    // saying which did not and why.
+    std::optional<std::string> loadReferences(const std::string& white, const std::string& dark);
 
     // The file read once, each row evaluated with the settings' widths (a
     // row the station could not evaluate stops it). The first file read

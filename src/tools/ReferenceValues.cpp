@@ -31,7 +31,8 @@ PropertyName propertyName(std::string_view header) {
 std::optional<std::string> readReferenceValues(const std::string& path, std::vector<ReferenceValue>& out,
                                                PropertyName* property) {
     TextLines file;
-    if (auto error = loadTextLines(path, file)) return error;
+    // The reader's own message is the station's log box text.
+    if (loadTextLines(path, file)) return "the reference values '" + path + "' cannot be read";
     out.clear();
     std::map<std::string, int, std::less<>> lineOfKey;
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
