@@ -80,7 +80,7 @@ void BM_ReprocessSFile(benchmark::State& state) {
     std::ofstream(dir.file("f.fcd"), std::ios::binary)
         << "0\n1\n2\n3\n4\nD,11\n6\n7\n8\n9\nB,1.5\nC,200,700\nC,-150,850\n";
 
-    ReprocessSettings settings;
+    ToolSettings settings;
     settings.channels = kChannels;
     settings.smoothingText = settings.segmentText = "4";
     settings.smoothing = settings.segment = 4;

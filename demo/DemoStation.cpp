@@ -226,11 +226,16 @@ bool Recorder::fitAndLoadFormula() {
     if (ec) return fail("cannot keep samples.csv: " + ec.message());
     std::ofstream(folder_ / "samples-ref.csv", std::ios::binary | std::ios::trunc) << reference;
 
+    // The demo station keeps the widths the simulator's samples were made for.
+    const auto demoWidths = [&] {
+        return station_.txtSmo->text().toStdString() + "/" + station_.txtSeg->text().toStdString();
+    };
     std::ostringstream report, errors;
     const int built = runCalibrate(
         {"--settings", (folder_ / "Tavrilo.ini").string(), "--white", (folder_ / "white.csv").string(),
          "--dark", (folder_ / "dark.csv").string(), "--reference", (folder_ / "samples-ref.csv").string(),
-         "--out", (folder_ / "calibration").string(), (folder_ / "samples.csv").string()},
+         "--out", (folder_ / "calibration").string(), "--force", "--widths", demoWidths(),
+         (folder_ / "samples.csv").string()},
         folder_.string(), report, errors);
     log_ << report.str();
     if (built != 0) return fail("no formula could be built: " + errors.str());

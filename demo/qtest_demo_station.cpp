@@ -12,6 +12,7 @@
 #include "device/SimulatedSpectrometer.h"
 #include "support/qt_TestStation.h"
 #include "tools/Calibrating.h"
+#include "tools/ToolSettings.h"
 
 using namespace Lumedra;
 using namespace Lumedra::test;
@@ -56,10 +57,14 @@ TEST(DemoStation, LeavesItsSamplesForTheBuilderWhichRebuildsItsFormula) {
     EXPECT_TRUE(reference.starts_with("number,property\r\n1,"));
     EXPECT_NE(reference.find("\r\n24,"), std::string::npos);
 
-    // As the README tells a user to run it: the station's own settings file.
+    // As the README tells a user to run it: the station's own settings file,
+    // the demo's widths kept as the demo keeps them.
     std::ostringstream out, err;
+    ToolSettings settings;
+    ASSERT_FALSE(loadToolSettings(file("Tavrilo.ini"), settings));
+    const std::string widths = settings.smoothingText + "/" + settings.segmentText;
     ASSERT_EQ(runCalibrate({"--settings", file("Tavrilo.ini"), "--reference", file("samples-ref.csv"),
-                            "--out", file("again"), file("samples.csv")},
+                            "--out", file("again"), "--widths", widths, file("samples.csv")},
                            st.dir.path().string(), out, err),
               0)
         << err.str();

@@ -19,7 +19,7 @@ row_line <- function(number, barcode, counts)
   paste0(number, ",", barcode, ",A,0.0000,0,0,0,0,0,0,0,0,0,0,", paste(formatC(counts, format = "d"), collapse = ","))
 write_s <- function(file, barcodes, spectra) {
   rows <- vapply(seq_along(barcodes), function(i)
-    row_line(i, barcodes[i], round(white * 10^(-spectra[i, ]))), "")
+    row_line(i, barcodes[i], round(white * 10^(-spectra[i, , drop = FALSE]))), "")
   con <- file(file.path(out, file), "wb")
   writeLines(c(header, rows), con, sep = "\r\n")
   close(con)
@@ -28,15 +28,9 @@ barcodes <- sprintf("G%02d", 1:60)
 nir <- unclass(gasoline$NIR)
 write_s("gasoline-train.csv", barcodes[1:50], nir[1:50, ])
 write_s("gasoline-test.csv", barcodes[51:60], nir[51:60, ])
+write_s("gasoline-all.csv", barcodes, nir)
 write_s("white.csv", " ", matrix(0, 1, length(wavelengths)))
 write_s("dark.csv", " ", matrix(Inf, 1, length(wavelengths)))
 writeLines(c("sample,octane", paste0(barcodes, ",", gasoline$octane)), file.path(out, "gasoline-ref.csv"))
 writeLines(c("[DB_DATA]", "DATA026=401", "DATA016=8", "DATA017=8", "DATA013=0", "DATA030=85", "DATA031=89"),
            file.path(out, "Tavrilo.ini"))
-
-# The package's own figures for the same split (its vignette): PLSR on the
-# first 50, leave-one-out, two components; RMSEP on the last 10.
-gas1 <- plsr(octane ~ NIR, ncomp = 10, data = gasoline[1:50, ], validation = "LOO")
-cat("PLSR RMSECV (LOO) by components:", format(RMSEP(gas1, estimate = "CV")$val[1, 1, ], digits = 4), "\n")
-cat("PLSR RMSEP on the last 10 by components:",
-    format(RMSEP(gas1, newdata = gasoline[51:60, ])$val[1, 1, ], digits = 4), "\n")

@@ -14,11 +14,25 @@ std::string_view trimmed(std::string_view text) {
     return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
+PropertyName propertyName(std::string_view header) {
+    PropertyName p;
+    const auto open = header.find_first_of("[(");
+    p.name = std::string(trimmed(header.substr(0, open)));
+    if (open != std::string_view::npos) {
+        const auto close = header.find_first_of("])", open + 1);
+        p.unit = std::string(
+            trimmed(header.substr(open + 1, close == std::string_view::npos ? close : close - open - 1)));
+    }
+    return p;
+}
+
 }  // namespace
 
-std::optional<std::string> readReferenceValues(const std::string& path, std::vector<ReferenceValue>& out) {
+std::optional<std::string> readReferenceValues(const std::string& path, std::vector<ReferenceValue>& out,
+                                               PropertyName* property) {
     TextLines file;
-    if (auto error = loadTextLines(path, file)) return error;
+    // The reader's own message is the station's log box text.
+    if (loadTextLines(path, file)) return "the reference values '" + path + "' cannot be read";
     out.clear();
     std::map<std::string, int, std::less<>> lineOfKey;
     for (std::size_t i = 0; i < file.lines.size(); ++i) {
@@ -30,7 +44,10 @@ std::optional<std::string> readReferenceValues(const std::string& path, std::vec
         const int number = file.fileLineNumber(i);
         if (key.empty() && valueText.empty()) continue;  // a line of blanks
         ReferenceValue entry{std::string(key), std::nullopt, number};
-        if (i == 0 && !parseDouble(valueText)) continue;  // the header
+        if (i == 0 && !parseDouble(valueText)) {  // the header
+            if (property) *property = propertyName(valueText);
+            continue;
+        }
         if (!valueText.empty()) {
             entry.value = parseDouble(valueText);
             if (!entry.value) {

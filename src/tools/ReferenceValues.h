@@ -15,9 +15,16 @@ struct ReferenceValue {
     int line = 0;                 // 1-based, empty lines counted
 };
 
+// What a header line says of the property: "octane" or "moisture [%]".
+struct PropertyName {
+    std::string name, unit;  // empty when the file has no header
+};
+
 // Blanks around the key and the value are dropped; a first line whose value
-// is not a number is a header. On failure a one-line reason naming the line
-// (a value that is not a number, a key given twice).
-std::optional<std::string> readReferenceValues(const std::string& path, std::vector<ReferenceValue>& out);
+// is not a number is a header, naming the property (and its unit in [] or
+// ()). On failure a one-line reason naming the line (a value that is not a
+// number, a key given twice).
+std::optional<std::string> readReferenceValues(const std::string& path, std::vector<ReferenceValue>& out,
+                                               PropertyName* property = nullptr);
 
 }  // namespace Lumedra

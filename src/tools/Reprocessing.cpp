@@ -16,6 +16,7 @@
 #include "files/SpectrumReaders.h"
 #include "processing/WavelengthAxis.h"
 #include "settings/SettingsTable.h"
+#include "tools/ToolOptions.h"
 
 namespace Lumedra {
 namespace {
@@ -23,13 +24,7 @@ namespace {
 // Rows one thread evaluates and formats before their text is written.
 constexpr int kRowsPerChunk = 16;
 
-constexpr int kMinChannels = 2;  // the evaluation copies the last channel from the one below
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
-
-std::string threeDigits(int n) {
-    std::string s = std::to_string(n);
-    return std::string(3 - std::min<std::size_t>(3, s.size()), '0') + s;
-}
 
 std::size_t indexOf(DataFile file) { return static_cast<std::size_t>(file); }
 
@@ -83,49 +78,38 @@ const char* const kReprocessUsage =
 ParsedArgs parseReprocessArgs(const std::vector<std::string>& args) {
     ParsedArgs parsed;
     ReprocessArgs& a = parsed.args;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (arg == "-h" || arg == "--help") {
-            parsed.help = true;
+    const ToolCommandLine line = splitToolCommandLine(args, {"--append"});
+    parsed.help = line.help;
+    parsed.error = line.error;
+    if (parsed.help || !parsed.error.empty()) return parsed;
+    for (const auto& [arg, value] : line.options) {
+        if (arg == "--append")
+            a.append = true;
+        else if (arg == "--settings")
+            a.settings = value;
+        else if (arg == "--white")
+            a.white = value;
+        else if (arg == "--dark")
+            a.dark = value;
+        else if (arg == "--formula")
+            a.formula = value;
+        else if (arg == "--out")
+            a.outDir = value;
+        else if (arg == "--name")
+            a.name = value;
+        else if (arg == "--jobs") {
+            const auto jobs = parseJobs(value);
+            if (!jobs) {
+                parsed.error = "--jobs needs a whole number from 1 to 256, not '" + value + "'";
+                return parsed;
+            }
+            a.jobs = *jobs;
+        } else {
+            parsed.error = "unknown option " + arg;
             return parsed;
         }
-        if (arg == "--append") {
-            a.append = true;
-            continue;
-        }
-        if (arg.size() > 2 && arg.starts_with("--")) {
-            if (i + 1 >= args.size()) {
-                parsed.error = "option " + arg + " needs a value";
-                return parsed;
-            }
-            const std::string& value = args[++i];
-            if (arg == "--settings")
-                a.settings = value;
-            else if (arg == "--white")
-                a.white = value;
-            else if (arg == "--dark")
-                a.dark = value;
-            else if (arg == "--formula")
-                a.formula = value;
-            else if (arg == "--out")
-                a.outDir = value;
-            else if (arg == "--name")
-                a.name = value;
-            else if (arg == "--jobs") {
-                const auto jobs = parseJobs(value);
-                if (!jobs) {
-                    parsed.error = "--jobs needs a whole number from 1 to 256, not '" + value + "'";
-                    return parsed;
-                }
-                a.jobs = *jobs;
-            } else {
-                parsed.error = "unknown option " + arg;
-                return parsed;
-            }
-            continue;
-        }
-        a.sFiles.push_back(arg);
     }
+    a.sFiles = line.files;
     if (a.outDir.empty())
         parsed.error = "--out DIR is required";
     else if (a.sFiles.empty())
@@ -134,44 +118,6 @@ ParsedArgs parseReprocessArgs(const std::vector<std::string>& args) {
         parsed.error = "--name needs a non-empty name";
     parsed.ok = parsed.error.empty();
     return parsed;
-}
-
-std::optional<std::string> loadReprocessSettings(const std::string& iniPath, ReprocessSettings& out) {
-    // Checked first: nothing may be written in another encoding.
-    if (!cp932Available())
-        return "this system has no CP932 (Shift-JIS) converter, so no data file can be written";
-    const ProfileFile file = loadProfileFile(pathFromUtf8(iniPath));
-    if (!file.exists) return "settings file '" + iniPath + "' not found";
-    if (!file.error.empty()) return "settings file '" + iniPath + "': " + file.error;
-    const SettingValues v = readSettingValues(file.document);
-    const std::vector<int> failing = failingSettings(checkSettings(v));
-    if (!failing.empty()) {
-        std::string numbers;
-        for (int n : failing) numbers += " " + threeDigits(n);
-        return "settings file '" + iniPath + "' fails the check of [DB_DATA] numbers:" + numbers;
-    }
-    const auto value = [&v](const SettingRow& row) -> const std::string& { return v[row.number]; };
-    constexpr const SettingRow& channels = settingRow(SettingTarget::ChannelCount);
-    out.channels = settingInteger(channels, value(channels));
-    if (out.channels < kMinChannels || out.channels > kSpectrumSlots)
-        return "settings file '" + iniPath + "': channel count (number " + threeDigits(channels.number) +
-               ") " + value(channels) + " cannot be evaluated; it must lie between 2 and 2048";
-    constexpr const SettingRow& smoothing = settingRow(SettingTarget::Smoothing);
-    constexpr const SettingRow& segment = settingRow(SettingTarget::Segment);
-    constexpr const SettingRow& derivative = settingRow(SettingTarget::Derivative);
-    constexpr const SettingRow& direction = settingRow(SettingTarget::JudgeFormula);
-    out.smoothingText = settingText(smoothing, value(smoothing));
-    out.segmentText = settingText(segment, value(segment));
-    out.smoothing = settingDecimal(out.smoothingText);
-    out.segment = settingDecimal(out.segmentText);
-    out.firstDerivative = settingFlag(derivative, value(derivative));
-    out.low = settingDecimal(value(settingRow(SettingTarget::CalLow)));
-    out.high = settingDecimal(value(settingRow(SettingTarget::CalHigh)));
-    out.largerIsBetter = settingFlag(direction, value(direction));
-    out.whitePath = readInfoPath(file.document, settingRow(SettingTarget::WhiteFile));
-    out.darkPath = readInfoPath(file.document, settingRow(SettingTarget::DarkFile));
-    out.formulaPath = readInfoPath(file.document, settingRow(SettingTarget::CalcFile));
-    return std::nullopt;
 }
 
 // ------------------------------------------------------------ progress
@@ -212,7 +158,7 @@ struct Reprocessor::Worker {
     std::vector<std::pair<int, std::string>> unevaluated;  // row index, reason
 };
 
-Reprocessor::Reprocessor(const ReprocessSettings& settings, DataFileSink& sink, const std::string& outDir,
+Reprocessor::Reprocessor(const ToolSettings& settings, DataFileSink& sink, const std::string& outDir,
                          const std::string& name, const std::string& dateTime, std::ostream& log, int jobs)
     : settings_(settings),
       writer_(sink, outDir, name),
@@ -493,8 +439,8 @@ int runReprocess(const std::vector<std::string>& args, const std::string& toolFo
     const ReprocessArgs& a = parsed.args;
     const std::string iniPath =
         a.settings.empty() ? joinFolder(toolFolder, std::string(kSettingsFileName)) : a.settings;
-    ReprocessSettings settings;
-    if (auto error = loadReprocessSettings(iniPath, settings)) {
+    ToolSettings settings;
+    if (auto error = loadToolSettings(iniPath, settings)) {
         err << "tavrilo-reprocess: " << *error << '\n';
         return 2;
     }

@@ -18,6 +18,7 @@
 #include "files/SavedData.h"
 #include "processing/RecordEvaluation.h"
 #include "tools/SetInputs.h"
+#include "tools/ToolSettings.h"
 
 namespace Lumedra {
 
@@ -39,20 +40,6 @@ struct ParsedArgs {
 };
 ParsedArgs parseReprocessArgs(const std::vector<std::string>& args);
 extern const char* const kReprocessUsage;
-
-// What the settings give the re-evaluation.
-struct ReprocessSettings {
-    int channels = 0;                        // 26
-    std::string smoothingText, segmentText;  // 16, 17 as written in the file
-    double smoothing = 0.0, segment = 0.0;
-    bool firstDerivative = true;                   // 13 == "0"
-    double low = 0.0, high = 0.0;                  // 30, 31
-    bool largerIsBetter = false;                   // 44
-    std::string whitePath, darkPath, formulaPath;  // DB_INFO
-};
-// Empty on success, else why the settings cannot be used (the failing
-// numbers when the check fails).
-std::optional<std::string> loadReprocessSettings(const std::string& iniPath, ReprocessSettings& out);
 
 // Consecutive rows of one file without an estimate, for the same reason.
 struct UnevaluatedRows {
@@ -93,7 +80,7 @@ public:
     // `jobs` threads evaluate and write the rows (0: one per core); the
     // bytes written are the same for any number. `sink` is called from
     // several threads at once, never two at once for one file.
-    Reprocessor(const ReprocessSettings& settings, DataFileSink& sink, const std::string& outDir,
+    Reprocessor(const ToolSettings& settings, DataFileSink& sink, const std::string& outDir,
                 const std::string& name, const std::string& dateTime, std::ostream& log, int jobs = 0);
 
     // As the station loads them at start-up: both rows through one work
@@ -126,7 +113,7 @@ private:
     void writeHeaders();
     void reportOnce(const std::string& message);
 
-    ReprocessSettings settings_;
+    ToolSettings settings_;
     FileSetWriter writer_;
     DataFileSink& sink_;
     std::string dateTime_;

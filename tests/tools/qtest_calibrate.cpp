@@ -68,6 +68,22 @@ struct Calibrate : ::testing::Test {
     }
 };
 
+// One processing of columns given sample by sample; every sample its own group.
+std::vector<CandidateColumns> columnsOf(const std::vector<std::vector<double>>& d) {
+    CandidateColumns c;
+    c.values.resize(static_cast<Eigen::Index>(d.size()), static_cast<Eigen::Index>(d[0].size()));
+    for (std::size_t s = 0; s < d.size(); ++s)
+        for (std::size_t j = 0; j < d[s].size(); ++j)
+            c.values(static_cast<Eigen::Index>(s), static_cast<Eigen::Index>(j)) = d[s][j];
+    return {c};
+}
+
+std::vector<int> ownGroups(std::size_t n) {
+    std::vector<int> g(n);
+    for (std::size_t i = 0; i < n; ++i) g[i] = static_cast<int>(i);
+    return g;
+}
+
 int channelOf(const std::string& wavelength, int channels) {
     const double unit = 800.0 / channels;
     return static_cast<int>((*parseDouble(wavelength) - 900.0) / unit);
@@ -84,7 +100,7 @@ TEST(CalibrationFit, FindsTheChannelsAndCoefficientsOfAnExactRelation) {
         y.push_back(2.0 + 3.0 * row[5] - 1.0 * row[20]);
         d.push_back(row);
     }
-    const CalibrationFit fit = fitCalibration(d, y, 0, 40, {});
+    const CalibrationFit fit = fitCalibration(columnsOf(d), y, ownGroups(y.size()), {});
     ASSERT_TRUE(fit.ok) << fit.error;
     ASSERT_EQ(fit.channels.size(), 2u);
     std::set<int> chosen(fit.channels.begin(), fit.channels.end());
@@ -104,7 +120,7 @@ TEST(CalibrationFit, RefusesAColumnThatRepeatsAChosenOne) {
         d.push_back({a, 2.0 * a, b});
         y.push_back(1.0 + a + 0.5 * b + 0.01 * std::sin(5.0 * s));
     }
-    const CalibrationFit fit = fitCalibration(d, y, 0, 3, {});
+    const CalibrationFit fit = fitCalibration(columnsOf(d), y, ownGroups(y.size()), {});
     ASSERT_TRUE(fit.ok) << fit.error;
     EXPECT_EQ(fit.channels.size(), 2u);
     EXPECT_EQ(fit.collinearRefused, 1);
@@ -127,8 +143,9 @@ TEST_F(Calibrate, FindsTheTrueWavelengthsAndCoefficientsAndItsCrossValidatedErro
         EXPECT_NEAR(found[plan.trueChannels[t]], plan.coefficients[t], 0.05 * std::abs(plan.coefficients[t]));
     }
     EXPECT_NEAR(*parseDouble(load.fields[0]), plan.intercept, 0.5);
-    EXPECT_GT(figure("RMSECV (leave-one-out)"), 0.7 * plan.noise);
-    EXPECT_LT(figure("RMSECV (leave-one-out)"), 1.3 * plan.noise);
+    const std::string rmsecv = "RMSECV (2 x 5-fold, the figure that chose the model; optimistic)";
+    EXPECT_GT(figure(rmsecv), 0.7 * plan.noise);
+    EXPECT_LT(figure(rmsecv), 1.3 * plan.noise);
     EXPECT_GT(figure("R2"), 0.99);
     EXPECT_EQ(stdOut.str().find("\nderivative: first difference\n") != std::string::npos, true);
 }
@@ -140,7 +157,8 @@ TEST_F(Calibrate, ReprocessingWithTheWrittenFormulaReproducesTheReportedEstimate
     ASSERT_EQ(reported.size(), 60u);
 
     std::ostringstream reOut, reErr;
-    ASSERT_EQ(runReprocess({"--settings", set.settings, "--formula", out + "/formula.fcd", "--out",
+    // The settings written beside the formula carry the widths it was built with.
+    ASSERT_EQ(runReprocess({"--settings", out + "/Tavrilo.ini", "--formula", out + "/formula.fcd", "--out",
                             dir.file("re"), "--name", "X.csv", set.samples},
                            dir.path().string(), {2024, 1, 2, 3, 4, 5}, reOut, reErr),
               0)
@@ -283,4 +301,145 @@ TEST_F(Calibrate, UsageErrorsExitWithTwoAndHelpShowsTheCommand) {
     EXPECT_EQ(run({"--help"}), 0);
     EXPECT_NE(stdOut.str().find("usage: tavrilo-calibrate"), std::string::npos);
     EXPECT_FALSE(formulaWritten());
+}
+
+TEST(CalibrationFit, ExactlyTwoTermsFindsThePairThatExplainsTogetherWhatNeitherDoesAlone) {
+    // y = a + b; channel 3 follows y closely on its own, channels 1 and 2
+    // carry a large shared disturbance that only their sum cancels.
+    std::vector<std::vector<double>> d;
+    std::vector<double> y;
+    for (int s = 0; s < 30; ++s) {
+        const double a = std::sin(1.1 * s), b = std::cos(0.37 * s * s), e = 3.0 * std::sin(2.3 * s + 1.0);
+        y.push_back(a + b);
+        d.push_back({std::sin(5.1 * s), a + e, b - e, a + b + 0.2 * std::sin(7.7 * s), std::cos(3.3 * s)});
+    }
+    FitOptions options;
+    options.maxTerms = 2;
+    options.exactTerms = true;
+    const CalibrationFit fit = fitCalibration(columnsOf(d), y, ownGroups(y.size()), options);
+    ASSERT_TRUE(fit.ok) << fit.error;
+    EXPECT_EQ(std::set<int>(fit.channels.begin(), fit.channels.end()), (std::set<int>{1, 2}));
+    EXPECT_LT(fit.rmsecv, 1e-9);
+}
+
+TEST(CalibrationFit, FoldsKeepEveryGroupTogether) {
+    const std::vector<int> groups = {0, 0, 1, 2, 2, 2, 3, 4, 5, 5, 6, 7, 8, 9, 9};
+    for (unsigned seed = 1; seed < 20; ++seed) {
+        const std::vector<int> fold = groupFolds(groups, 5, seed);
+        std::map<int, int> foldOfGroup;
+        std::set<int> used;
+        for (std::size_t i = 0; i < groups.size(); ++i) {
+            const auto [at, fresh] = foldOfGroup.emplace(groups[i], fold[i]);
+            EXPECT_EQ(at->second, fold[i]) << "group " << groups[i] << " split, seed " << seed;
+            used.insert(fold[i]);
+        }
+        EXPECT_EQ(used.size(), 5u);
+    }
+}
+
+TEST_F(Calibrate, TermsGivesExactlyThatManyAndTheDoubleCrossValidationGivesAnHonestFigure) {
+    const CalibrationSetPlan plan;
+    const CalibrationSet set = writeCalibrationSet(dir.path(), plan);
+    ASSERT_EQ(build(set, {"--terms", "4", "--repeats", "2"}), 0) << stdErr.str();
+    EXPECT_EQ(figure("terms"), 4);
+    const double expected = figure("expected RMSEP (double cross-validation, 2 x 5-fold outer)");
+    EXPECT_GT(expected, 0.7 * plan.noise);
+    EXPECT_LT(expected, 2.0 * plan.noise);
+}
+
+TEST_F(Calibrate, FormulaHeaderAndSettingsFileCarryTheChosenProcessingAndRangeOfValidity) {
+    const CalibrationSet set = writeCalibrationSet(dir.path(), {});
+    ASSERT_EQ(build(set, {"--widths", "10/10,20/10", "--derivative", "1", "--repeats", "0"}), 0)
+        << stdErr.str();
+    const FormulaLoad load = loadFormulaFile(out + "/formula.fcd");
+    ASSERT_EQ(load.status, FormulaLoad::Status::Loaded) << load.message;
+    std::map<std::string, std::vector<std::string>> header;
+    std::istringstream lines(TempDir::read(out + "/formula.fcd"));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        std::vector<std::string> cells;
+        std::istringstream in(line);
+        for (std::string cell; std::getline(in, cell, ',');) cells.push_back(cell);
+        header[cells[0]] = std::vector<std::string>(cells.begin() + 1, cells.end());
+    }
+    EXPECT_EQ(header["Smoothing"], std::vector<std::string>{"10"});
+    EXPECT_EQ(header["Segment"], std::vector<std::string>{"10"});
+    EXPECT_EQ(header["Axis"], (std::vector<std::string>{"900", "1700", "3.125"}));
+    EXPECT_EQ(header["Channels"], std::vector<std::string>{"256"});
+    EXPECT_EQ(header["Derivative"], (std::vector<std::string>{"11", "first"}));
+    EXPECT_EQ(header["TermRanges"].size(), 6u);
+    EXPECT_EQ(header["ReferenceRange"].size(), 2u);
+    EXPECT_NEAR(*parseDouble(header["LeverageLimit"][0]), 3.0 * 4 / 60, 1e-12);
+    const std::string ini = TempDir::read(out + "/Tavrilo.ini");
+    EXPECT_NE(ini.find("DATA016=10"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("DATA013=0"), std::string::npos) << ini;
+    EXPECT_NE(ini.find("DATA026=256"), std::string::npos) << ini;
+    for (const char* picture : {"/residuals.png", "/leverage.png", "/absorbance.png"})
+        EXPECT_FALSE(QImage(QString::fromStdString(out + picture)).isNull()) << picture;
+}
+
+TEST_F(Calibrate, AnExistingOutputFolderIsRefusedUnlessForced) {
+    const CalibrationSet set = writeCalibrationSet(dir.path(), {});
+    std::filesystem::create_directories(out);
+    dir.write("out/old.txt", "kept");
+    EXPECT_EQ(build(set, {"--repeats", "0"}), 2);
+    EXPECT_NE(stdErr.str().find("exists; give --force"), std::string::npos) << stdErr.str();
+    EXPECT_TRUE(std::filesystem::exists(out + "/old.txt"));
+    EXPECT_FALSE(formulaWritten());
+    ASSERT_EQ(build(set, {"--repeats", "0", "--force"}), 0) << stdErr.str();
+    EXPECT_TRUE(formulaWritten());
+    EXPECT_FALSE(std::filesystem::exists(out + "/old.txt"));
+    EXPECT_FALSE(std::filesystem::exists(out + ".partial"));
+}
+
+TEST_F(Calibrate, ASampleMeasuredTwiceIsOneKeyAndStaysInOneFold) {
+    const CalibrationSet set = writeCalibrationSet(dir.path(), {});
+    std::string text = TempDir::read(set.samples);
+    // Rows 1 to 5 measured again at the end under their own barcodes.
+    std::string again;
+    std::size_t at = text.find("\r\n") + 2;
+    at = text.find("\r\n", at) + 2;
+    for (int row = 0; row < 5; ++row) {
+        const std::size_t end = text.find("\r\n", at) + 2;
+        again += text.substr(at, end - at);
+        at = end;
+    }
+    dir.write("samples.csv", text + again);
+    ASSERT_EQ(build(set, {"--repeats", "2"}), 0) << stdErr.str();
+    EXPECT_EQ(figure("samples used"), 65);
+    EXPECT_EQ(figure("distinct keys"), 60);
+}
+
+TEST_F(Calibrate, ChoicesThatCannotBeMetAreRefusedWithWhatTheyNeed) {
+    struct Case {
+        const char* name;
+        int checkSamples;
+        std::vector<std::string> extra;
+        const char* message;
+        int exitCode;
+    };
+    const std::vector<Case> cases = {
+        {"a width list that gives no channel", 0, {"--widths", "0/10"}, "give no smoothing on this axis", 2},
+        {"widths wider than the axis", 0, {"--widths", "900/900"}, "the width list gives no channel", 2},
+        {"a width list that is no list",
+         0,
+         {"--widths", "10,10"},
+         "--widths takes smoothing/segment pairs",
+         2},
+        {"too few validation samples", 2, {"--validate", "check"}, "2 validation samples", 1},
+    };
+    for (const Case& c : cases) {
+        TempDir caseDir;
+        CalibrationSetPlan plan;
+        plan.checkSamples = c.checkSamples;
+        const CalibrationSet set = writeCalibrationSet(caseDir.path(), plan);
+        std::vector<std::string> args = {"--settings",  set.settings, "--reference",
+                                         set.reference, "--out",      out};
+        for (const std::string& e : c.extra) args.push_back(e == "check" ? set.check : e);
+        args.push_back(set.samples);
+        EXPECT_EQ(run(args), c.exitCode) << c.name << "\n" << stdErr.str();
+        EXPECT_NE(stdErr.str().find(c.message), std::string::npos) << c.name << "\n" << stdErr.str();
+        EXPECT_FALSE(formulaWritten()) << c.name;
+        std::filesystem::remove_all(out);
+    }
 }

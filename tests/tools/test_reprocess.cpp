@@ -274,8 +274,8 @@ TEST_F(Reprocess, AFileThatCannotBeWrittenIsSaidOnceAndTheOthersGetEveryRow) {
     std::string text = header(600, 601);
     for (int r = 0; r < 100; ++r) text += row("r" + std::to_string(r), step());
     const auto s1 = dir.write("S1.csv", text);
-    ReprocessSettings settings;
-    ASSERT_FALSE(loadReprocessSettings(dir.file("Tavrilo.ini"), settings));
+    ToolSettings settings;
+    ASSERT_FALSE(loadToolSettings(dir.file("Tavrilo.ini"), settings));
     for (int jobs : {1, 3}) {
         SCOPED_TRACE(jobs);
         RefusingTheAFile sink;
