@@ -18,6 +18,8 @@
 #include "core/StationServices.h"
 #include "device/RcLibrary.h"
 #include "files/FileSetSession.h"
+#include "processing/FormulaProvenance.h"
+#include "processing/MeasurementReasons.h"
 #include "processing/RecordEvaluation.h"
 #include "screens/Controls.h"
 
@@ -605,6 +607,12 @@ private:
     // Screens.
     // Wires every control to its handler.
     void connectHandlers();
+
+    // The loaded formula's provenance against the processing in force; a
+    // change of verdict is said in the log box.
+    void checkFormulaProvenance();
+    ProvenanceWatch formulaProvenance_;
+    MeasurementReasons measurementReasons_;
 
     // ParAbs, ParAbs1st and ParAbs2nd hold the spectra of the last
     // evaluation; false when it had none of its own (they were cleared).
