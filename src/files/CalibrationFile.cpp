@@ -23,16 +23,18 @@ FormulaProvenance readProvenance(const TextLines& file) {
     for (std::size_t line = 0; line < file.lines.size(); ++line) {
         if (!lineIsIgnored(line)) continue;
         const auto tokens = formulaTokens(file.lines[line]);
-        for (std::size_t t = 0; t + 1 < tokens.size(); t += 2) {
-            const std::string_view key = tokens[t];
-            std::optional<std::string>* item = key == "Smoothing"   ? &p.smoothing
-                                               : key == "Segment"   ? &p.segment
-                                               : key == "AxisLower" ? &p.axisLower
-                                               : key == "AxisUpper" ? &p.axisUpper
-                                               : key == "AxisStep"  ? &p.axisStep
-                                                                    : nullptr;
-            if (item) *item = std::string(tokens[t + 1]);
-        }
+        const auto value = [&tokens](std::size_t t) -> std::optional<std::string> {
+            if (t < tokens.size()) return std::string(tokens[t]);
+            return std::nullopt;
+        };
+        const std::string_view key = tokens.empty() ? std::string_view() : tokens[0];
+        if (key == "Smoothing") p.smoothing = value(1);
+        if (key == "Segment") p.segment = value(1);
+        if (key == "Axis" || key == "AxisLower") p.axisLower = value(1);
+        if (key == "Axis") p.axisUpper = value(2);
+        if (key == "Axis") p.axisStep = value(3);
+        if (key == "AxisUpper") p.axisUpper = value(1);
+        if (key == "AxisStep") p.axisStep = value(1);
     }
     return p;
 }

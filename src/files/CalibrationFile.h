@@ -3,10 +3,11 @@
 // the first), line 10 the intercept, lines 11 to 16 the coefficient and
 // wavelength pairs. Lines count over the non-empty lines; a line is cut into
 // tokens at "," and blanks, token 0 being a label. The lines the formula
-// does not use may record the processing the formula was made for, as
-// "key,value" pairs (several may share a line): Smoothing, Segment,
-// AxisLower, AxisUpper, AxisStep (nm); line 5 names the derivative when its
-// label is "Derivative".
+// does not use may record the processing the formula was made for, a key
+// and its values: "Smoothing,16", "Segment,16" and "Axis,600,840,0.46875"
+// (lower end, upper end, step; or one each as "AxisLower", "AxisUpper",
+// "AxisStep"), all in nm; line 5 names the derivative when its label is
+// "Derivative".
 
 #include <array>
 #include <optional>

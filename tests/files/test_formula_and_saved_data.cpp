@@ -127,9 +127,10 @@ TEST(SavedData, UpperEndRoundsUpToWholeTens) {
 // lines the formula does not use, as "key,value" pairs a person can read.
 TEST(FormulaFile, ProvenanceComesFromTheUnusedLinesOnly) {
     const std::string text =
-        "Tavrilo calibration formula,tavrilo-calibrate\r\nSamples,40\r\nSmoothing,16\r\nSegment,16\r\n"
-        "AxisLower,600,AxisUpper,840\r\nDerivative,22\r\nAxisStep,0.46875\r\nRMSECV,1.2\r\nR2,0.9\r\n"
-        "Terms,2\r\nIntercept,1.5\r\nTerm1,2,700\r\nTerm2,3,710\r\n";
+        "Tavrilo calibration formula,tavrilo-calibrate\r\nSmoothing,16\r\nSegment,16\r\n"
+        "Axis,600,840,0.46875\r\nChannels,512\r\nDerivative,22,second\r\nReferenceRange,1,9\r\n"
+        "TermRanges,0,1\r\nLeverageLimit,0.5\r\nSamples,40,RMSECV,1.2\r\nIntercept,1.5\r\n"
+        "Term1,2,700\r\nTerm2,3,710\r\n";
     const FormulaLoad l = load(text);
     ASSERT_EQ(l.status, FormulaLoad::Status::Loaded);
     const FormulaProvenance& p = l.provenance;
@@ -144,11 +145,14 @@ TEST(FormulaFile, ProvenanceComesFromTheUnusedLinesOnly) {
     EXPECT_FALSE(l.formula(true).firstDerivative);  // the file's derivative
 
     // A pair line that happens to be labelled like a key is a pair, not a
-    // record; a file of another maker's layout records nothing.
+    // record; a file of another layout records nothing.
     const FormulaLoad pairs = load(formulaText("Diff,11", 3) + "Smoothing,8\r\n");
     EXPECT_FALSE(pairs.provenance.smoothing);
     EXPECT_FALSE(load(formulaText("Diff,11", 6)).provenance.any());
-    EXPECT_EQ(load(formulaText("Diff,11", 6) + "Segment,4\r\n").provenance.segment, "4");  // line 17
+    const FormulaLoad after = load(formulaText("Diff,11", 6) + "Segment,4\r\nAxisStep,0.5\r\n");  // line 17 on
+    EXPECT_EQ(after.provenance.segment, "4");
+    EXPECT_EQ(after.provenance.axisStep, "0.5");
+    EXPECT_FALSE(after.provenance.axisLower);
 }
 
 TEST(FormulaFile, EveryLoadingIsReportedForTheLogBox) {

@@ -368,8 +368,8 @@ TEST_F(Reprocess, UsageAndSettingsErrorsExitWithTwo) {
 TEST_F(Reprocess, FormulaMadeForOtherProcessingIsRefusedUnlessAskedFor) {
     const auto s1 = dir.write("S1.csv", header(600, 601) + row("a", step()));
     const auto made = [this](const std::string& record) {
-        return dir.write("made.fcd", "Tavrilo calibration formula\nSamples,40\n" + record +
-                                         "\n3\n4\nDerivative,11\n6\n7\n8\n9\nIntercept,1.5\nTerm1,5,605\n"
+        return dir.write("made.fcd", "Tavrilo calibration formula\n" + record +
+                                         "\n4\nDerivative,11,first\n6\n7\n8\n9\nIntercept,1.5\nTerm1,5,605\n"
                                          "Term2,0,600\n");
     };
     const struct {
@@ -377,10 +377,10 @@ TEST_F(Reprocess, FormulaMadeForOtherProcessingIsRefusedUnlessAskedFor) {
         std::string record;
         std::string names;
     } refused[] = {
-        {"smoothing", "Smoothing,16,Segment,2", "Smoothing 16 nm in the formula, 2 nm here"},
-        {"segment", "Segment,8", "Segment 8 nm in the formula, 2.0 nm here"},
-        {"axis", "AxisLower,500,AxisStep,1", "AxisLower 500 nm in the formula, 600 nm here"},
-        {"step", "AxisLower,600,AxisStep,0.5,AxisUpper,620", "AxisStep 0.5 nm in the formula, 1 nm here"},
+        {"smoothing", "Smoothing,16\nSegment,2\n2", "Smoothing 16 nm in the formula, 2 nm here"},
+        {"segment", "1\nSegment,8\n3", "Segment 8 nm in the formula, 2.0 nm here"},
+        {"axis", "1\n2\nAxis,500,520,1", "AxisLower 500 nm in the formula, 600 nm here"},
+        {"step", "1\n2\nAxis,600,620,0.5", "AxisStep 0.5 nm in the formula, 1 nm here"},
     };
     for (const auto& c : refused) {
         SCOPED_TRACE(c.name);
@@ -396,7 +396,7 @@ TEST_F(Reprocess, FormulaMadeForOtherProcessingIsRefusedUnlessAskedFor) {
     }
 
     // Recorded as it is in force: applied without a word; "2.0" and "2" are one width.
-    const std::string agreeing = made("Smoothing,2.0,Segment,2,AxisLower,600,AxisUpper,620,AxisStep,1");
+    const std::string agreeing = made("Smoothing,2.0\nSegment,2\nAxis,600,620,1");
     EXPECT_EQ(run({"--formula", agreeing, "--out", out, "--name", "Z.csv", s1}), 0) << stdErr.str();
     EXPECT_EQ(stdErr.str(), "");
 }
