@@ -18,8 +18,8 @@
 #include "core/StationServices.h"
 #include "device/RcLibrary.h"
 #include "files/FileSetSession.h"
-#include "processing/FormulaProvenance.h"
 #include "processing/MeasurementReasons.h"
+#include "processing/ProcessingProvenance.h"
 #include "processing/RecordEvaluation.h"
 #include "screens/Controls.h"
 

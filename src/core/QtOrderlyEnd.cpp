@@ -10,11 +10,12 @@
 #include <QSessionManager>
 #endif
 #else
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <QSocketNotifier>
 #include <cerrno>
 #include <csignal>
-#include <fcntl.h>
-#include <unistd.h>
 #endif
 
 namespace Lumedra {
@@ -24,7 +25,7 @@ namespace {
 
 // The write end is all a signal handler may touch: write() is safe there.
 int signalPipe[2] = {-1, -1};
-constexpr int kEndSignals[] = {SIGTERM, SIGHUP};
+constexpr int kEndSignals[] = {SIGTERM, SIGHUP, SIGINT};
 
 void onEndSignal(int signal) {
     const int saved = errno;

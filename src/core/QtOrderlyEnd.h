@@ -1,6 +1,6 @@
 #pragma once
-// The system asks the station to end: SIGTERM or SIGHUP on Linux (a service
-// stop, a closed session, kill), a logoff or shutdown on Windows. Each is
+// The system asks the station to end: SIGTERM, SIGHUP or SIGINT on Linux (a service
+// stop, a closed session, kill, Ctrl+C), a logoff or shutdown on Windows. Each is
 // turned into one call of the orderly exit on the user-interface thread, so
 // the settings are written and the spectrometer and the port are closed as
 // when the operator ends the station.

@@ -17,7 +17,7 @@
 
 #include "files/TextLines.h"
 #include "processing/CalibrationFormula.h"
-#include "processing/FormulaProvenance.h"
+#include "processing/ProcessingProvenance.h"
 
 namespace Lumedra {
 

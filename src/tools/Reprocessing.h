@@ -16,7 +16,7 @@
 #include "base/StationClock.h"
 #include "files/DataFileSet.h"
 #include "files/SavedData.h"
-#include "processing/FormulaProvenance.h"
+#include "processing/ProcessingProvenance.h"
 #include "processing/RecordEvaluation.h"
 #include "tools/SetInputs.h"
 
@@ -65,11 +65,11 @@ struct UnevaluatedRows {
 struct FileReport {
     std::string path;
     int rows = 0;
-    bool opened = false;    // the file and its wavelength line were read
-    bool complete = false;  // read to its end
-    bool refused = false;   // its axis or channel count does not fit the set: nothing written
+    bool opened = false;      // the file and its wavelength line were read
+    bool complete = false;    // read to its end
+    bool refused = false;     // its axis or channel count does not fit the set: nothing written
     bool provenance = false;  // refused: the formula was made for another axis; nothing written at all
-    std::string message;    // why it stopped early, was refused or could not be read
+    std::string message;      // why it stopped early, was refused or could not be read
     std::vector<UnevaluatedRows> unevaluated;
 };
 
@@ -155,7 +155,7 @@ private:
 
 // A formula made for other processing, on one line naming both values of each difference.
 std::string provenanceText(const std::string& formulaPath,
-                                  const std::vector<ProvenanceDifference>& differences);
+                           const std::vector<ProvenanceDifference>& differences);
 
 // The whole tool. Exit codes: 0 every row of every file evaluated and
 // written; 1 a file stopped early, could not be read or was refused, no row

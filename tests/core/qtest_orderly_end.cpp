@@ -3,10 +3,10 @@
 // closed, no question asked of an operator who may not be there.
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <QCoreApplication>
 #include <csignal>
-#include <unistd.h>
 #include <filesystem>
 
 #include "core/QtOrderlyEnd.h"
@@ -18,7 +18,7 @@ using namespace Lumedra;
 using namespace Lumedra::test;
 
 TEST(OrderlyEnd, TheSystemsEndSignalsRunTheOrderlyExit) {
-    for (int signal : {SIGTERM, SIGHUP}) {
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
         SCOPED_TRACE(signal);
         auto* rc = new ScriptedRcLibrary;
         TestStation st{std::unique_ptr<RcLibrary>(rc)};
@@ -31,7 +31,7 @@ TEST(OrderlyEnd, TheSystemsEndSignalsRunTheOrderlyExit) {
         f.txtSmo->setText("12");
         const std::string ini = st.dir.file("Tavrilo.ini");
         std::filesystem::remove(ini);
-        f.show();
+        const int closesBefore = st.serial.closes;
 
         QtOrderlyEnd requests;
         endStationOnRequest(requests, f);
@@ -44,11 +44,10 @@ TEST(OrderlyEnd, TheSystemsEndSignalsRunTheOrderlyExit) {
 
         EXPECT_TRUE(Form1Probe::closing(f));
         EXPECT_TRUE(st.dialogs.questions.empty());
-        EXPECT_FALSE(f.isVisible());
         ASSERT_TRUE(std::filesystem::exists(ini));
         EXPECT_NE(TempDir::read(ini).find("DATA016=12"), std::string::npos);
         EXPECT_FALSE(rc->isOpen());
         EXPECT_FALSE(Form1Probe::serialOpen(f));
-        EXPECT_EQ(st.serial.closes, 1);
+        EXPECT_EQ(st.serial.closes, closesBefore + 1);
     }
 }

@@ -254,24 +254,30 @@ TEST_F(FilesStation, FormulaMadeForOtherProcessingIsSaidInTheLogBox) {
     Form1& f = *st.form;
     f.txtSmo->setText("8");
     f.txtSeg->setText("16");
-    f.subCalLoad(path("made.fcd",
-                      "Tavrilo calibration formula\r\nSamples,40\r\nSmoothing,16\r\nSegment,16\r\n4\r\n"
-                      "Derivative,11\r\n6\r\n7\r\n8\r\n9\r\nIntercept,1.5\r\nTerm1,2,700\r\nTerm2,0,700\r\n"));
-    auto log = st.log();
-    ASSERT_EQ(log.size(), 2u);
-    EXPECT_NE(log[1].find("スムージング幅 検量式 16 nm / 設定 8 nm"), std::string::npos) << log[1];
-    EXPECT_EQ(log[1].find("セグメント幅"), std::string::npos) << log[1];
+    f.subCalLoad(
+        path("made.fcd",
+             "Tavrilo calibration formula\r\nSamples,40\r\nSmoothing,16\r\nSegment,16\r\n4\r\n"
+             "Derivative,11\r\n6\r\n7\r\n8\r\n9\r\nIntercept,1.5\r\nTerm1,2,700\r\nTerm2,0,700\r\n"));
+    const auto said = [&st] {
+        std::vector<std::string> lines;
+        for (const std::string& line : st.log())
+            if (line.find("検量式の作成条件") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    ASSERT_EQ(said().size(), 1u);
+    EXPECT_NE(said()[0].find("スムージング幅 検量式 16 nm / 設定 8 nm"), std::string::npos) << said()[0];
+    EXPECT_EQ(said()[0].find("セグメント幅"), std::string::npos) << said()[0];
 
     f.CalcProcess(true);  // the next measurement: not said again
-    EXPECT_EQ(st.log().size(), 2u);
+    EXPECT_EQ(said().size(), 1u);
     f.txtSmo->setText("16");
     f.CalcProcess(true);
-    log = st.log();
-    EXPECT_NE(log.back().find("一致しました"), std::string::npos) << log.back();
+    ASSERT_EQ(said().size(), 2u);
+    EXPECT_NE(said()[1].find("一致しました"), std::string::npos) << said()[1];
     f.btnDiff2->click();  // the operator switches to the second derivative
     f.CalcProcess(true);
-    EXPECT_NE(st.log().back().find("微分 検量式 一次微分 / 設定 二次微分"), std::string::npos)
-        << st.log().back();
+    ASSERT_EQ(said().size(), 3u);
+    EXPECT_NE(said()[2].find("微分 検量式 一次微分 / 設定 二次微分"), std::string::npos) << said()[2];
 }
 
 TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "processing/FormulaProvenance.h"
 #include "processing/MeasurementReasons.h"
+#include "processing/ProcessingProvenance.h"
 
 using namespace Lumedra;
 
@@ -72,7 +72,8 @@ TEST(FormulaProvenance, EachDifferenceIsNamedWithBothValues) {
         EXPECT_EQ(d[0].formula, c.formulaValue);
         EXPECT_EQ(d[0].inForce, c.inForce);
         const std::string said = describeDifferences(d);
-        EXPECT_NE(said.find(d[0].item + " 検量式 " + c.formulaValue + " / 設定 " + c.inForce), std::string::npos)
+        EXPECT_NE(said.find(d[0].item + " 検量式 " + c.formulaValue + " / 設定 " + c.inForce),
+                  std::string::npos)
             << said;
     }
 
@@ -141,7 +142,7 @@ TEST(MeasurementReasons, EachReasonOncePerMeasurementAMissingReferenceAtItsEnd) 
         EXPECT_TRUE(reasons.sayNow(width, false));
         EXPECT_FALSE(reasons.sayNow(width, false));
         EXPECT_TRUE(reasons.sayNow(noFormula, false));  // another reason is said too
-        EXPECT_FALSE(reasons.sayNow(width, true));  // the finished measurement: said already
+        EXPECT_FALSE(reasons.sayNow(width, true));      // the finished measurement: said already
     }
     // A missing reference: not at the frames, once at the end.
     reasons.newMeasurement();

@@ -32,10 +32,10 @@ struct ProcessingInForce {
 };
 
 struct ProvenanceDifference {
-    std::string key;       // as the formula file names it, e.g. "Smoothing"
-    std::string item;      // for the log box, e.g. "スムージング幅"
-    std::string formula;   // what the formula was made with
-    std::string inForce;   // what is set now
+    std::string key;      // as the formula file names it, e.g. "Smoothing"
+    std::string item;     // for the log box, e.g. "スムージング幅"
+    std::string formula;  // what the formula was made with
+    std::string inForce;  // what is set now
 };
 
 // Numbers are compared as numbers ("16" and "16.0" agree; axis values

@@ -1,4 +1,4 @@
-#include "processing/FormulaProvenance.h"
+#include "processing/ProcessingProvenance.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,7 +34,8 @@ std::vector<ProvenanceDifference> provenanceDifferences(const FormulaProvenance&
                                                         const ProcessingInForce& now) {
     std::vector<ProvenanceDifference> out;
     if (made.firstDerivative && *made.firstDerivative != now.firstDerivative)
-        out.push_back({"Derivative", "微分", derivativeName(*made.firstDerivative), derivativeName(now.firstDerivative)});
+        out.push_back({"Derivative", "微分", derivativeName(*made.firstDerivative),
+                       derivativeName(now.firstDerivative)});
     compare(out, "Smoothing", "スムージング幅", made.smoothing, now.smoothing, 0.0);
     compare(out, "Segment", "セグメント幅", made.segment, now.segment, 0.0);
     if (now.axis) {
@@ -73,7 +74,7 @@ ProvenanceWatch::Verdict ProvenanceWatch::check(const Formula& inForce, const Pr
     if (description != last_)
         verdict.said = verdict.differs ? description
                        : applies       ? "検量式の作成条件と現在の設定が一致しました。"
-                                       : "検量式が読み込んだものから変わったため、作成条件は照合しません。";
+                                 : "検量式が読み込んだものから変わったため、作成条件は照合しません。";
     last_ = std::move(description);
     return verdict;
 }
