@@ -143,9 +143,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StationLockAcrossProcesses,
 TEST(StationLock, AnyUserTakesItAfterAnyOther) {
     if (geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another user";
     const std::string name = lockName();
-    std::optional<StationLock> mine(std::in_place, name);
-    ASSERT_TRUE(mine->held()) << mine->problem();
-
+    // Forked first: a child forked later would hold a copy of this user's lock.
     Child other;
     ASSERT_GE(other.pid, 0);
     if (other.inChild()) {
@@ -153,6 +151,7 @@ TEST(StationLock, AnyUserTakesItAfterAnyOther) {
             other.say('!');
             _exit(1);
         }
+        other.awaitParent();  // this user's station runs
         other.say(stateLetter(StationLock(name)));
         other.awaitParent();  // this user's station has ended
         StationLock theirs(name);
@@ -160,6 +159,9 @@ TEST(StationLock, AnyUserTakesItAfterAnyOther) {
         other.awaitParent();
         _exit(0);
     }
+    std::optional<StationLock> mine(std::in_place, name);
+    ASSERT_TRUE(mine->held()) << mine->problem();
+    other.go();
     EXPECT_EQ(other.hear(), 'E');
     mine.reset();
     other.go();

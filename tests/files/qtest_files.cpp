@@ -258,7 +258,7 @@ TEST_F(FilesStation, FormulaMadeForOtherProcessingIsSaidInTheLogBox) {
         path("made.fcd",
              "Tavrilo calibration formula\r\nSamples,40\r\nSmoothing,16\r\nSegment,16\r\n4\r\n"
              "Derivative,11\r\n6\r\n7\r\n8\r\n9\r\nIntercept,1.5\r\nTerm1,2,700\r\nTerm2,0,700\r\n"));
-    const auto said = [&st] {
+    const auto said = [this] {
         std::vector<std::string> lines;
         for (const std::string& line : st.log())
             if (line.find("検量式の作成条件") != std::string::npos) lines.push_back(line);
