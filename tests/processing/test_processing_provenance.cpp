@@ -67,7 +67,8 @@ TEST(FormulaProvenance, EachDifferenceIsNamedWithBothValues) {
         ProcessingInForce now = asMade();
         c.change(now);
         const auto d = provenanceDifferences(builderRecord(), now);
-        ASSERT_EQ(d.size(), 1u);
+        ASSERT_EQ(d.size(),
+                  c.key == std::string("AxisLower") ? 2u : 1u);  // a shifted range moves its upper end too
         EXPECT_EQ(d[0].key, c.key);
         EXPECT_EQ(d[0].formula, c.formulaValue);
         EXPECT_EQ(d[0].inForce, c.inForce);
