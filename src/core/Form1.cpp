@@ -134,6 +134,7 @@ void Form1::InitApp() {
     // The settings check has already made sure both parse as numbers.
     setWLRange(parseDouble(PstrIni[27]).value_or(0.0), parseDouble(PstrIni[28]).value_or(0.0));
     setWLAxis();
+    checkFormulaProvenance();  // the axis is known from here on
 
     iResult = open_device_productid();
     iResult = read_UnitInformation(DeviceHandle);

@@ -20,6 +20,8 @@
 #include "device/RcLibrary.h"
 #include "files/FileSetSession.h"
 #include "journal/JournalEntry.h"
+#include "processing/MeasurementReasons.h"
+#include "processing/ProcessingProvenance.h"
 #include "processing/RecordEvaluation.h"
 #include "screens/Controls.h"
 
@@ -618,6 +620,11 @@ private:
     // What the next single measurement is started by, and what started the running one.
     JournalTrigger pendingTrigger_ = JournalTrigger::Single, measureTrigger_ = JournalTrigger::Single;
     std::shared_ptr<class JournalWriter> journal_;  // opened at the first row
+    // The loaded formula's provenance against the processing in force; a
+    // change of verdict is said in the log box.
+    void checkFormulaProvenance();
+    ProvenanceWatch formulaProvenance_;
+    MeasurementReasons measurementReasons_;
 
     // ParAbs, ParAbs1st and ParAbs2nd hold the spectra of the last
     // evaluation; false when it had none of its own (they were cleared).

@@ -160,6 +160,7 @@ int Form1::measure_target(RcHandle deviceHandle, RcHandle pipeHandle) {
     if (attempt > 1) dispStatus(QStringLiteral("Recovered"));
 
     const int offset = sampleOffset(fieldText(txtSampleOffset));
+    if (PintSUMCount == 0) measurementReasons_.newMeasurement();
     FrameAccumulator frames = frameAccumulator(*this);
     const FrameStep step = frames.add(frame, offset);
     if (!step.kept) return 0;

@@ -3,59 +3,73 @@
 #include "base/WindowsApi.h"
 
 #ifndef _WIN32
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #endif
 
 namespace Lumedra {
 
 #ifdef _WIN32
 
-StationLock::StationLock(const std::string& name, const std::filesystem::path&) {
-    const std::wstring global = L"Global\\" + std::filesystem::path(name).wstring();
+StationLock::StationLock(const std::string& name) {
+    const std::wstring global = L"Global\\" + std::wstring(name.begin(), name.end());
     mutex_ = CreateMutexW(nullptr, FALSE, global.c_str());
-    // Another user's station makes the mutex unreachable instead of shared.
     const DWORD error = GetLastError();
     if (mutex_ && error != ERROR_ALREADY_EXISTS) {
-        held_ = true;
+        state_ = State::Held;
         return;
     }
     if (mutex_) CloseHandle(mutex_);
     mutex_ = nullptr;
+    // Another user's station makes the mutex unreachable instead of shared.
+    if (error == ERROR_ALREADY_EXISTS || error == ERROR_ACCESS_DENIED) {
+        state_ = State::HeldElsewhere;
+        return;
+    }
+    problem_ = "CreateMutex: Windows error " + std::to_string(error);
 }
 
 StationLock::~StationLock() {
     if (mutex_) CloseHandle(mutex_);
 }
 
-std::filesystem::path machineLockFolder() { return {}; }
-
 #else
 
-StationLock::StationLock(const std::string& name, const std::filesystem::path& folder) {
-    const std::string file = (folder / (name + ".lock")).string();
-    // Read access is all flock needs, so another user's lock file serves as well.
-    fd_ = ::open(file.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd_ < 0) return;
-    ::fchmod(fd_, 0666);  // fails harmlessly on another user's file
-    if (::flock(fd_, LOCK_EX | LOCK_NB) == 0) {
-        held_ = true;
+StationLock::StationLock(const std::string& name) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    // sun_path[0] stays 0: a name in the abstract namespace, no file.
+    if (name.empty() || name.size() >= sizeof address.sun_path - 1) {
+        problem_ = "lock name of " + std::to_string(name.size()) + " bytes";
         return;
     }
-    ::close(fd_);
-    fd_ = -1;
+    std::memcpy(address.sun_path + 1, name.data(), name.size());
+    socket_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (socket_ < 0) {
+        problem_ = std::string("socket: ") + std::strerror(errno);
+        return;
+    }
+    const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+    if (::bind(socket_, reinterpret_cast<const sockaddr*>(&address), length) == 0) {
+        state_ = State::Held;
+        return;
+    }
+    const int error = errno;
+    ::close(socket_);
+    socket_ = -1;
+    if (error == EADDRINUSE)
+        state_ = State::HeldElsewhere;
+    else
+        problem_ = std::string("bind: ") + std::strerror(error);
 }
 
 StationLock::~StationLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing drops the lock
-}
-
-std::filesystem::path machineLockFolder() {
-    for (const char* folder : {"/run/lock", "/var/lock"})
-        if (::access(folder, W_OK | X_OK) == 0) return folder;
-    return "/tmp";
+    if (socket_ >= 0) ::close(socket_);  // closing frees the name
 }
 
 #endif

@@ -1,39 +1,42 @@
 #pragma once
-#include <filesystem>
 #include <string>
 
 namespace Lumedra {
 
-// One station per machine, whoever runs it and from whatever folder: two
+// One station per machine, whoever runs it and in whatever session: two
 // stations would share one spectrometer and one serial port. The lock is
 // held for the life of the object and the system drops it when the process
-// ends in any way, so a crashed station never leaves it stuck.
+// ends in any way, so a crashed station never leaves it stuck, and any user
+// can take it after any other. No file is involved, so no folder's
+// permissions or cleaners can keep a user out or let two stations in.
 //   Windows: a named mutex in the global namespace (every session and user).
-//   Elsewhere: an flock on a file in a machine-wide folder.
+//   Linux: a Unix socket bound to a name in the abstract namespace.
 class StationLock {
 public:
-    // `name` names the lock; `folder` is where its file lies (not used on
-    // Windows, where the name alone is machine-wide).
-    StationLock(const std::string& name, const std::filesystem::path& folder);
+    enum class State {
+        Held,           // this station runs
+        HeldElsewhere,  // another station runs
+        Unchecked,      // the system could not tell: see problem()
+    };
+
+    explicit StationLock(const std::string& name);
     ~StationLock();
     StationLock(const StationLock&) = delete;
     StationLock& operator=(const StationLock&) = delete;
 
-    // False while another station holds the lock.
-    bool held() const { return held_; }
+    State state() const { return state_; }
+    bool held() const { return state_ == State::Held; }
+    // Why the lock could not be checked, in the system's words.
+    const std::string& problem() const { return problem_; }
 
 private:
-    bool held_ = false;
+    State state_ = State::Unchecked;
+    std::string problem_;
 #ifdef _WIN32
     void* mutex_ = nullptr;
 #else
-    int fd_ = -1;
+    int socket_ = -1;
 #endif
 };
-
-// The folder every user's station sees alike: the system's lock folder when
-// it can be written, else /tmp; never the user's own temporary folder
-// (TMPDIR). Empty on Windows, where no file is needed.
-std::filesystem::path machineLockFolder();
 
 }  // namespace Lumedra

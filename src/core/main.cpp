@@ -7,6 +7,7 @@
 #include "core/Form1.h"
 #include "core/PlatformPluginCheck.h"
 #include "core/QtOperatorDialogs.h"
+#include "core/QtOrderlyEnd.h"
 #include "core/StationLock.h"
 #include "device/StationRcLibrary.h"
 #include "io/StationPeripherals.h"
@@ -23,13 +24,26 @@ int main(int argc, char* argv[]) {
     QApplication app(argc, argv);  // the command line is otherwise ignored
 
     // One station per machine: it holds the spectrometer and the serial port.
-    StationLock lock("Tavrilo", machineLockFolder());
-    if (!lock.held()) {
+    StationLock lock("Tavrilo");
+    if (lock.state() == StationLock::State::HeldElsewhere) {
         QMessageBox box(QMessageBox::Warning, QStringLiteral("起動エラー"),
                         QStringLiteral("二重起動はできません。"), QMessageBox::Ok);
         box.exec();
         return 0;
     }
+    // Not known whether another station runs: said, and the station starts;
+    // a second one would find the spectrometer and the port taken.
+    const QString unchecked =
+        lock.state() == StationLock::State::Unchecked
+            ? QStringLiteral("他のステーションが動いているか確認できませんでした (%1)。このまま起動します。")
+                  .arg(QString::fromStdString(lock.problem()))
+            : QString();
+    if (!unchecked.isEmpty()) {
+        QMessageBox box(QMessageBox::Warning, QStringLiteral("起動の確認"), unchecked, QMessageBox::Ok);
+        box.exec();
+    }
+    // SIGTERM/SIGHUP or the session's end: the orderly exit, as the end button's.
+    QtOrderlyEnd endRequests;
 
     const std::string folder = QCoreApplication::applicationDirPath().toStdString();
     SystemClock clock;
@@ -54,6 +68,8 @@ int main(int argc, char* argv[]) {
     dialogs.setParent(&form);
     form.Form1_Load();
     if (endAsked) return 0;
+    if (!unchecked.isEmpty()) form.dispStatus(unchecked);
+    endStationOnRequest(endRequests, form);
     form.show();
     app.exec();
     return 0;

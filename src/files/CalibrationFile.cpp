@@ -1,11 +1,43 @@
 #include "files/CalibrationFile.h"
 
+#include "base/NumberFormat.h"
+
 namespace Lumedra {
 namespace {
 
 constexpr std::size_t kDerivativeLine = 5;
 constexpr std::size_t kInterceptLine = 10;
 constexpr std::size_t kLastPairLine = 16;
+constexpr std::size_t kFirstUnusedLine = 17;
+// Pair lines 13 to 16 are used whenever the file has them.
+constexpr std::size_t kFirstPairLine = kInterceptLine + 1;
+
+bool lineIsIgnored(std::size_t line) {
+    return line < kDerivativeLine || (line > kDerivativeLine && line < kInterceptLine) || line >= kFirstUnusedLine;
+}
+
+FormulaProvenance readProvenance(const TextLines& file) {
+    FormulaProvenance p;
+    const auto derivative = formulaTokens(file.lines[kDerivativeLine]);
+    if (derivative.size() >= 2 && derivative[0] == "Derivative") p.firstDerivative = derivative[1] == "11";
+    for (std::size_t line = 0; line < file.lines.size(); ++line) {
+        if (!lineIsIgnored(line)) continue;
+        const auto tokens = formulaTokens(file.lines[line]);
+        const auto value = [&tokens](std::size_t t) -> std::optional<std::string> {
+            if (t < tokens.size()) return std::string(tokens[t]);
+            return std::nullopt;
+        };
+        const std::string_view key = tokens.empty() ? std::string_view() : tokens[0];
+        if (key == "Smoothing") p.smoothing = value(1);
+        if (key == "Segment") p.segment = value(1);
+        if (key == "Axis" || key == "AxisLower") p.axisLower = value(1);
+        if (key == "Axis") p.axisUpper = value(2);
+        if (key == "Axis") p.axisStep = value(3);
+        if (key == "AxisUpper") p.axisUpper = value(1);
+        if (key == "AxisStep") p.axisStep = value(1);
+    }
+    return p;
+}
 
 }  // namespace
 
@@ -29,6 +61,7 @@ FormulaLoad loadFormula(const TextLines& file) {
         load.status = FormulaLoad::Status::TooFewLines;
         return load;
     }
+    load.provenance = readProvenance(file);
     const auto tooFewTokens = [&](std::size_t line) {
         load.status = FormulaLoad::Status::Failed;
         load.message =
@@ -44,7 +77,7 @@ FormulaLoad loadFormula(const TextLines& file) {
     if (intercept.size() < 2) return tooFewTokens(kInterceptLine);
     load.fields[0] = intercept[1];
     std::size_t field = 1;
-    for (std::size_t line = kInterceptLine + 1; line <= kLastPairLine && line < file.lines.size(); ++line) {
+    for (std::size_t line = kFirstPairLine; line <= kLastPairLine && line < file.lines.size(); ++line) {
         const auto tokens = formulaTokens(file.lines[line]);
         for (std::size_t t = 1; t <= 2; ++t) {
             if (tokens.size() <= t) return tooFewTokens(line);
@@ -63,6 +96,41 @@ FormulaLoad loadFormulaFile(const std::string& path) {
         return load;
     }
     return loadFormula(file);
+}
+
+}  // namespace Lumedra
+
+namespace Lumedra {
+
+Formula FormulaLoad::formula(bool firstDerivativeBefore) const {
+    Formula f;
+    f.base = fields[0];
+    for (std::size_t k = 0; k < 6; ++k) {
+        f.coef[k] = fields[1 + 2 * k];
+        f.wave[k] = fields[2 + 2 * k];
+    }
+    f.firstDerivative = firstDerivative.value_or(firstDerivativeBefore);
+    return f;
+}
+
+std::string formulaLoadReport(const std::string& path, const FormulaLoad& load) {
+    const std::string quoted = "'" + path + "'";
+    switch (load.status) {
+        case FormulaLoad::Status::Unreadable:
+            return "検量式ファイル " + quoted + " を読めません: " + load.message;
+        case FormulaLoad::Status::TooFewLines:
+            return "検量式ファイル " + quoted + " は " + formatInt(kFormulaMinLines - 1) +
+                   " 行以下のため、検量式として読み込みません。";
+        case FormulaLoad::Status::Failed:
+            return "検量式ファイル " + quoted + " の読み込みが途中で止まりました: " + load.message;
+        case FormulaLoad::Status::Loaded:
+            break;
+    }
+    const Formula f = load.formula(true);
+    int terms = 0;
+    for (const std::string& wave : f.wave) terms += wave.empty() ? 0 : 1;
+    return "検量式ファイル " + quoted + " を読み込みました (" + (f.firstDerivative ? "一次微分" : "二次微分") +
+           "、切片 " + f.base + "、項 " + formatInt(terms) + ")。";
 }
 
 }  // namespace Lumedra

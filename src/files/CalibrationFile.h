@@ -2,7 +2,12 @@
 // The calibration formula file (.fcd): line 5 names the derivative ("11"
 // the first), line 10 the intercept, lines 11 to 16 the coefficient and
 // wavelength pairs. Lines count over the non-empty lines; a line is cut into
-// tokens at "," and blanks, token 0 being a label.
+// tokens at "," and blanks, token 0 being a label. The lines the formula
+// does not use may record the processing the formula was made for, a key
+// and its values: "Smoothing,16", "Segment,16" and "Axis,600,840,0.46875"
+// (lower end, upper end, step; or one each as "AxisLower", "AxisUpper",
+// "AxisStep"), all in nm; line 5 names the derivative when its label is
+// "Derivative".
 
 #include <array>
 #include <optional>
@@ -11,6 +16,8 @@
 #include <vector>
 
 #include "files/TextLines.h"
+#include "processing/CalibrationFormula.h"
+#include "processing/ProcessingProvenance.h"
 
 namespace Lumedra {
 
@@ -34,13 +41,21 @@ struct FormulaLoad {
     std::optional<bool> firstDerivative;
     bool fieldsTouched = false;
     std::array<std::string, kFormulaFields> fields;
+    FormulaProvenance provenance;  // when the file had enough lines
 
     bool showsPath() const { return status == Status::Loaded || status == Status::Failed; }
+    // The fields as a formula, on the derivative the file selects (else `firstDerivative`).
+    Formula formula(bool firstDerivativeBefore) const;
 };
 
 std::vector<std::string_view> formulaTokens(std::string_view line);
 
 FormulaLoad loadFormula(const TextLines& file);
 FormulaLoad loadFormulaFile(const std::string& path);
+
+// What the station's log box says of a loading, every outcome included:
+// the formula loaded (and what it holds), a file too short to be a formula,
+// or the failure. One line.
+std::string formulaLoadReport(const std::string& path, const FormulaLoad& load);
 
 }  // namespace Lumedra

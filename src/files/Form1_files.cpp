@@ -259,10 +259,7 @@ void Form1::btnCalLoad1_Click() {
 
 void Form1::subCalLoad(const QString& FileName) {
     const FormulaLoad load = loadFormulaFile(str(FileName));
-    if (load.status == FormulaLoad::Status::Unreadable) {
-        dispStatus(qstr(load.message));
-        return;
-    }
+    dispStatus(qstr(formulaLoadReport(str(FileName), load)));
     if (!load.showsPath()) return;
     lblCalcFileName1->setText(FileName);
     if (load.firstDerivative) {
@@ -278,7 +275,8 @@ void Form1::subCalLoad(const QString& FileName) {
             txtR1Wave[k]->setText(qstr(load.fields[2 + 2 * k]));
         }
     }
-    if (load.status == FormulaLoad::Status::Failed) dispStatus(qstr(load.message));
+    if (load.status == FormulaLoad::Status::Loaded) formulaProvenance_.formulaLoaded(load.formula(PbolDiff1), load.provenance);
+    checkFormulaProvenance();
 }
 
 // ---------------------------------------------------------- reading back

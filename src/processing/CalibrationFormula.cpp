@@ -23,11 +23,30 @@ std::string term(const char* name, int k) { return std::string(name) + "(" + std
 
 }  // namespace
 
+FormulaShape formulaShape(const Formula& formula) {
+    if (!formula.base.empty()) return FormulaShape::Complete;
+    for (const std::string& wave : formula.wave)
+        if (!wave.empty()) return FormulaShape::TermsWithoutIntercept;
+    return FormulaShape::None;
+}
+
 FormulaResult evaluateFormula(const Formula& formula, const WavelengthRange& range, int channels,
                               std::span<const double> firstDifference,
                               std::span<const double> secondDifference) {
     std::span<const double> v = formula.firstDerivative ? firstDifference : secondDifference;
-    if (formula.base.empty()) return {};
+    switch (formulaShape(formula)) {
+        case FormulaShape::None: {
+            FormulaResult r;
+            r.ok = false;
+            r.noFormula = true;
+            r.error = kNoFormulaMessage;
+            return r;
+        }
+        case FormulaShape::TermsWithoutIntercept:
+            return {};
+        case FormulaShape::Complete:
+            break;
+    }
     std::optional<double> base = parseDouble(formula.base);
     if (!base) return formulaError("切片 " + quoted(formula.base) + " は数値ではありません。");
     double estimate = *base;

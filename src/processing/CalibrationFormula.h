@@ -19,6 +19,15 @@ struct Formula {
 };
 
 inline constexpr const char* kFormulaErrorMessage = "検量式の入力に間違いがあります。";
+inline constexpr const char* kNoFormulaMessage = "検量式がありません（切片も項も空です）。推定値は求められません。";
+
+// What the formula fields hold. A term is on when its wavelength is filled.
+enum class FormulaShape {
+    None,                   // no intercept and no term: nothing to evaluate
+    TermsWithoutIntercept,  // evaluated as 0, as the stations in service do
+    Complete,               // an intercept, with or without terms
+};
+FormulaShape formulaShape(const Formula& formula);
 
 struct FormulaResult {
     double estimate = 0.0;
@@ -27,10 +36,12 @@ struct FormulaResult {
     // field is wrong. The estimate is then 0.0.
     std::string error;
     bool notFinite = false;  // the terms read but their sum is not a finite number
+    bool noFormula = false;  // nothing to evaluate: `error` is kNoFormulaMessage
 };
 
 // intercept + sum of coefficient k x V[channel of wavelength k], V being the
-// first or the second difference. Channels from `channels` up to the last of
+// first or the second difference. No formula at all gives no estimate; terms
+// without an intercept give 0. Channels from `channels` up to the last of
 // the 2048 slots hold no value and contribute 0; channels outside the slots,
 // unreadable texts and an estimate that is not a finite number are errors.
 FormulaResult evaluateFormula(const Formula& formula, const WavelengthRange& range, int channels,

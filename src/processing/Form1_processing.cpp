@@ -66,13 +66,20 @@ EvaluationOutcome Form1::CalcProcess(bool bolOneOrALL) {
     EvaluationOutcome outcome =
         evaluateRecord(sample, references, settings, {ParAbs, ParAbsSm, ParAbs1st, ParAbs2nd});
     PbolSpectraEvaluated = outcome.spectra;
-    // A missing reference is the same for every frame: the finished
-    // measurement says it once.
-    const bool missingReference =
-        outcome.reason == NoEstimate::NoWhite || outcome.reason == NoEstimate::NoDark;
-    if (!outcome.message.empty() && (bolOneOrALL || !missingReference))
-        dispStatus(QString::fromStdString(outcome.message));
+    if (measurementReasons_.sayNow(outcome, bolOneOrALL)) dispStatus(QString::fromStdString(outcome.message));
+    if (bolOneOrALL) checkFormulaProvenance();
     return outcome;
+}
+
+void Form1::checkFormulaProvenance() {
+    ProcessingInForce now;
+    now.firstDerivative = PbolDiff1;
+    now.smoothing = text(txtSmo);
+    now.segment = text(txtSeg);
+    // Before the start-up sets the axis there is none to compare.
+    if (PdblWaveUnit != 0.0) now.axis = rangeOf(*this);
+    const ProvenanceWatch::Verdict verdict = formulaProvenance_.check(formulaOf(*this), now);
+    if (!verdict.said.empty()) dispStatus(QString::fromStdString(verdict.said));
 }
 
 void Form1::DispCalc(std::optional<double> dblCalc) {

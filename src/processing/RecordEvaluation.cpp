@@ -54,7 +54,9 @@ EvaluationOutcome evaluateRecord(std::span<const int> sample, const References& 
     if (result.ok) {
         outcome.estimate = result.estimate;
     } else {
-        outcome.reason = result.notFinite ? NoEstimate::NotFinite : NoEstimate::Formula;
+        outcome.reason = result.noFormula   ? NoEstimate::NoFormula
+                         : result.notFinite ? NoEstimate::NotFinite
+                                            : NoEstimate::Formula;
         outcome.message = result.error;
     }
     return outcome;

@@ -33,6 +33,7 @@ enum class NoEstimate {
     Width,         // a width that is not a number or gives too few channels
     ZeroStep,      // a wavelength step of 0 (or not a number)
     ChannelCount,  // fewer than 2 channels, or more than the arrays hold
+    NoFormula,     // neither an intercept nor a term
     Formula,       // the formula cannot be evaluated
     NotFinite,     // the estimate is not a finite number
 };

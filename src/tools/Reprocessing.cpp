@@ -25,6 +25,7 @@ namespace {
 constexpr int kRowsPerChunk = 16;
 
 constexpr auto kProgressInterval = std::chrono::milliseconds(250);
+constexpr const char* kProvenanceHint = " (--ignore-provenance applies it all the same)";
 
 std::size_t indexOf(DataFile file) { return static_cast<std::size_t>(file); }
 
@@ -65,26 +66,31 @@ const char* const kReprocessUsage =
     "usage: tavrilo-reprocess [--settings INI] [--white CSV] [--dark CSV] [--formula FCD] --out DIR\n"
     "                         [--name NAME] [--append] [--jobs N] SFILE...\n"
     "  --append   add to an existing file set of that name (else an existing output file is refused)\n"
+    "  --ignore-provenance  apply a formula whose file records other processing (widths, axis)\n"
+    "             than the settings and the S files give (else refused)\n"
     "  --jobs N   threads evaluating rows (default: one per core); the output is the same for any N\n"
     "On a terminal, stderr shows files and rows done, the rate and the time left.\n"
     "exit codes: 0 every row evaluated and written\n"
     "            1 an S file stopped early, could not be read or was refused (another axis or\n"
     "              channel count than the set), no row was read, or an output file could not be written\n"
-    "            2 usage or settings error, a formula file that gives no formula, or an output file\n"
-    "              that exists (without --append) or is an input: nothing written\n"
+    "            2 usage or settings error, a formula file that gives no formula (not read, too short,\n"
+    "              no intercept), a formula made for other processing (without --ignore-provenance),\n"
+    "              or an output file that exists (without --append) or is an input: nothing written\n"
     "            3 every S file read and written, but rows without an estimate (listed on stderr);\n"
     "              1 wins when both apply\n";
 
 ParsedArgs parseReprocessArgs(const std::vector<std::string>& args) {
     ParsedArgs parsed;
     ReprocessArgs& a = parsed.args;
-    const ToolCommandLine line = splitToolCommandLine(args, {"--append"});
+    const ToolCommandLine line = splitToolCommandLine(args, {"--append", "--ignore-provenance"});
     parsed.help = line.help;
     parsed.error = line.error;
     if (parsed.help || !parsed.error.empty()) return parsed;
     for (const auto& [arg, value] : line.options) {
         if (arg == "--append")
             a.append = true;
+        else if (arg == "--ignore-provenance")
+            a.ignoreProvenance = true;
         else if (arg == "--settings")
             a.settings = value;
         else if (arg == "--white")
@@ -182,17 +188,31 @@ bool Reprocessor::loadFormula(const std::string& path) {
         log_ << "'" << path << "': too few lines for a formula\n";
     if (!load.message.empty()) log_ << load.message << '\n';
     Formula& formula = evaluation_.formula;
-    if (load.firstDerivative) formula.firstDerivative = *load.firstDerivative;
-    if (load.fieldsTouched) {
-        formula.base = load.fields[0];
-        for (std::size_t k = 0; k < 6; ++k) {
-            formula.coef[k] = load.fields[1 + 2 * k];
-            formula.wave[k] = load.fields[2 + 2 * k];
-        }
+    if (load.fieldsTouched) formula = load.formula(formula.firstDerivative);
+    provenance_ = load.provenance;
+    formulaPath_ = path;
+    // A formula that loads has its intercept and terms: the reader takes no empty token.
+    return load.status == FormulaLoad::Status::Loaded;
+}
+
+std::vector<ProvenanceDifference> Reprocessor::provenanceDifferences(
+    const std::optional<WavelengthRange>& axis) const {
+    ProcessingInForce now;
+    now.firstDerivative = evaluation_.formula.firstDerivative;
+    now.smoothing = settings_.smoothingText;
+    now.segment = settings_.segmentText;
+    now.axis = axis;
+    return Lumedra::provenanceDifferences(provenance_, now);
+}
+
+std::string provenanceText(const std::string& formulaPath,
+                                  const std::vector<ProvenanceDifference>& differences) {
+    std::string text = "formula file '" + formulaPath + "' was made for other processing:";
+    for (std::size_t i = 0; i < differences.size(); ++i) {
+        const ProvenanceDifference& d = differences[i];
+        text += (i ? "; " : " ") + d.key + " " + d.formula + " in the formula, " + d.inForce + " here";
     }
-    if (load.status == FormulaLoad::Status::Loaded && formula.base.empty())
-        log_ << "'" << path << "': no intercept, so no formula\n";
-    return load.status == FormulaLoad::Status::Loaded && !formula.base.empty();
+    return text;
 }
 
 void Reprocessor::reportOnce(const std::string& message) {
@@ -362,6 +382,14 @@ FileReport Reprocessor::processFile(const std::string& path, ProgressLine* progr
     const int n = settings_.channels;
     std::array<double, kSpectrumSlots> axis{};
     const WavelengthRange range = rebuildAxis(file.axis(), n, axis);
+    if (!headersWritten_ && checkAxis_) {
+        const auto differences = provenanceDifferences(range);
+        if (!differences.empty()) {
+            report.refused = report.provenance = true;
+            report.message = provenanceText(formulaPath_, differences) + kProvenanceHint;
+            return report;
+        }
+    }
     if (!headersWritten_) {
         axis_ = axis;
         setAxis_ = file.axis();
@@ -454,11 +482,21 @@ int runReprocess(const std::vector<std::string>& args, const std::string& toolFo
         err << "tavrilo-reprocess: formula file '" << formula << "' gives no formula to evaluate\n";
         return 2;
     }
+    if (const auto differences = reprocessor.provenanceDifferences(std::nullopt); !differences.empty()) {
+        if (!a.ignoreProvenance) {
+            err << "tavrilo-reprocess: " << provenanceText(formula, differences) << kProvenanceHint << '\n';
+            return 2;
+        }
+        err << "tavrilo-reprocess: warning: " << provenanceText(formula, differences)
+            << "; applied as --ignore-provenance asks\n";
+    }
+    if (!a.ignoreProvenance) reprocessor.checkAxisProvenance();
     if (auto why = outputRefusal(a, FileSetWriter(diskFileSink(), a.outDir, name), inputs)) {
         err << "tavrilo-reprocess: " << *why << '\n';
         return 2;
     }
-    if (ensureFolder(a.outDir) == FolderCheck::Failed) {
+    const FolderCheck folder = ensureFolder(a.outDir);
+    if (folder == FolderCheck::Failed) {
         err << "tavrilo-reprocess: output folder '" << a.outDir << "' cannot be created\n";
         return 2;
     }
@@ -473,6 +511,12 @@ int runReprocess(const std::vector<std::string>& args, const std::string& toolFo
         const std::string& path = a.sFiles[i];
         const FileReport report =
             reprocessor.processFile(path, line ? &*line : nullptr, static_cast<int>(i), bytesDone);
+        if (report.provenance) {
+            err << "tavrilo-reprocess: " << report.message << '\n';
+            std::error_code ec;
+            if (folder == FolderCheck::Created) std::filesystem::remove(fsPath(a.outDir), ec);  // empty still
+            return 2;
+        }
         bytesDone += totalSize({path});
         rows += report.rows;
         out << path << ": " << report.rows << " rows";

@@ -16,6 +16,7 @@
 #include "base/StationClock.h"
 #include "files/DataFileSet.h"
 #include "files/SavedData.h"
+#include "processing/ProcessingProvenance.h"
 #include "processing/RecordEvaluation.h"
 #include "tools/SetInputs.h"
 #include "tools/ToolSettings.h"
@@ -29,6 +30,7 @@ struct ReprocessArgs {
     std::optional<std::string> name;  // the set's common name; default the timestamp name
     int jobs = 0;                     // threads evaluating rows; 0: one per core
     bool append = false;              // add to an existing set instead of refusing it
+    bool ignoreProvenance = false;    // apply a formula made for other processing
     std::vector<std::string> sFiles;
 };
 
@@ -50,10 +52,11 @@ struct UnevaluatedRows {
 struct FileReport {
     std::string path;
     int rows = 0;
-    bool opened = false;    // the file and its wavelength line were read
-    bool complete = false;  // read to its end
-    bool refused = false;   // its axis or channel count does not fit the set: nothing written
-    std::string message;    // why it stopped early, was refused or could not be read
+    bool opened = false;      // the file and its wavelength line were read
+    bool complete = false;    // read to its end
+    bool refused = false;     // its axis or channel count does not fit the set: nothing written
+    bool provenance = false;  // refused: the formula was made for another axis; nothing written at all
+    std::string message;      // why it stopped early, was refused or could not be read
     std::vector<UnevaluatedRows> unevaluated;
 };
 
@@ -88,8 +91,14 @@ public:
     // fills the formula and selects its derivative.
     void loadReferences(const std::string& white, const std::string& dark);
     // False when the file gives no formula to evaluate (not read, too
-    // short, a line too short, no intercept): every estimate would be 0.
+    // short, a line too short): no row would get an estimate.
     bool loadFormula(const std::string& path);
+    // What the loaded formula was made for and the settings (and, given,
+    // the set's axis) differ in; empty when they agree or it records nothing.
+    std::vector<ProvenanceDifference> provenanceDifferences(const std::optional<WavelengthRange>& axis) const;
+    // From here on the first S file's axis is checked against the formula's
+    // before anything is written.
+    void checkAxisProvenance() { checkAxis_ = true; }
 
     // The file read once: axis from its wavelength line, rows from line 2 on
     // up to the end or the first malformed row. The set's headers and axis
@@ -126,14 +135,22 @@ private:
     std::array<double, kSpectrumSlots> axis_{};
     std::optional<SavedAxis> setAxis_;
     std::set<std::string> reported_;
+    FormulaProvenance provenance_;
+    std::string formulaPath_;
+    bool checkAxis_ = false;
 };
+
+// A formula made for other processing, on one line naming both values of each difference.
+std::string provenanceText(const std::string& formulaPath,
+                           const std::vector<ProvenanceDifference>& differences);
 
 // The whole tool. Exit codes: 0 every row of every file evaluated and
 // written; 1 a file stopped early, could not be read or was refused, no row
 // at all was read, or an output file could not be written; 2 a usage or
-// settings error, a formula file that gives no formula, or an output file
-// that exists (without --append) or is one of the inputs, before anything is
-// written; 3 every file read and
+// settings error, a formula file that gives no formula, a formula made for
+// other processing than the settings and the S files give (without
+// --ignore-provenance), or an output file that exists (without --append) or
+// is one of the inputs, before anything is written; 3 every file read and
 // written, but rows without an estimate (1 wins when both apply).
 // `progress` (the terminal, when stderr is one) gets the progress line.
 int runReprocess(const std::vector<std::string>& args, const std::string& toolFolder,

@@ -1,24 +1,24 @@
 // One station per machine: the lock refuses a second holder, whoever it is,
-// and is free again as soon as its holder is gone, however it went.
+// is free again as soon as its holder is gone, however it went, and says
+// when it could not be checked at all instead of claiming a station runs.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
+#include <optional>
 #include <string>
 
 #include "core/StationLock.h"
-#include "support/TempDir.h"
 
 #ifndef _WIN32
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 using namespace Lumedra;
-using namespace Lumedra::test;
 
 namespace {
 
@@ -27,8 +27,7 @@ namespace {
 std::string lockName() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     const auto now = std::chrono::steady_clock::now().time_since_epoch().count();
-    std::string name = std::string("TavriloTest.") + info->test_suite_name() + "." + info->name() + "." +
-                       std::to_string(now);
+    std::string name = std::string("TavriloTest.") + info->name() + "." + std::to_string(now);
     std::replace(name.begin(), name.end(), '/', '_');  // parameterised tests
     return name;
 }
@@ -36,37 +35,69 @@ std::string lockName() {
 }  // namespace
 
 TEST(StationLock, SecondHolderIsRefusedUntilTheFirstIsGone) {
-    TempDir dir;
     const std::string name = lockName();
     {
-        StationLock first(name, dir.path());
-        ASSERT_TRUE(first.held());
-        StationLock second(name, dir.path());
+        StationLock first(name);
+        ASSERT_TRUE(first.held()) << first.problem();
+        StationLock second(name);
         EXPECT_FALSE(second.held());
+        EXPECT_EQ(second.state(), StationLock::State::HeldElsewhere);
+        EXPECT_TRUE(second.problem().empty());
     }
-    StationLock again(name, dir.path());
+    StationLock again(name);
     EXPECT_TRUE(again.held());
 }
 
 #ifndef _WIN32
 
-TEST(StationLock, FolderIsTheMachinesWhateverTheUsersTemporaryFolder) {
-    TempDir a, b;
-    const char* saved = std::getenv("TMPDIR");
-    const std::string before = saved ? saved : "";
-    setenv("TMPDIR", a.path().c_str(), 1);
-    const auto withA = machineLockFolder();
-    setenv("TMPDIR", b.path().c_str(), 1);
-    const auto withB = machineLockFolder();
-    if (saved)
-        setenv("TMPDIR", before.c_str(), 1);
-    else
-        unsetenv("TMPDIR");
+namespace {
 
-    EXPECT_EQ(withA, withB);
-    EXPECT_NE(withA, a.path());
-    EXPECT_TRUE(withA == "/run/lock" || withA == "/var/lock" || withA == "/tmp") << withA;
+char stateLetter(const StationLock& lock) {
+    switch (lock.state()) {
+        case StationLock::State::Held:
+            return 'H';
+        case StationLock::State::HeldElsewhere:
+            return 'E';
+        case StationLock::State::Unchecked:
+            return 'U';
+    }
+    return '?';
 }
+
+// A child process and two pipes to take turns with it.
+struct Child {
+    int toParent[2] = {-1, -1}, toChild[2] = {-1, -1};
+    pid_t pid = -1;
+
+    Child() {
+        if (pipe(toParent) != 0 || pipe(toChild) != 0) return;
+        pid = fork();
+    }
+    ~Child() {
+        for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]})
+            if (fd >= 0) close(fd);
+    }
+    bool inChild() const { return pid == 0; }
+    // Child side.
+    void say(char c) { (void)!write(toParent[1], &c, 1); }
+    void awaitParent() {
+        char c = 0;
+        (void)!read(toChild[0], &c, 1);
+    }
+    // Parent side.
+    char hear() {
+        char c = 0;
+        return read(toParent[0], &c, 1) == 1 ? c : '-';
+    }
+    void go() { (void)!write(toChild[1], "g", 1); }
+    int wait() {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return status;
+    }
+};
+
+}  // namespace
 
 // A station in another process, as a second start or a second user's would be.
 struct OtherProcessCase {
@@ -78,37 +109,27 @@ void PrintTo(const OtherProcessCase& c, std::ostream* os) { *os << c.name; }
 class StationLockAcrossProcesses : public ::testing::TestWithParam<OtherProcessCase> {};
 
 TEST_P(StationLockAcrossProcesses, HolderRefusesOthersAndLeavesNothingBehind) {
-    TempDir dir;
     const std::string name = lockName();
-    int toParent[2], toChild[2];
-    ASSERT_EQ(pipe(toParent), 0);
-    ASSERT_EQ(pipe(toChild), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        StationLock lock(name, dir.path());
-        const char held = lock.held() ? '1' : '0';
-        (void)!write(toParent[1], &held, 1);
-        char go = 0;
-        (void)!read(toChild[0], &go, 1);  // the parent has tried its luck
+    Child child;
+    ASSERT_GE(child.pid, 0);
+    if (child.inChild()) {
+        StationLock lock(name);
+        child.say(stateLetter(lock));
+        child.awaitParent();  // the parent has tried its luck
         _exit(0);
     }
-    char held = 0;
-    ASSERT_EQ(read(toParent[0], &held, 1), 1);
-    ASSERT_EQ(held, '1');
+    ASSERT_EQ(child.hear(), 'H');
     {
-        StationLock mine(name, dir.path());
-        EXPECT_FALSE(mine.held());
+        StationLock mine(name);
+        EXPECT_EQ(mine.state(), StationLock::State::HeldElsewhere);
     }
     if (GetParam().killed)
-        kill(child, SIGKILL);
+        kill(child.pid, SIGKILL);
     else
-        (void)!write(toChild[1], "g", 1);
-    int status = 0;
-    waitpid(child, &status, 0);
-    for (int fd : {toParent[0], toParent[1], toChild[0], toChild[1]}) close(fd);
+        child.go();
+    child.wait();
 
-    StationLock after(name, dir.path());
+    StationLock after(name);
     EXPECT_TRUE(after.held());
 }
 
@@ -116,5 +137,64 @@ INSTANTIATE_TEST_SUITE_P(Table, StationLockAcrossProcesses,
                          ::testing::Values(OtherProcessCase{"Ended", false},
                                            OtherProcessCase{"Crashed", true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The second user of the machine: refused while this user's station runs,
+// takes the lock after it, and keeps this user out in turn.
+TEST(StationLock, AnyUserTakesItAfterAnyOther) {
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to run a process as another user";
+    const std::string name = lockName();
+    // Forked first: a child forked later would hold a copy of this user's lock.
+    Child other;
+    ASSERT_GE(other.pid, 0);
+    if (other.inChild()) {
+        if (setgid(65534) != 0 || setuid(65534) != 0 || getuid() == 0) {
+            other.say('!');
+            _exit(1);
+        }
+        other.awaitParent();  // this user's station runs
+        other.say(stateLetter(StationLock(name)));
+        other.awaitParent();  // this user's station has ended
+        StationLock theirs(name);
+        other.say(stateLetter(theirs));
+        other.awaitParent();
+        _exit(0);
+    }
+    std::optional<StationLock> mine(std::in_place, name);
+    ASSERT_TRUE(mine->held()) << mine->problem();
+    other.go();
+    EXPECT_EQ(other.hear(), 'E');
+    mine.reset();
+    other.go();
+    EXPECT_EQ(other.hear(), 'H');
+    {
+        StationLock again(name);
+        EXPECT_EQ(again.state(), StationLock::State::HeldElsewhere);
+    }
+    other.go();
+    other.wait();
+    StationLock after(name);
+    EXPECT_TRUE(after.held());
+}
+
+// When the system cannot give the lock (here: no file descriptor left), the
+// station is told so, and not that another station runs.
+TEST(StationLock, UncheckableIsSaidAsSuch) {
+    const std::string name = lockName();
+    Child child;
+    ASSERT_GE(child.pid, 0);
+    if (child.inChild()) {
+        const rlimit none{0, 0};
+        setrlimit(RLIMIT_NOFILE, &none);
+        StationLock lock(name);
+        child.say(stateLetter(lock));
+        const bool named = lock.problem().find("socket") != std::string::npos;
+        child.say(named ? 'n' : '?');
+        _exit(0);
+    }
+    EXPECT_EQ(child.hear(), 'U');
+    EXPECT_EQ(child.hear(), 'n');
+    child.wait();
+    EXPECT_TRUE(StationLock(name).held());  // nothing was left behind
+}
 
 #endif

@@ -240,7 +240,44 @@ TEST_F(FilesStation, FormulaFileFillsTheFieldsAndSelectsItsDerivative) {
 
     f.subCalLoad(path("g.fcd", "only\r\ntwo\r\n"));  // too short: nothing changes
     EXPECT_TRUE(f.lblCalcFileName1->text().endsWith("f.fcd"));
-    EXPECT_TRUE(st.log().empty());
+    // Each loading is said, the one that did not take too.
+    const auto log = st.log();
+    ASSERT_EQ(log.size(), 2u);
+    EXPECT_NE(log[0].find("f.fcd' を読み込みました (二次微分、切片 1.5、項 2)"), std::string::npos) << log[0];
+    EXPECT_NE(log[1].find("g.fcd' は 12 行以下のため"), std::string::npos) << log[1];
+}
+
+// A formula file that records other processing than the settings in force
+// is said in the log box when loaded and when the settings change, once per
+// change; settings that agree again are said too.
+TEST_F(FilesStation, FormulaMadeForOtherProcessingIsSaidInTheLogBox) {
+    Form1& f = *st.form;
+    f.txtSmo->setText("8");
+    f.txtSeg->setText("16");
+    f.subCalLoad(
+        path("made.fcd",
+             "Tavrilo calibration formula\r\nSamples,40\r\nSmoothing,16\r\nSegment,16\r\n4\r\n"
+             "Derivative,11\r\n6\r\n7\r\n8\r\n9\r\nIntercept,1.5\r\nTerm1,2,700\r\nTerm2,0,700\r\n"));
+    const auto said = [this] {
+        std::vector<std::string> lines;
+        for (const std::string& line : st.log())
+            if (line.find("検量式の作成条件") != std::string::npos) lines.push_back(line);
+        return lines;
+    };
+    ASSERT_EQ(said().size(), 1u);
+    EXPECT_NE(said()[0].find("スムージング幅 検量式 16 nm / 設定 8 nm"), std::string::npos) << said()[0];
+    EXPECT_EQ(said()[0].find("セグメント幅"), std::string::npos) << said()[0];
+
+    f.CalcProcess(true);  // the next measurement: not said again
+    EXPECT_EQ(said().size(), 1u);
+    f.txtSmo->setText("16");
+    f.CalcProcess(true);
+    ASSERT_EQ(said().size(), 2u);
+    EXPECT_NE(said()[1].find("一致しました"), std::string::npos) << said()[1];
+    f.btnDiff2->click();  // the operator switches to the second derivative
+    f.CalcProcess(true);
+    ASSERT_EQ(said().size(), 3u);
+    EXPECT_NE(said()[2].find("微分 検量式 一次微分 / 設定 二次微分"), std::string::npos) << said()[2];
 }
 
 TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {

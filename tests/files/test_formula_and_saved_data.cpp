@@ -122,3 +122,57 @@ TEST(SavedData, UpperEndRoundsUpToWholeTens) {
     EXPECT_EQ(waveUpperFromLastAxisValue(839.53125), 840);
     EXPECT_EQ(waveUpperFromLastAxisValue(1000.0000001), 1000);  // within the 9.999999 margin
 }
+
+// The builder's layout: the processing the formula was made for stands in
+// lines the formula does not use, as "key,value" pairs a person can read.
+TEST(FormulaFile, ProvenanceComesFromTheUnusedLinesOnly) {
+    const std::string text =
+        "Tavrilo calibration formula,tavrilo-calibrate\r\nSmoothing,16\r\nSegment,16\r\n"
+        "Axis,600,840,0.46875\r\nChannels,512\r\nDerivative,22,second\r\nReferenceRange,1,9\r\n"
+        "TermRanges,0,1\r\nLeverageLimit,0.5\r\nSamples,40,RMSECV,1.2\r\nIntercept,1.5\r\n"
+        "Term1,2,700\r\nTerm2,3,710\r\n";
+    const FormulaLoad l = load(text);
+    ASSERT_EQ(l.status, FormulaLoad::Status::Loaded);
+    const FormulaProvenance& p = l.provenance;
+    EXPECT_EQ(p.smoothing, "16");
+    EXPECT_EQ(p.segment, "16");
+    EXPECT_EQ(p.firstDerivative, false);
+    EXPECT_EQ(p.axisLower, "600");
+    EXPECT_EQ(p.axisUpper, "840");
+    EXPECT_EQ(p.axisStep, "0.46875");
+    EXPECT_EQ(l.formula(true).base, "1.5");
+    EXPECT_EQ(l.formula(true).wave[1], "710");
+    EXPECT_FALSE(l.formula(true).firstDerivative);  // the file's derivative
+
+    // A pair line that happens to be labelled like a key is a pair, not a
+    // record; a file of another layout records nothing.
+    const FormulaLoad pairs = load(formulaText("Diff,11", 3) + "Smoothing,8\r\n");
+    EXPECT_FALSE(pairs.provenance.smoothing);
+    EXPECT_FALSE(load(formulaText("Diff,11", 6)).provenance.any());
+    const FormulaLoad after = load(formulaText("Diff,11", 6) + "Segment,4\r\nAxisStep,0.5\r\n");  // line 17 on
+    EXPECT_EQ(after.provenance.segment, "4");
+    EXPECT_EQ(after.provenance.axisStep, "0.5");
+    EXPECT_FALSE(after.provenance.axisLower);
+}
+
+TEST(FormulaFile, EveryLoadingIsReportedForTheLogBox) {
+    TempDir dir;
+    const std::string good = dir.write("good.fcd", formulaText("Diff,11", 2));
+    const std::string report = formulaLoadReport(good, loadFormulaFile(good));
+    EXPECT_NE(report.find("'" + good + "' を読み込みました"), std::string::npos) << report;
+    EXPECT_NE(report.find("一次微分、切片 1.5、項 2"), std::string::npos) << report;
+
+    const std::string shortFile = dir.write("short.fcd", "a\r\nb\r\n");
+    EXPECT_NE(formulaLoadReport(shortFile, loadFormulaFile(shortFile)).find("12 行以下"), std::string::npos);
+    const std::string missing = dir.file("none.fcd");
+    EXPECT_NE(formulaLoadReport(missing, loadFormulaFile(missing)).find("を読めません"), std::string::npos);
+
+    // A used line too short: the fields are emptied up to there (no intercept, no term).
+    std::string noBase = formulaText("Diff,11", 2);
+    noBase.replace(noBase.find("Base,1.5"), 8, "Base,,");
+    const std::string failed = dir.write("nobase.fcd", noBase);
+    const FormulaLoad noBaseLoad = loadFormulaFile(failed);
+    EXPECT_EQ(noBaseLoad.status, FormulaLoad::Status::Failed);
+    EXPECT_EQ(formulaShape(noBaseLoad.formula(true)), FormulaShape::None);
+    EXPECT_NE(formulaLoadReport(failed, noBaseLoad).find("12 行目"), std::string::npos);
+}

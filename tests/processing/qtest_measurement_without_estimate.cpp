@@ -118,3 +118,35 @@ TEST(MeasurementWithoutEstimate, IsShownJudgedSoundedAndSavedAsSuch) {
         EXPECT_NE(st.file("A").back().substr(4), goodA.substr(4));
     }
 }
+
+// No formula at all (a formula file that is gone, fields left empty) is no
+// result: "----", letter C with the error sound, the reason in the log box
+// once per measurement however many frames it has, "C" in the files.
+TEST(MeasurementWithoutEstimate, NoFormulaIsNoResultSaidOncePerMeasurement) {
+    MeasuringStation st;
+    Form1& f = *st.form;
+    f.txtSUM->setText("5");
+    f.txtR1Base->clear();
+    f.txtR1Coef[0]->clear();
+    f.txtR1Wave[0]->clear();
+    const auto reasonCount = [&st] {
+        int n = 0;
+        for (const std::string& line : st.log()) n += line.find("検量式がありません") != std::string::npos;
+        return n;
+    };
+    f.btnMeasureOne->click();
+    EXPECT_EQ(f.lblCalcAns1->text(), "----");
+    EXPECT_EQ(f.lblCalcMoji1->text(), "C");
+    EXPECT_EQ(shownBackColour(f.lblCalcMoji1), QColor(255, 85, 85));
+    EXPECT_EQ(reasonCount(), 1);
+    EXPECT_TRUE(st.file("C").back().starts_with("1,,C,,")) << st.file("C").back();
+    f.btnMeasureOne->click();
+    EXPECT_EQ(reasonCount(), 2);
+
+    // An intercept alone is a formula.
+    f.txtR1Base->setText("12.3");
+    f.btnMeasureOne->click();
+    EXPECT_EQ(f.lblCalcAns1->text(), "12.30");
+    EXPECT_EQ(f.lblCalcMoji1->text(), "B");
+    EXPECT_EQ(reasonCount(), 2);
+}

@@ -63,6 +63,40 @@ TEST(CalibrationFormula, EmptyInterceptMeansNoFormulaAndNoMessage) {
     EXPECT_TRUE(r.error.empty());
 }
 
+// Nothing to evaluate is no estimate (judged "C" by its evaluation), not a 0
+// that passes; an intercept alone is a formula.
+TEST(CalibrationFormula, NeitherInterceptNorTermIsNoFormula) {
+    const struct {
+        const char* name;
+        const char* base;
+        const char* coef;
+        const char* wave;
+        FormulaShape shape;
+    } cases[] = {
+        {"all empty", "", "", "", FormulaShape::None},
+        {"coefficient without its wavelength", "", "2", "", FormulaShape::None},
+        {"term without intercept", "", "2", "700", FormulaShape::TermsWithoutIntercept},
+        {"intercept alone", "4", "", "", FormulaShape::Complete},
+        {"intercept and term", "4", "2", "700", FormulaShape::Complete},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FormulaCase f;
+        f.d1[213] = 0.25;
+        f.formula.base = c.base;
+        f.formula.coef[3] = c.coef;
+        f.formula.wave[3] = c.wave;
+        EXPECT_EQ(formulaShape(f.formula), c.shape);
+        const FormulaResult r = f.run();
+        EXPECT_EQ(r.ok, c.shape != FormulaShape::None);
+        EXPECT_EQ(r.noFormula, c.shape == FormulaShape::None);
+        if (c.shape == FormulaShape::None) {
+            EXPECT_EQ(r.error, kNoFormulaMessage);
+            EXPECT_EQ(r.error.find_first_of("\r\n"), std::string::npos);  // one line in the log box
+        }
+    }
+}
+
 TEST(CalibrationFormula, EmptyWavelengthSwitchesItsTermOffWhateverTheCoefficient) {
     FormulaCase c;
     c.formula.base = "3";

@@ -77,6 +77,14 @@ TEST(RecordEvaluation, SaysWhyThereIsNoEstimateAndLeavesNoOtherRecordsSpectra) {
          "チャンネル数 1"},
         {"formula", [](Record& r) { r.settings.formula.coef[0] = "a"; }, NoEstimate::Formula, true,
          "係数(1)"},
+        {"no formula", [](Record& r) { r.settings.formula = Formula{}; }, NoEstimate::NoFormula, true,
+         "検量式がありません"},
+        {"no formula, coefficient without wavelength",
+         [](Record& r) {
+             r.settings.formula.base.clear();
+             r.settings.formula.wave[0].clear();
+         },
+         NoEstimate::NoFormula, true, "検量式がありません"},
         {"overflow",
          [](Record& r) {  // the steepest slope times 6e308 on top of 1.797e308
              const auto steepest =

@@ -361,3 +361,42 @@ TEST_F(Reprocess, UsageAndSettingsErrorsExitWithTwo) {
     }
     EXPECT_FALSE(std::filesystem::exists(out));  // nothing written on any of these
 }
+
+// A formula file that records the processing it was made for is applied
+// only under that processing: another width or axis is refused, naming both
+// values, before anything is written, unless asked for all the same.
+TEST_F(Reprocess, FormulaMadeForOtherProcessingIsRefusedUnlessAskedFor) {
+    const auto s1 = dir.write("S1.csv", header(600, 601) + row("a", step()));
+    const auto made = [this](const std::string& record) {
+        return dir.write("made.fcd", "Tavrilo calibration formula\n" + record +
+                                         "\n4\nDerivative,11,first\n6\n7\n8\n9\nIntercept,1.5\nTerm1,5,605\n"
+                                         "Term2,0,600\n");
+    };
+    const struct {
+        const char* name;
+        std::string record;
+        std::string names;
+    } refused[] = {
+        {"smoothing", "Smoothing,16\nSegment,2\n2", "Smoothing 16 nm in the formula, 2 nm here"},
+        {"segment", "1\nSegment,8\n3", "Segment 8 nm in the formula, 2.0 nm here"},
+        {"axis", "1\n2\nAxis,500,520,1", "AxisLower 500 nm in the formula, 600 nm here"},
+        {"step", "1\n2\nAxis,600,620,0.5", "AxisStep 0.5 nm in the formula, 1 nm here"},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        const std::string formula = made(c.record);
+        const std::string outDir = dir.file(std::string("out-") + c.name);
+        EXPECT_EQ(run({"--formula", formula, "--out", outDir, s1}), 2);
+        EXPECT_NE(stdErr.str().find(c.names), std::string::npos) << stdErr.str();
+        EXPECT_NE(stdErr.str().find("--ignore-provenance"), std::string::npos) << stdErr.str();
+        EXPECT_FALSE(std::filesystem::exists(outDir));  // nothing written, not even the folder
+
+        EXPECT_EQ(run({"--formula", formula, "--ignore-provenance", "--out", outDir, s1}), 0) << stdErr.str();
+        EXPECT_NE(stdOut.str().find(": 1 rows"), std::string::npos);
+    }
+
+    // Recorded as it is in force: applied without a word; "2.0" and "2" are one width.
+    const std::string agreeing = made("Smoothing,2.0\nSegment,2\nAxis,600,620,1");
+    EXPECT_EQ(run({"--formula", agreeing, "--out", out, "--name", "Z.csv", s1}), 0) << stdErr.str();
+    EXPECT_EQ(stdErr.str(), "");
+}
