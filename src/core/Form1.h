@@ -104,14 +104,15 @@ public:
     // The estimate, or why there is none (said in the log box).
     EvaluationOutcome CalcProcess(bool bolOneOrALL);
     // No estimate: shown as "----", judged "C", the estimate cells left empty.
-    void DispCalc(std::optional<double> dblCalc);
+    // Returns the result as shown, for the measurement's rows.
+    RecordResult DispCalc(std::optional<double> dblCalc);
     void btnJudgeFormula1_Click();
     void dispJudgeFormula1();
 
     // ------------------------------------------------------------ files
     // Folder files: file set, references, formula files, reading back.
     void chkFileSave_CheckedChanged();
-    void SpecFileSave(std::optional<double> dblCalc);
+    void SpecFileSave(const RecordResult& result);
     void createSaveFolder();
     bool ReadCSV(const QString& FileName, int FileNum);
     bool FileReadWhite();
@@ -570,7 +571,7 @@ private:
 
     // Files.
     // The C file's result row of the measurement just counted (called by DispCalc).
-    void appendResultRow(std::optional<double> dblCalc);
+    void appendResultRow(const RecordResult& result);
     // A reference file chosen through the open dialog: its path into `pathBox`, then read.
     void openReferenceFile(const QString& filter, QLineEdit* pathBox, bool& loaded, bool (Form1::*read)());
 
@@ -609,6 +610,9 @@ private:
     // ParAbs, ParAbs1st and ParAbs2nd hold the spectra of the last
     // evaluation; false when it had none of its own (they were cleared).
     bool PbolSpectraEvaluated = true;
+    // The letter of the last result shown ("-" before the first): rows
+    // written without a judgement of their own take it.
+    char shownLetter_ = '-';
     // Where the data files go; null: the disk.
     class DataFileSink* dataFileSink = nullptr;
     // Chart ranges last reported as unusable, so that a report is not repeated at every measurement.

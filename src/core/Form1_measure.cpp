@@ -174,8 +174,7 @@ void Form1::finishMeasurement(int offset) {
 
     const EvaluationOutcome outcome = CalcProcess(true);
     DrawGraph(2);
-    DispCalc(outcome.estimate);
-    SpecFileSave(outcome.estimate);
+    SpecFileSave(DispCalc(outcome.estimate));
     // Single save: each switching-on of saving records exactly one measurement.
     if (chkFileSaveOne->isChecked()) chkFileSave->setChecked(false);
 
