@@ -15,6 +15,7 @@
 #include <optional>
 #include <string>
 
+#include "core/MeasurementStart.h"
 #include "core/StationServices.h"
 #include "device/RcLibrary.h"
 #include "files/FileSetSession.h"
@@ -562,6 +563,11 @@ private:
     // A start whose fields could not finish a measurement is refused with
     // the error sound and the reason in the log box; true when refused.
     bool refuseStart(const std::string& refusal);
+    // The frame counts of a start, and the channel count checked with them;
+    // none when the start is refused.
+    std::optional<FrameCounts> startFrameCounts();
+    // What every start sets up: the charts, the frame counts, the counters.
+    void prepareMeasurements(const FrameCounts& counts);
     // btnMeasure idle ("連続計測") or running ("計測中" on light cyan).
     void showMeasureButton(bool measuring);
     // The failure path of a frame that the spectrometer did not deliver.

@@ -27,10 +27,7 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 void showReadResult(QLabel* label, bool ok) { setBackColor(label, ok ? kReadGood : kAlarmRed); }
 
-// The channel count as far as the arrays hold it.
-std::size_t channels(const Form1& f) {
-    return static_cast<std::size_t>(std::clamp(f.CH_MAX, 0, kSpectrumSlots));
-}
+std::size_t channels(const Form1& f) { return slotsInUse(f.CH_MAX); }
 
 // sink: null for the disk.
 FileSetPlace placeOf(const Form1& f, DataFileSink* sink) {
