@@ -14,7 +14,9 @@
 #include "io/ThreadHandOff.h"
 #include "screens/FormEasyDisp.h"
 #include "screens/FormMenu.h"
+#include "screens/LogText.h"
 #include "screens/QtScreenLook.h"
+#include "settings/SettingsTable.h"
 
 namespace Lumedra {
 
@@ -132,7 +134,8 @@ void Form1::InitApp() {
     if (frmMenu) frmMenu->lblDeviceName->clear();
 
     // The settings check has already made sure both parse as numbers.
-    setWLRange(parseDouble(PstrIni[27]).value_or(0.0), parseDouble(PstrIni[28]).value_or(0.0));
+    setWLRange(parseDouble(PstrIni[kWaveStartSetting]).value_or(0.0),
+               parseDouble(PstrIni[kWaveEndSetting]).value_or(0.0));
     setWLAxis();
     checkFormulaProvenance();  // the axis is known from here on
 
@@ -231,11 +234,7 @@ ThreadHandOff logHandOff;
 void Form1::AppendText(const QString& text) {
     auto append = [this, text] {
         logHandOff.receive();
-        QString t = text;
-        t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-        t.replace('\r', '\n');
-        while (t.endsWith('\n')) t.chop(1);
-        txtDisp->appendPlainText(t);
+        txtDisp->appendPlainText(QString::fromStdString(boxText(text.toStdString())));
         txtDisp->moveCursor(QTextCursor::End);
         txtDisp->ensureCursorVisible();
     };

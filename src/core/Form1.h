@@ -16,6 +16,7 @@
 #include <optional>
 #include <string>
 
+#include "core/MeasurementStart.h"
 #include "core/StationServices.h"
 #include "device/RcLibrary.h"
 #include "files/FileSetSession.h"
@@ -108,14 +109,15 @@ public:
     // The estimate, or why there is none (said in the log box).
     EvaluationOutcome CalcProcess(bool bolOneOrALL);
     // No estimate: shown as "----", judged "C", the estimate cells left empty.
-    void DispCalc(std::optional<double> dblCalc);
+    // Returns the result as shown, for the measurement's rows.
+    RecordResult DispCalc(std::optional<double> dblCalc);
     void btnJudgeFormula1_Click();
     void dispJudgeFormula1();
 
     // ------------------------------------------------------------ files
     // Folder files: file set, references, formula files, reading back.
     void chkFileSave_CheckedChanged();
-    void SpecFileSave(std::optional<double> dblCalc);
+    void SpecFileSave(const RecordResult& result);
     void createSaveFolder();
     bool ReadCSV(const QString& FileName, int FileNum);
     bool FileReadWhite();
@@ -567,6 +569,11 @@ private:
     // A start whose fields could not finish a measurement is refused with
     // the error sound and the reason in the log box; true when refused.
     bool refuseStart(const std::string& refusal);
+    // The frame counts of a start, and the channel count checked with them;
+    // none when the start is refused.
+    std::optional<FrameCounts> startFrameCounts();
+    // What every start sets up: the charts, the frame counts, the counters.
+    void prepareMeasurements(const FrameCounts& counts);
     // btnMeasure idle ("連続計測") or running ("計測中" on light cyan).
     void showMeasureButton(bool measuring);
     // The failure path of a frame that the spectrometer did not deliver.
@@ -576,7 +583,7 @@ private:
 
     // Files.
     // The C file's result row of the measurement just counted (called by DispCalc).
-    void appendResultRow(std::optional<double> dblCalc);
+    void appendResultRow(const RecordResult& result);
     // A reference file chosen through the open dialog: its path into `pathBox`, then read.
     void openReferenceFile(const QString& filter, QLineEdit* pathBox, bool& loaded, bool (Form1::*read)());
 
@@ -613,8 +620,8 @@ private:
     void connectHandlers();
 
     // Journal: a row per finished measurement and per read-back row (its S file and row).
-    void journalRecord(JournalTrigger trigger, const EvaluationOutcome& outcome, const QString& source = {},
-                       int sourceRow = 0);
+    void journalRecord(JournalTrigger trigger, const EvaluationOutcome& outcome, char letter,
+                       const QString& source = {}, int sourceRow = 0);
     // DB_JOURNAL_FILE, beside the program when relative.
     QString journalPath() const;
     // What the next single measurement is started by, and what started the running one.
@@ -629,6 +636,9 @@ private:
     // ParAbs, ParAbs1st and ParAbs2nd hold the spectra of the last
     // evaluation; false when it had none of its own (they were cleared).
     bool PbolSpectraEvaluated = true;
+    // The letter of the last result shown ("-" before the first): rows
+    // written without a judgement of their own take it.
+    char shownLetter_ = '-';
     // Where the data files go; null: the disk.
     class DataFileSink* dataFileSink = nullptr;
     // Chart ranges last reported as unusable, so that a report is not repeated at every measurement.

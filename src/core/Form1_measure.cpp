@@ -14,8 +14,6 @@
 
 namespace Lumedra {
 
-static_assert(kSpectrumSlots == kSpectrumSlots);
-
 namespace {
 // Code 22 (no new frame yet) is asked again, up to this many calls per frame.
 constexpr int kReadAttempts = 3;
@@ -37,6 +35,20 @@ bool Form1::refuseStart(const std::string& refusal) {
     return true;
 }
 
+std::optional<FrameCounts> Form1::startFrameCounts() {
+    const auto counts = readFrameCounts(fieldText(txtSUM), fieldText(txtRemove));
+    if (refuseStart(counts.refusal) || refuseStart(channelCountRefusal(CH_MAX))) return std::nullopt;
+    return counts.value;
+}
+
+void Form1::prepareMeasurements(const FrameCounts& counts) {
+    SetGraph();
+    PintSUM = counts.sum;
+    PintRemove = counts.remove;
+    PintSUMCount = 0;
+    PlngMeasureNum = 0;
+}
+
 void Form1::showMeasureButton(bool measuring) {
     btnMeasure->setText(measuring ? QStringLiteral("計測中") : QStringLiteral("連続計測"));
     setBackColor(btnMeasure, measuring ? kLightCyan : QColor(Qt::transparent));
@@ -49,23 +61,18 @@ void Form1::btnMeasure_Click() {
         return;
     }
     if (!PbolMeasureFlg) {
-        const auto counts = readFrameCounts(fieldText(txtSUM), fieldText(txtRemove));
+        const auto counts = startFrameCounts();
+        if (!counts) return;
         const auto interval = readMeasureInterval(fieldText(txtTimer));
         const auto maxNum = readMeasureCount(fieldText(txtMeasureMaxNum));
-        if (refuseStart(counts.refusal) || refuseStart(channelCountRefusal(CH_MAX)) ||
-            refuseStart(interval.refusal) || refuseStart(maxNum.refusal))
-            return;
+        if (refuseStart(interval.refusal) || refuseStart(maxNum.refusal)) return;
 
         showMeasureButton(true);
         btnMeasure->setEnabled(false);
         btnMeasure->repaint();
-        SetGraph();
-        PintSUM = counts.value.sum;
-        PintRemove = counts.value.remove;
-        PintSUMCount = 0;
+        prepareMeasurements(*counts);
         timer1->setInterval(interval.value);
         PlngMeasureNumMax = maxNum.value;
-        PlngMeasureNum = 0;
         timer1->start();
         PbolMeasureFlg = true;
         btnMeasure->setEnabled(true);
@@ -92,15 +99,11 @@ void Form1::subMeasureOneStart() {
         dispStatus(QStringLiteral("連続測定中なので単発測定はできません。"));
         return;
     }
-    const auto counts = readFrameCounts(fieldText(txtSUM), fieldText(txtRemove));
-    if (refuseStart(counts.refusal) || refuseStart(channelCountRefusal(CH_MAX))) return;
+    const auto counts = startFrameCounts();
+    if (!counts) return;
 
-    SetGraph();
-    PintSUM = counts.value.sum;
-    PintRemove = counts.value.remove;
-    PintSUMCount = 0;
+    prepareMeasurements(*counts);
     PbolMeasureOne = true;
-    PlngMeasureNum = 0;
     measureTrigger_ = trigger;
     subMeasureOneExe();
 }
@@ -178,9 +181,9 @@ void Form1::finishMeasurement(int offset) {
 
     const EvaluationOutcome outcome = CalcProcess(true);
     DrawGraph(2);
-    DispCalc(outcome.estimate);
-    SpecFileSave(outcome.estimate);
-    journalRecord(PbolMeasureFlg ? JournalTrigger::Continuous : measureTrigger_, outcome);
+    const RecordResult result = DispCalc(outcome.estimate);
+    SpecFileSave(result);
+    journalRecord(PbolMeasureFlg ? JournalTrigger::Continuous : measureTrigger_, outcome, result.letter);
     // Single save: each switching-on of saving records exactly one measurement.
     if (chkFileSaveOne->isChecked()) chkFileSave->setChecked(false);
 

@@ -17,8 +17,9 @@ StartValue<FrameCounts> readFrameCounts(std::string_view sumText, std::string_vi
 }
 
 std::string channelCountRefusal(int channels) {
-    if (channels < 2 || channels > kSpectrumSlots)
-        return "チャンネル数が2～2048の範囲にないため計測が開始できません。";
+    if (!measurableChannels(channels))
+        return "チャンネル数が" + formatInt(kMinMeasuredChannels) + "～" + formatInt(kSpectrumSlots) +
+               "の範囲にないため計測が開始できません。";
     return {};
 }
 

@@ -3,7 +3,6 @@
 
 #include <Qt>
 #include <algorithm>
-#include <limits>
 
 #include "core/Form1.h"
 #include "files/CalibrationFile.h"
@@ -28,21 +27,18 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 void showReadResult(QLabel* label, bool ok) { setBackColor(label, ok ? kReadGood : kAlarmRed); }
 
-// The channel count as far as the arrays hold it.
-std::size_t channels(const Form1& f) {
-    return static_cast<std::size_t>(std::clamp(f.CH_MAX, 0, kSpectrumSlots));
-}
+std::size_t channels(const Form1& f) { return slotsInUse(f.CH_MAX); }
 
 // sink: null for the disk.
 FileSetPlace placeOf(const Form1& f, DataFileSink* sink) {
     return {sink ? *sink : diskFileSink(), str(f.txtSaveFolder->text())};
 }
 
-RowLead rowLead(const Form1& f, std::optional<double> estimate) {
+RowLead rowLead(const Form1& f, const RecordResult& result) {
     RowLead lead;
     lead.cell2 = f.PbolBarcode ? str(f.txtBarcode->text()) : std::string(" ");
-    lead.letter = str(f.lblCalcMoji1->text());
-    lead.estimate = estimate.value_or(std::numeric_limits<double>::quiet_NaN());
+    lead.letter = std::string(1, result.letter);
+    lead.estimate = result.cellValue();
     lead.frameEstimates = f.PdblSUMCalc;
     return lead;
 }
@@ -128,7 +124,7 @@ void Form1::chkFileSave_CheckedChanged() {
     }
 }
 
-void Form1::SpecFileSave(std::optional<double> dblCalc) {
+void Form1::SpecFileSave(const RecordResult& result) {
     const std::size_t n = channels(*this);
     const MeasurementSpectra spectra{{PintDispVal.data(), n},
                                      {ParAbs.data(), n},
@@ -136,11 +132,11 @@ void Form1::SpecFileSave(std::optional<double> dblCalc) {
                                      {ParAbs2nd.data(), n},
                                      PbolSpectraEvaluated};
     reportWriteFailures(
-        *this, fileSet.appendMeasurement(placeOf(*this, dataFileSink), rowLead(*this, dblCalc), spectra));
+        *this, fileSet.appendMeasurement(placeOf(*this, dataFileSink), rowLead(*this, result), spectra));
 }
 
-void Form1::appendResultRow(std::optional<double> dblCalc) {
-    reportWriteFailures(*this, fileSet.appendResult(placeOf(*this, dataFileSink), rowLead(*this, dblCalc)));
+void Form1::appendResultRow(const RecordResult& result) {
+    reportWriteFailures(*this, fileSet.appendResult(placeOf(*this, dataFileSink), rowLead(*this, result)));
 }
 
 void Form1::createSaveFolder() {
@@ -275,7 +271,8 @@ void Form1::subCalLoad(const QString& FileName) {
             txtR1Wave[k]->setText(qstr(load.fields[2 + 2 * k]));
         }
     }
-    if (load.status == FormulaLoad::Status::Loaded) formulaProvenance_.formulaLoaded(load.formula(PbolDiff1), load.provenance);
+    if (load.status == FormulaLoad::Status::Loaded)
+        formulaProvenance_.formulaLoaded(load.formula(PbolDiff1), load.provenance);
     checkFormulaProvenance();
 }
 
@@ -308,8 +305,10 @@ void Form1::btnFileRead_Click() {
         std::copy_n(PintReadVal.begin(), n, PintDispVal.begin());
         const EvaluationOutcome evaluation = CalcProcess(true);
         DrawGraph(0);
-        SpecFileSave(evaluation.estimate);
-        journalRecord(JournalTrigger::ReadBack, evaluation, qstr(*chosen), rows + 1);
+        // No judgement here: the rows take the letter shown, or "C" without an estimate.
+        const RecordResult result = unjudgedResult(evaluation.estimate, shownLetter_);
+        SpecFileSave(result);
+        journalRecord(JournalTrigger::ReadBack, evaluation, result.letter, qstr(*chosen), rows + 1);
     }
     lblFileNum->setText(QString::number(rows));
     PbolLatestFlg = false;

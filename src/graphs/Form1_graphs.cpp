@@ -31,8 +31,7 @@ void showToggle(QPushButton* button, const QString& text, bool on) {
 
 std::optional<double> fieldDouble(const QLineEdit* field) { return parseDouble(field->text().toStdString()); }
 
-// Channels in use, kept within the arrays whatever the settings say.
-int channelsInUse(int chMax) { return std::clamp(chMax, 0, kSpectrumSlots); }
+int channelsInUse(int chMax) { return static_cast<int>(slotsInUse(chMax)); }
 
 QString shown(double value) { return QString::fromStdString(formatGeneral(value)); }
 

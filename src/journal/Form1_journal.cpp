@@ -54,8 +54,8 @@ QString Form1::journalPath() const {
     return QDir(programFolder()).absoluteFilePath(setting);
 }
 
-void Form1::journalRecord(JournalTrigger trigger, const EvaluationOutcome& outcome, const QString& source,
-                          int sourceRow) {
+void Form1::journalRecord(JournalTrigger trigger, const EvaluationOutcome& outcome, char letter,
+                          const QString& source, int sourceRow) {
     if (!journal_) {
         // Told on the journal's thread and shown in the log box like a failed save. The
         // thread ends in Form1's destructor, before the window is gone; a call it posts
@@ -88,8 +88,7 @@ void Form1::journalRecord(JournalTrigger trigger, const EvaluationOutcome& outco
     e.limitLow = parseDouble(text(txtCalLow1));
     e.limitHigh = parseDouble(text(txtCalHigh1));
     e.largerIsBetter = PbolJudgeFormula1;
-    // Judged as the result display judges (an unreadable limit counts as 0).
-    e.letter = judgeOutcome(outcome, e.limitLow.value_or(0.0), e.limitHigh.value_or(0.0), PbolJudgeFormula1);
+    e.letter = letter;
     if (lblCalcFileName1->text() != QStringLiteral("---")) e.formulaFile = str(lblCalcFileName1->text());
     e.formulaHash = fileHash(lblCalcFileName1->text());
     e.formula = text(txtR1Base);

@@ -82,7 +82,7 @@ void Form1::checkFormulaProvenance() {
     if (!verdict.said.empty()) dispStatus(QString::fromStdString(verdict.said));
 }
 
-void Form1::DispCalc(std::optional<double> dblCalc) {
+RecordResult Form1::DispCalc(std::optional<double> dblCalc) {
     const std::string estimate = dblCalc ? formatFixed(*dblCalc, 2) : std::string(kNoEstimateShown);
     const QString shown = QString::fromStdString(estimate);
     const std::int64_t recordNumber = std::int64_t{PlngFileNum} + 1;
@@ -104,10 +104,13 @@ void Form1::DispCalc(std::optional<double> dblCalc) {
     if (!low || !high)
         dispStatus(QStringLiteral("判定値 '") + (low ? txtCalHigh1 : txtCalLow1)->text() +
                    QStringLiteral("' は数値ではないため、0 として判定します。"));
-    const char letter =
-        dblCalc ? judge(*dblCalc, low.value_or(0.0), high.value_or(0.0), PbolJudgeFormula1) : 'C';
+    const RecordResult result{
+        dblCalc, judgeEstimate(dblCalc, low.value_or(0.0), high.value_or(0.0), PbolJudgeFormula1)};
+    const char letter = result.letter;
+    shownLetter_ = letter;
     const QColor colour = judgementColour(letter);
-    lblCalcMoji1->setText(QString(QChar(letter)));
+    const QString letterText(QChar::fromLatin1(letter));
+    lblCalcMoji1->setText(letterText);
     setBackColor(lblCalcMoji1, colour);
     if (letter == 'A')
         subBeepOK();
@@ -115,15 +118,16 @@ void Form1::DispCalc(std::optional<double> dblCalc) {
         subBeepError();
 
     if (frmEasyDisp) {
-        frmEasyDisp->lblCalcMoji->setText(lblCalcMoji1->text());
+        frmEasyDisp->lblCalcMoji->setText(letterText);
         setBackColor(frmEasyDisp->lblCalcMoji, colour);
     }
 
     if (PbolFileSave) {
         fileSet.countMeasurement();
         lblFileNum->setText(QString::fromStdString(formatInt(PlngFileNum)));
-        appendResultRow(dblCalc);
+        appendResultRow(result);
     }
+    return result;
 }
 
 void Form1::btnJudgeFormula1_Click() {

@@ -62,8 +62,18 @@ EvaluationOutcome evaluateRecord(std::span<const int> sample, const References& 
     return outcome;
 }
 
+double RecordResult::cellValue() const { return estimate.value_or(std::numeric_limits<double>::quiet_NaN()); }
+
+char judgeEstimate(std::optional<double> estimate, double low, double high, bool largerIsBetter) {
+    return estimate ? judge(*estimate, low, high, largerIsBetter) : kNoEstimateLetter;
+}
+
 char judgeOutcome(const EvaluationOutcome& outcome, double low, double high, bool largerIsBetter) {
-    return outcome.estimate ? judge(*outcome.estimate, low, high, largerIsBetter) : 'C';
+    return judgeEstimate(outcome.estimate, low, high, largerIsBetter);
+}
+
+RecordResult unjudgedResult(std::optional<double> estimate, char letterShown) {
+    return {estimate, estimate ? letterShown : kNoEstimateLetter};
 }
 
 }  // namespace Lumedra

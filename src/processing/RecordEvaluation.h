@@ -47,7 +47,26 @@ struct EvaluationOutcome {
 EvaluationOutcome evaluateRecord(std::span<const int> sample, const References& references,
                                  const EvaluationSettings& settings, const SpectrumArrays& out);
 
-// The judgement letter; a record without an estimate is "C".
+// The letter of a record without an estimate, whatever its limits.
+inline constexpr char kNoEstimateLetter = 'C';
+
+// What the rows of a record carry of its evaluation: the estimate (none: its
+// cells stay empty) and the letter beside it. Made once where the record is
+// judged and handed on whole to every row written for it.
+struct RecordResult {
+    std::optional<double> estimate;
+    char letter = kNoEstimateLetter;
+
+    // The estimate as a row cell takes it: not-a-number when there is none.
+    double cellValue() const;
+};
+
+// The judgement letter of an estimate; none is kNoEstimateLetter.
+char judgeEstimate(std::optional<double> estimate, double low, double high, bool largerIsBetter);
 char judgeOutcome(const EvaluationOutcome& outcome, double low, double high, bool largerIsBetter);
+
+// A record written without a judgement of its own (reading saved data back):
+// it takes the letter last shown, unless it has no estimate.
+RecordResult unjudgedResult(std::optional<double> estimate, char letterShown);
 
 }  // namespace Lumedra

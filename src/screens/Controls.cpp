@@ -2,7 +2,7 @@
 
 #include <QTextCursor>
 
-#include "core/LogText.h"
+#include "screens/LogText.h"
 
 namespace Lumedra {
 
@@ -58,29 +58,11 @@ void replaceLogText(QPlainTextEdit* box, const QString& text) {
     all.select(QTextCursor::Document);
     all.insertText(text);
 }
-
-// The box holds lines separated by LF and no final line end; the rule works
-// on CR LF text whose every line is ended.
-std::string ruleText(const QPlainTextEdit* box) {
-    const std::string shown = box->toPlainText().toStdString();
-    std::string text;
-    text.reserve(shown.size() + 64);
-    for (char c : shown) {
-        if (c == '\n')
-            text += "\r\n";
-        else
-            text += c;
-    }
-    if (!text.empty() && text.back() != '\n') text += "\r\n";
-    return text;
-}
 }  // namespace
 
 void appendLogEntry(QPlainTextEdit* box, const std::string& entry) {
-    QString next = QString::fromStdString(appendTrimmed(ruleText(box), entry));
-    next.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (next.endsWith('\n')) next.chop(1);
-    replaceLogText(box, next);
+    const std::string shown = box->toPlainText().toStdString();
+    replaceLogText(box, QString::fromStdString(boxText(appendTrimmed(ruleText(shown), entry))));
 }
 
 QComboBox* makeCombo(QWidget* parent, const char* name) { return named(new QComboBox(parent), name); }

@@ -51,6 +51,15 @@ void Form1::connectHandlers() {
     connect(btnWaveOK, &QPushButton::clicked, this, [this] { btnWaveOK_Click(); });
     connect(btnParaSet, &QPushButton::clicked, this, [this] { btnParaSet_Click(); });
     connect(btnPMASet, &QPushButton::clicked, this, [this] { btnPMASet_Click(); });
+    // The second spectrometer family's debug buttons: no hardware is driven for it.
+    connect(btnPmaUSB, &QPushButton::clicked, this, [this] {
+        iResult = pma_close_device(DeviceID);
+        iResult = pma_open_device(DeviceID);
+    });
+    connect(btnPmaUnitRead, &QPushButton::clicked, this,
+            [this] { iResult = pma_read_UnitInformation(DeviceID); });
+    connect(btnPmaParaGet, &QPushButton::clicked, this, [this] { iResult = pma_get_Parameter(DeviceID); });
+    connect(btnPmaParaSet, &QPushButton::clicked, this, [this] { iResult = pma_set_Parameter(DeviceID); });
     connect(btnUSB, &QPushButton::clicked, this, [this] { btnUSB_Click(); });
     connect(btnUnitRead, &QPushButton::clicked, this, [this] { btnUnitRead_Click(); });
     connect(btnUnitWrite, &QPushButton::clicked, this, [this] { btnUnitWrite_Click(); });

@@ -22,7 +22,7 @@ FormEasyDisp::FormEasyDisp(Form1* owner, OperatorDialogs& dialogs)
     setSunkenEdge(lblCalcAns);
     lblCalcAns->setAlignment(Qt::AlignCenter);
     lblCalcAns->setFont(screenFont(110, true));
-    setBackColor(lblCalcAns, Qt::black);
+    setBackColor(lblCalcAns, kEstimateBack);
     setForeColor(lblCalcAns, kEstimateText);
     lblCalcMoji->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblCalcMoji->setAlignment(Qt::AlignCenter);

@@ -23,7 +23,7 @@ FormInfo::FormInfo(QWidget* owner, bool framedBySystem) : QDialog(owner) {
     for (QLabel* line : {lblType, lblVersion, lblSpecType}) {
         line->setFont(screenFont(18));
         line->setAlignment(Qt::AlignRight | Qt::AlignTop);
-        setForeColor(line, Qt::black);
+        setForeColor(line, kPlainText);
         line->setGeometry(120, top, 380, 38);
         top += 40;
     }
@@ -70,7 +70,7 @@ void FormInfo::drawOwnFrame() {
     lblCaption->setFont(screenFont(10, true));
     lblCaption->setIndent(8);
     lblCaption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setForeColor(lblCaption, Qt::white);
+    setForeColor(lblCaption, kCaptionText);
 
     btnCaptionClose = makeButton(this, "btnCaptionClose", QStringLiteral("×"));
     btnCaptionClose->setGeometry(kBorder + kDesignWidth - kCaptionHeight + 3, kBorder + 3, kCaptionHeight - 6,

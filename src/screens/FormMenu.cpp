@@ -23,9 +23,9 @@ FormMenu::FormMenu(Form1* owner, OperatorDialogs& dialogs)
     lblDeviceName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblDeviceName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     lblDeviceName->setFont(screenFont(14));
-    setForeColor(lblDeviceName, Qt::black);
+    setForeColor(lblDeviceName, kPlainText);
     btnDeviceCheck->setFont(screenFont(12));
-    setForeColor(btnDeviceCheck, Qt::black);
+    setForeColor(btnDeviceCheck, kPlainText);
     markCommandButton(btnDeviceCheck);
     btnDev1Sel1->setFont(screenFont(40, true));
     btnDev2Sel1->setFont(screenFont(40, true));
@@ -64,14 +64,14 @@ void FormMenu::FormMenu_Shown() {
 
 void FormMenu::SelectButtonControl() {
     btnDev1Sel1->setEnabled(true);
-    setButtonFace(btnDev1Sel1, kDeviceBack, Qt::black);
+    setButtonFace(btnDev1Sel1, kDeviceBack, kPlainText);
 }
 
 void FormMenu::AllEnable(bool flg) {
     btnDeviceCheck->setEnabled(flg);
     btnClose->setEnabled(flg);
     btnDev1Sel1->setEnabled(flg);
-    setButtonFace(btnDev1Sel1, flg ? kDeviceBack : systemControlColor(), Qt::black);
+    setButtonFace(btnDev1Sel1, flg ? kDeviceBack : systemControlColor(), kPlainText);
 }
 
 void FormMenu::btnDeviceCheck_Click() {

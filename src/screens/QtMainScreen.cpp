@@ -114,7 +114,7 @@ void arrangeGraphView(Form1& f) {
     for (QLabel* ans : {f.lblCalcAns1, f.lblCalcAns2}) {
         ans->setFont(screenFont(28, true));
         ans->setAlignment(Qt::AlignCenter);
-        setBackColor(ans, Qt::black);
+        setBackColor(ans, kEstimateBack);
         setForeColor(ans, kEstimateText);
     }
     for (QLabel* moji : {f.lblCalcMoji1, f.lblCalcMoji2}) {
@@ -202,7 +202,7 @@ void arrangeChannelPage(Form1& f) {
         device->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         device->setIndent(12);
         device->setFrameStyle(QFrame::Box | QFrame::Plain);
-        setForeColor(device, Qt::black);
+        setForeColor(device, kPlainText);
     }
     put(f.lblDevice1, g, 30, 45, 1266, 40);
     put(f.groupDevice1, g, 30, 95, 1266, 180);

@@ -151,8 +151,8 @@ void styleSquareButton(QPushButton* b) {
         QStringLiteral("QPushButton { border: 2px solid rgb(169, 169, 169); border-radius: 0; padding: 0; }"
                        "QPushButton:hover { background-color: rgb(230, 255, 255); }"
                        "QPushButton:pressed { background-color: rgb(200, 230, 255); }"));
-    setBackColor(b, Qt::white);
-    setForeColor(b, Qt::black);
+    setBackColor(b, kFieldBack);
+    setForeColor(b, kPlainText);
 }
 
 void setButtonFace(QPushButton* b, const QColor& back, const QColor& text) {

@@ -31,7 +31,13 @@ inline const QColor kJudgeB{240, 240, 0};
 inline const QColor kJudgeC{255, 85, 85};
 // A chart toggle that is on.
 inline const QColor kToggleOn{255, 255, 192};
+// The estimate displays: light grey on black.
 inline const QColor kEstimateText{224, 224, 224};
+inline const QColor kEstimateBack{0, 0, 0};
+// Plain black text of labels and buttons on the screens' own backgrounds.
+inline const QColor kPlainText{0, 0, 0};
+// Text on a dark caption bar.
+inline const QColor kCaptionText{255, 255, 255};
 inline const QColor kTitleBack{255, 255, 200};
 // A reference or axis file read well.
 inline const QColor kReadGood{144, 238, 144};

@@ -49,7 +49,7 @@ SettingFlags checkSettings(const SettingValues& values) {
         }
     }
     auto channels = parseInt32(values[kChannelCountSetting]);
-    if (channels && (*channels < 0 || *channels > kSpectrumSlots)) flags[kChannelCountSetting] = false;
+    if (channels && !fitsSpectrumSlots(*channels)) flags[kChannelCountSetting] = false;
     return flags;
 }
 

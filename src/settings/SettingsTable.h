@@ -168,6 +168,9 @@ const SettingRow* settingRowOf(int number);
 inline constexpr int kChannelCountSetting = settingNumber(SettingTarget::ChannelCount);  // CH_MAX
 inline constexpr int kSerialPortSetting = settingNumber(SettingTarget::SerialPort);      // "n/a", "COM1" ...
 inline constexpr int kSerialPortEntries = 31;
+// The uniform wavelength axis of the start, in nm.
+inline constexpr int kWaveStartSetting = settingNumber(SettingTarget::WaveStart);
+inline constexpr int kWaveEndSetting = settingNumber(SettingTarget::WaveEnd);
 
 // DB_INFO keys in the order they are written.
 inline constexpr auto kInfoKeys = [] {

@@ -99,16 +99,15 @@ TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
     f.PintDispVal[0] = 10;
     f.PintDispVal[1] = 20;
     f.PintDispVal[2] = 30;
-    f.SpecFileSave(1.0);  // saving off
+    f.SpecFileSave({1.0, 'A'});  // saving off
     EXPECT_TRUE(std::filesystem::is_empty(data));
 
     setSaving(true);
     f.PlngFileNum = 1;  // as the result display counts it
-    f.lblCalcMoji1->setText("B");
     f.PbolBarcode = true;
     f.txtBarcode->setText("AB,1");
-    Form1Probe::appendResultRow(f, 12.3);
-    f.SpecFileSave(12.3);
+    Form1Probe::appendResultRow(f, {12.3, 'B'});
+    f.SpecFileSave({12.3, 'B'});
     const std::string zeros4 = "0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,";
     EXPECT_EQ(dataFile("S"), kHeader + utf8ToCp932("1,AB，1,B,12.3000," + zeros4 + "10,20,30\r\n"));
     const std::string c = dataFile("C");
@@ -117,7 +116,7 @@ TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
         std::string::npos);
 
     f.PbolBarcode = false;
-    f.SpecFileSave(2.0);
+    f.SpecFileSave({2.0, 'B'});
     EXPECT_NE(dataFile("A").find("\r\n1, ,B,2.0000,"), std::string::npos);
 }
 
@@ -126,15 +125,15 @@ TEST_F(FilesStation, AVanishedSaveFolderIsReportedAndTheStationGoesOn) {
     setSaving(true);
     std::filesystem::remove_all(data);
     f.PlngFileNum = 1;
-    Form1Probe::appendResultRow(f, 1.0);
-    f.SpecFileSave(1.0);
+    Form1Probe::appendResultRow(f, {1.0, 'A'});
+    f.SpecFileSave({1.0, 'A'});
     EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);  // one line per write, not per file
     EXPECT_EQ(logCount("ほか 3 件"), 1);
     EXPECT_TRUE(f.PbolFileSave);
 
     std::filesystem::create_directories(data);  // the folder is back
     f.PlngFileNum = 2;
-    f.SpecFileSave(1.0);
+    f.SpecFileSave({1.0, 'A'});
     EXPECT_TRUE(dataFile("S").starts_with(kHeader + "2,"));  // begun again with its header lines
     EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);
 }
@@ -145,8 +144,8 @@ TEST_F(FilesStation, AFullDiskOnOneFileLeavesTheOtherFilesComplete) {
     Form1Probe::dataFileSink(f) = &refusing;
     setSaving(true);
     f.PlngFileNum = 1;
-    Form1Probe::appendResultRow(f, 1.0);
-    f.SpecFileSave(1.0);
+    Form1Probe::appendResultRow(f, {1.0, 'A'});
+    f.SpecFileSave({1.0, 'A'});
     EXPECT_EQ(logCount("No space left on device"), 2);  // header and result row
     EXPECT_FALSE(std::filesystem::exists(data / ("C" + kSetName)));
     for (const char* prefix : {"S", "A", "D1_", "D2_"})
@@ -298,7 +297,7 @@ TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
     EXPECT_DOUBLE_EQ(f.PdblWaveLower, 900);
     EXPECT_NEAR(f.PdblWaveUnit, 0.8, 1e-12);
     const std::string s = dataFile("S");
-    EXPECT_NE(s.find("\r\n7, ,-,,0.0000,"), std::string::npos);  // no references: no estimate
+    EXPECT_NE(s.find("\r\n7, ,C,,0.0000,"), std::string::npos);  // no references: no estimate, "C"
     EXPECT_NE(s.find(",4,5,6\r\n"), std::string::npos);
     EXPECT_EQ(f.PlngFileNum, 7);
 

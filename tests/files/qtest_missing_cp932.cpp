@@ -40,8 +40,8 @@ TEST_F(MissingCp932, TheStartSaysSoAndSavingWritesNoFile) {
     }
     f.chkFileSave_CheckedChanged();
     f.PlngFileNum = 1;
-    Form1Probe::appendResultRow(f, 1.0);
-    f.SpecFileSave(1.0);
+    Form1Probe::appendResultRow(f, {1.0, 'A'});
+    f.SpecFileSave({1.0, 'A'});
     EXPECT_TRUE(std::filesystem::is_empty(data));
     EXPECT_TRUE(st.logContains("データファイルに書き込めません。" + std::string(kCp932Missing)));
 }

@@ -150,3 +150,28 @@ TEST(MeasurementWithoutEstimate, NoFormulaIsNoResultSaidOncePerMeasurement) {
     EXPECT_EQ(f.lblCalcMoji1->text(), "B");
     EXPECT_EQ(reasonCount(), 2);
 }
+
+// Reading a saved file back makes no judgement of its own, but a row without
+// an estimate is "C" whatever letter the last measurement showed.
+TEST(MeasurementWithoutEstimate, ReadBackRowsWithoutEstimateAreC) {
+    MeasuringStation st;
+    Form1& f = *st.form;
+    f.txtCalLow1->setText("-1000");
+    f.txtCalHigh1->setText("1000");
+    f.btnMeasureOne->click();
+    ASSERT_EQ(f.lblCalcMoji1->text(), "B") << f.txtDisp->toPlainText().toStdString();
+    const std::string saved = st.dir.file("data") + "/S" + f.PstrFileName.toStdString();
+
+    f.txtSmo->setText("0.2");  // no channel: no estimate for any row
+    st.dialogs.files.push_back(saved);
+    f.btnFileRead->click();
+
+    EXPECT_EQ(f.lblFileNum->text(), "1");
+    for (const char* prefix : {"S", "A", "D1_", "D2_"}) {
+        const auto rows = st.file(prefix);
+        ASSERT_GE(rows.size(), 2u) << prefix;
+        EXPECT_TRUE(rows[rows.size() - 2].starts_with("1,,B,")) << prefix << ": " << rows[rows.size() - 2];
+        EXPECT_TRUE(rows.back().starts_with("1,,C,,")) << prefix << ": " << rows.back();
+    }
+    EXPECT_EQ(f.lblCalcMoji1->text(), "B");  // the display is not touched
+}

@@ -20,7 +20,7 @@ struct Form1Probe {
     static void serialWrite(Form1& f, const std::string& bytes) { f.serialWrite(bytes); }
 
     static DataFileSink*& dataFileSink(Form1& f) { return f.dataFileSink; }
-    static void appendResultRow(Form1& f, std::optional<double> dblCalc) { f.appendResultRow(dblCalc); }
+    static void appendResultRow(Form1& f, const RecordResult& result) { f.appendResultRow(result); }
     static bool spectraEvaluated(const Form1& f) { return f.PbolSpectraEvaluated; }
 
     static SubScreenScroll* subScroll(const Form1& f) { return f.subScroll; }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/LogText.h"
+#include "screens/LogText.h"
 
 using namespace Lumedra;
 
@@ -27,4 +27,20 @@ TEST(LogText, EntryWithLineBreaksAddsSeveralLinesAndEmptyOnesVanishOnlyWhenTrimm
 TEST(LogText, SplitsAtEveryKindOfLineEnd) {
     EXPECT_EQ(splitNonEmptyLines("a\rb\nc\r\nd"), (std::vector<std::string>{"a", "b", "c", "d"}));
     EXPECT_TRUE(splitNonEmptyLines("\r\n\n\r").empty());
+}
+
+TEST(LogText, BoxAndRuleLineEndsTurnIntoEachOther) {
+    const struct {
+        const char* rule;
+        const char* box;
+    } cases[] = {
+        {"a\r\nb\r\n", "a\nb"},
+        {"a\rb\r\n", "a\nb"},  // a lone CR ends a line too
+        {"a\r\n\r\n", "a\n"},  // only the one line end at the end goes
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(boxText(c.rule), c.box) << c.rule;
+    EXPECT_EQ(ruleText("a\nb"), "a\r\nb\r\n");
+    EXPECT_EQ(ruleText("a\n"), "a\r\n");
+    EXPECT_EQ(ruleText(""), "");
 }
