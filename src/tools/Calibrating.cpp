@@ -374,9 +374,10 @@ int Builder::build() {
         DoubleCvFigures d{e.repeats, e.folds,  kInnerRepeats, kInnerFolds,   e.rmsep,
                           e.spread,  e.lowest, e.highest,     e.termsChosen, e.failedFits};
         summary_.expected = d;
+        // Each sample's prediction by formulas built without it, for the report's pictures.
+        summary_.training.resize(n);
         for (std::size_t i = 0; i < n && i < e.prediction.size(); ++i)
-            if (std::isfinite(e.prediction[i]))
-                summary_.training.resize(n), summary_.training[i].crossValidated = e.prediction[i];
+            if (std::isfinite(e.prediction[i])) summary_.training[i].crossValidated = e.prediction[i];
     }
     describe(fit, processings);
     return writeOutputs();

@@ -146,6 +146,8 @@ void ProgressLine::finish(int filesDone, long long rows) {
     out_ << '\n' << std::flush;
 }
 
+void ProgressLine::clear() { out_ << "\r\x1b[K" << std::flush; }
+
 void ProgressLine::draw(int filesDone, long long rows, double left) {
     const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
     const long long rate = elapsed > 0 ? static_cast<long long>(static_cast<double>(rows) / elapsed) : 0;
@@ -519,6 +521,7 @@ int runReprocess(const std::vector<std::string>& args, const std::string& toolFo
         }
         bytesDone += totalSize({path});
         rows += report.rows;
+        if (line) line->clear();
         out << path << ": " << report.rows << " rows";
         if (!report.complete) {
             out << (report.refused  ? " (refused: "

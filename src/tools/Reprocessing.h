@@ -67,6 +67,9 @@ public:
     // `bytesDone` counts the files done and the part of the current one.
     void update(int filesDone, long long rows, std::uintmax_t bytesDone);
     void finish(int filesDone, long long rows);
+    // Erases the line, so that a result line starts at the left; the next
+    // update draws it again.
+    void clear();
 
 private:
     void draw(int filesDone, long long rows, double left);

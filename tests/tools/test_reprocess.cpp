@@ -310,6 +310,22 @@ TEST_F(Reprocess, ProgressGoesOnlyWhereItIsAsked) {
     EXPECT_EQ(stdErr.str(), "");  // without a terminal nothing but messages goes to stderr
 }
 
+TEST_F(Reprocess, OnOneTerminalEveryResultLineStartsAtTheLeftNotAfterTheProgressLine) {
+    const auto s1 = dir.write("S1.csv", header(600, 601) + row("a", step()) + row("b", step()));
+    const auto s2 = dir.write("S2.csv", header(600, 601) + row("c", step()));
+    std::ostringstream terminal;  // stdout, stderr and the progress line on one screen
+    ASSERT_EQ(runReprocess({"--out", out, "--name", "X.csv", s1, s2}, dir.path().string(),
+                           {2024, 1, 2, 3, 4, 5}, terminal, terminal, &terminal),
+              0);
+    const std::string shown = terminal.str();
+    for (const std::string& result : {s1 + ": 2 rows\n", s2 + ": 1 rows\n"}) {
+        const auto at = shown.find(result);
+        ASSERT_NE(at, std::string::npos) << shown;
+        EXPECT_TRUE(at == 0 || shown[at - 1] == '\n' || shown.compare(at - 4, 4, "\r\x1b[K") == 0) << shown;
+    }
+    EXPECT_TRUE(shown.ends_with(" left\n")) << shown;
+}
+
 TEST_F(Reprocess, StopsAFileAtItsFirstMalformedRowAndGoesOnWithTheNext) {
     const auto bad = dir.write(
         "S1.csv", header(600, 601) + row("a", flat(100)) + "9, ,-,0,1.5,2\r\n" + row("b", flat(100)));
