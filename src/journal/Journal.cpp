@@ -179,7 +179,9 @@ std::optional<std::string> Journal::open(const std::string& path) {
     return std::nullopt;
 }
 
-std::optional<std::string> Journal::append(const JournalEntry& entry) {
+std::optional<std::string> Journal::append(const JournalEntry& entry) { return append({&entry}); }
+
+std::optional<std::string> Journal::append(const std::vector<const JournalEntry*>& entries) {
     if (!impl_) return "journal not open";
     sqlite3* db = impl_->connection.db;
     sqlite3_stmt* s = impl_->insert.stmt;
@@ -189,12 +191,14 @@ std::optional<std::string> Journal::append(const JournalEntry& entry) {
         return "journal '" + impl_->path + "': " + why;
     };
     if (auto e = sqlite::exec(db, "BEGIN IMMEDIATE")) return fail(*e);
-    Binder binder(s);
-    bindEntry(binder, entry);
-    if (!binder.good()) return fail(impl_->connection.error());
-    if (sqlite3_step(s) != SQLITE_DONE) return fail(impl_->connection.error());
-    sqlite3_reset(s);
-    sqlite3_clear_bindings(s);
+    for (const JournalEntry* entry : entries) {
+        Binder binder(s);
+        bindEntry(binder, *entry);
+        if (!binder.good()) return fail(impl_->connection.error());
+        if (sqlite3_step(s) != SQLITE_DONE) return fail(impl_->connection.error());
+        sqlite3_reset(s);
+        sqlite3_clear_bindings(s);
+    }
     if (auto e = sqlite::exec(db, "COMMIT")) return fail(*e);
     return std::nullopt;
 }

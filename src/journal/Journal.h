@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "journal/JournalEntry.h"
 
@@ -29,6 +30,9 @@ public:
     // One row in its own transaction. Nothing on success, else why not
     // (nothing of the row is then in the file).
     std::optional<std::string> append(const JournalEntry& entry);
+    // Rows that waited together (the disk slower than the measurements) in
+    // one transaction: all of them or none.
+    std::optional<std::string> append(const std::vector<const JournalEntry*>& entries);
 
 private:
     struct Impl;

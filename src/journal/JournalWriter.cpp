@@ -1,6 +1,7 @@
 #include "journal/JournalWriter.h"
 
 #include <optional>
+#include <vector>
 
 #include "journal/Journal.h"
 
@@ -22,9 +23,11 @@ void JournalWriter::record(JournalEntry entry) noexcept {
     try {
         {
             std::lock_guard lock(mutex_);
+            // The rows being written stay put (a push at the back moves none of them);
+            // beyond the limit the newest are given up.
             if (waiting_.size() >= kMaxWaiting) {
-                waiting_.pop_front();
                 ++givenUp_;
+                return;
             }
             waiting_.push_back(std::move(entry));
             ++received_;
@@ -49,11 +52,14 @@ void JournalWriter::tell(std::unique_lock<std::mutex>& lock, bool failing, const
 
 bool JournalWriter::writeWaiting(std::unique_lock<std::mutex>& lock, Journal& journal) {
     while (!waiting_.empty()) {
-        const JournalEntry& entry = waiting_.front();  // only this thread removes entries
-        lock.unlock();
+        // At a station's pace one row waits; when the disk was slower than the
+        // measurements, the rows that waited go in one transaction.
+        std::vector<const JournalEntry*> batch;
+        for (std::size_t i = 0; i < waiting_.size() && i < kBatch; ++i) batch.push_back(&waiting_[i]);
+        lock.unlock();  // only this thread removes entries, so the batch stays where it is
         std::optional<std::string> failure;
         if (!journal.isOpen()) failure = journal.open(path_);
-        if (!failure) failure = journal.append(entry);
+        if (!failure) failure = journal.append(batch);
         // Opened afresh at the next try: the file may have been replaced meanwhile.
         if (failure) journal.close();
         lock.lock();
@@ -65,7 +71,7 @@ bool JournalWriter::writeWaiting(std::unique_lock<std::mutex>& lock, Journal& jo
             if (news) tell(lock, true, *failure);
             return false;
         }
-        waiting_.pop_front();
+        waiting_.erase(waiting_.begin(), waiting_.begin() + static_cast<std::ptrdiff_t>(batch.size()));
         if (failing_) {
             failing_ = false;
             lastFailure_.clear();

@@ -24,9 +24,11 @@ public:
     // true), and when writing works again after one (failing false; the text
     // then says how many rows were given up, if any).
     using Report = std::function<void(bool failing, const std::string& text)>;
-    // Entries kept while the journal cannot be written; beyond that the
-    // oldest are given up (and said).
+    // Entries kept while the journal cannot be written; beyond that new ones
+    // are given up (and said when writing works again).
     static constexpr std::size_t kMaxWaiting = 100'000;
+    // Rows written in one transaction at most when several wait.
+    static constexpr std::size_t kBatch = 256;
 
     JournalWriter(std::string path, Report report);
     // Writes what is waiting (one more try), then ends the thread.
