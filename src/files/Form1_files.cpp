@@ -275,7 +275,8 @@ void Form1::subCalLoad(const QString& FileName) {
             txtR1Wave[k]->setText(qstr(load.fields[2 + 2 * k]));
         }
     }
-    if (load.status == FormulaLoad::Status::Loaded) formulaProvenance_.formulaLoaded(load.formula(PbolDiff1), load.provenance);
+    if (load.status == FormulaLoad::Status::Loaded)
+        formulaProvenance_.formulaLoaded(load.formula(PbolDiff1), load.provenance);
     checkFormulaProvenance();
 }
 

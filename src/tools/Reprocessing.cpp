@@ -262,7 +262,7 @@ std::vector<ProvenanceDifference> Reprocessor::provenanceDifferences(
 }
 
 std::string provenanceText(const std::string& formulaPath,
-                                  const std::vector<ProvenanceDifference>& differences) {
+                           const std::vector<ProvenanceDifference>& differences) {
     std::string text = "formula file '" + formulaPath + "' was made for other processing:";
     for (std::size_t i = 0; i < differences.size(); ++i) {
         const ProvenanceDifference& d = differences[i];
