@@ -13,7 +13,8 @@ constexpr std::size_t kFirstUnusedLine = 17;
 constexpr std::size_t kFirstPairLine = kInterceptLine + 1;
 
 bool lineIsIgnored(std::size_t line) {
-    return line < kDerivativeLine || (line > kDerivativeLine && line < kInterceptLine) || line >= kFirstUnusedLine;
+    return line < kDerivativeLine || (line > kDerivativeLine && line < kInterceptLine) ||
+           line >= kFirstUnusedLine;
 }
 
 FormulaProvenance readProvenance(const TextLines& file) {
@@ -129,8 +130,9 @@ std::string formulaLoadReport(const std::string& path, const FormulaLoad& load) 
     const Formula f = load.formula(true);
     int terms = 0;
     for (const std::string& wave : f.wave) terms += wave.empty() ? 0 : 1;
-    return "検量式ファイル " + quoted + " を読み込みました (" + (f.firstDerivative ? "一次微分" : "二次微分") +
-           "、切片 " + f.base + "、項 " + formatInt(terms) + ")。";
+    return "検量式ファイル " + quoted + " を読み込みました (" +
+           (f.firstDerivative ? "一次微分" : "二次微分") + "、切片 " + f.base + "、項 " + formatInt(terms) +
+           ")。";
 }
 
 }  // namespace Lumedra

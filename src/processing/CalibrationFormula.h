@@ -19,7 +19,8 @@ struct Formula {
 };
 
 inline constexpr const char* kFormulaErrorMessage = "検量式の入力に間違いがあります。";
-inline constexpr const char* kNoFormulaMessage = "検量式がありません（切片も項も空です）。推定値は求められません。";
+inline constexpr const char* kNoFormulaMessage =
+    "検量式がありません（切片も項も空です）。推定値は求められません。";
 
 // What the formula fields hold. A term is on when its wavelength is filled.
 enum class FormulaShape {

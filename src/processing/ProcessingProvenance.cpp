@@ -38,9 +38,11 @@ std::vector<ProvenanceDifference> provenanceDifferences(const FormulaProvenance&
                        derivativeName(now.firstDerivative)});
     compare(out, "Smoothing", "スムージング幅", made.smoothing, now.smoothing, 0.0);
     compare(out, "Segment", "セグメント幅", made.segment, now.segment, 0.0);
+    // A formula's wavelengths find their channels by the lower end and the
+    // step alone; the upper end read back from saved files is only rounded
+    // up to whole tens, so comparing it would cry wolf.
     if (now.axis) {
         compare(out, "AxisLower", "波長下限", made.axisLower, formatGeneral(now.axis->lower), kAxisTolerance);
-        compare(out, "AxisUpper", "波長上限", made.axisUpper, formatGeneral(now.axis->upper), kAxisTolerance);
         compare(out, "AxisStep", "波長間隔", made.axisStep, formatGeneral(now.axis->unit), kAxisTolerance);
     }
     return out;

@@ -39,7 +39,9 @@ struct ProvenanceDifference {
 };
 
 // Numbers are compared as numbers ("16" and "16.0" agree; axis values
-// within a millionth); a text that is not a number must match as text.
+// within a millionth); a text that is not a number must match as text. Of
+// the axis, the lower end and the step are compared (they place the
+// formula's wavelengths on channels); the upper end is kept for reading.
 std::vector<ProvenanceDifference> provenanceDifferences(const FormulaProvenance& made,
                                                         const ProcessingInForce& now);
 

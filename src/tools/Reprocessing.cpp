@@ -64,7 +64,7 @@ bool sameFile(const std::string& a, const std::string& b) {
 
 const char* const kReprocessUsage =
     "usage: tavrilo-reprocess [--settings INI] [--white CSV] [--dark CSV] [--formula FCD] --out DIR\n"
-    "                         [--name NAME] [--append] [--jobs N] SFILE...\n"
+    "                         [--name NAME] [--append] [--ignore-provenance] [--jobs N] SFILE...\n"
     "  --append   add to an existing file set of that name (else an existing output file is refused)\n"
     "  --ignore-provenance  apply a formula whose file records other processing (widths, axis)\n"
     "             than the settings and the S files give (else refused)\n"
@@ -208,7 +208,7 @@ std::vector<ProvenanceDifference> Reprocessor::provenanceDifferences(
 }
 
 std::string provenanceText(const std::string& formulaPath,
-                                  const std::vector<ProvenanceDifference>& differences) {
+                           const std::vector<ProvenanceDifference>& differences) {
     std::string text = "formula file '" + formulaPath + "' was made for other processing:";
     for (std::size_t i = 0; i < differences.size(); ++i) {
         const ProvenanceDifference& d = differences[i];

@@ -149,7 +149,8 @@ TEST(FormulaFile, ProvenanceComesFromTheUnusedLinesOnly) {
     const FormulaLoad pairs = load(formulaText("Diff,11", 3) + "Smoothing,8\r\n");
     EXPECT_FALSE(pairs.provenance.smoothing);
     EXPECT_FALSE(load(formulaText("Diff,11", 6)).provenance.any());
-    const FormulaLoad after = load(formulaText("Diff,11", 6) + "Segment,4\r\nAxisStep,0.5\r\n");  // line 17 on
+    const FormulaLoad after =
+        load(formulaText("Diff,11", 6) + "Segment,4\r\nAxisStep,0.5\r\n");  // line 17 on
     EXPECT_EQ(after.provenance.segment, "4");
     EXPECT_EQ(after.provenance.axisStep, "0.5");
     EXPECT_FALSE(after.provenance.axisLower);

@@ -67,8 +67,7 @@ TEST(FormulaProvenance, EachDifferenceIsNamedWithBothValues) {
         ProcessingInForce now = asMade();
         c.change(now);
         const auto d = provenanceDifferences(builderRecord(), now);
-        ASSERT_EQ(d.size(),
-                  c.key == std::string("AxisLower") ? 2u : 1u);  // a shifted range moves its upper end too
+        ASSERT_EQ(d.size(), 1u);
         EXPECT_EQ(d[0].key, c.key);
         EXPECT_EQ(d[0].formula, c.formulaValue);
         EXPECT_EQ(d[0].inForce, c.inForce);
