@@ -104,7 +104,7 @@ private:
 
     void next() {
         if (answerMessageBox()) return again();
-        if (step_ >= steps_.size()) return;
+        if (step_ >= steps_.size()) return again();  // the end question is still to come
         if (steps_[step_].done()) {
             log("done: " + steps_[step_].name);
             ++step_;
