@@ -72,9 +72,14 @@ std::string dataFile(DataFile file, int rows) {
 // The settings file as the station writes it at exit.
 std::string settingsText() {
     ProfileDocument doc;
-    const std::array<std::string, 7> info{
-        "/home/op/white.csv",     "/home/op/dark.csv", "", "/home/op/formula.fcd", "C:\\", "C:\\",
-        "/home/op/VALTOREN/DATA/"};
+    const std::array<std::string, kInfoKeys.size()> info{"/home/op/white.csv",
+                                                         "/home/op/dark.csv",
+                                                         "",
+                                                         "/home/op/formula.fcd",
+                                                         "C:\\",
+                                                         "C:\\",
+                                                         "/home/op/VALTOREN/DATA/",
+                                                         "/home/op/Tavrilo-journal.sqlite"};
     for (std::size_t i = 0; i < kInfoKeys.size(); ++i) doc.set(kInfoSection, kInfoKeys[i], info[i]);
     SettingValues v;
     v.fill("0");
