@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "base/WindowsApi.h"
+#include "base/WindowsText.h"
 
 namespace Lumedra {
 
@@ -20,17 +21,6 @@ std::wstring programFolder() {
     return path;
 }
 
-std::string utf8(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
-                            nullptr);
-    return out;
-}
-
 }  // namespace
 
 std::optional<std::string> platformPluginProblem(const std::filesystem::path& given) {
@@ -40,13 +30,13 @@ std::optional<std::string> platformPluginProblem(const std::filesystem::path& gi
     while (!folder.empty() && (folder.back() == L'\\' || folder.back() == L'/')) folder.pop_back();
     const std::wstring plugin = folder + L"\\platforms\\qwindows.dll";
     if (GetFileAttributesW(plugin.c_str()) == INVALID_FILE_ATTRIBUTES)
-        return "[ERROR] platforms\\qwindows.dll がありません: " + utf8(folder) +
+        return "[ERROR] platforms\\qwindows.dll がありません: " + narrowToUtf8(folder) +
                " (プログラムフォルダーを丸ごとコピーしてください)";
     // Mapped as an image only: a damaged or foreign file is refused here, without running anything.
     HMODULE image = LoadLibraryExW(plugin.c_str(), nullptr, LOAD_LIBRARY_AS_IMAGE_RESOURCE);
     if (!image)
         return "[ERROR] platforms\\qwindows.dll を読み込めません (壊れているか 64 ビット用ではありません): " +
-               utf8(plugin);
+               narrowToUtf8(plugin);
     FreeLibrary(image);
     return std::nullopt;
 }

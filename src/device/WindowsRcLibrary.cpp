@@ -8,6 +8,7 @@
 #include <type_traits>
 
 #include "base/WindowsApi.h"
+#include "base/WindowsText.h"
 
 namespace Lumedra {
 
@@ -28,30 +29,11 @@ using GetSensorDataFn = WORD(WINAPI*)(HANDLE, HANDLE, WORD*, WORD*, BYTE*);
 HANDLE toHandle(RcHandle h) { return reinterpret_cast<HANDLE>(h); }
 RcHandle fromHandle(HANDLE h) { return reinterpret_cast<RcHandle>(h); }
 
-std::wstring widen(const std::string& utf8) {
-    if (utf8.empty()) return {};
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), nullptr, 0);
-    std::wstring out(static_cast<std::size_t>(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), static_cast<int>(utf8.size()), out.data(), n);
-    return out;
-}
-
-std::string narrow(const std::wstring& wide) {
-    if (wide.empty()) return {};
-    const int n = WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), nullptr, 0,
-                                      nullptr, nullptr);
-    std::string out(static_cast<std::size_t>(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_UTF8, 0, wide.data(), static_cast<int>(wide.size()), out.data(), n, nullptr,
-                            nullptr);
-    return out;
-}
-
 // The folder given, or else the folder of the running program.
 // Backslashes only: the loader takes the folder of a path given with them as
 // the place of the library's own dependencies (Qt names folders with "/").
 std::wstring folderOf(const std::string& programFolder) {
-    std::wstring folder = widen(programFolder);
+    std::wstring folder = widenUtf8(programFolder);
     if (folder.empty()) {
         std::wstring path(32768, L'\0');
         const DWORD n = GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
@@ -65,15 +47,8 @@ std::wstring folderOf(const std::string& programFolder) {
 }
 
 std::string systemMessage(DWORD error) {
-    wchar_t* text = nullptr;
-    const DWORD n = FormatMessageW(
-        FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-        error, 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-    std::wstring message = n && text ? std::wstring(text, n) : std::wstring();
-    if (text) LocalFree(text);
-    while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
-        message.pop_back();
-    return "error " + std::to_string(error) + (message.empty() ? "" : ": " + narrow(message));
+    const std::string message = systemMessageOf(error);
+    return "error " + std::to_string(error) + (message.empty() ? "" : ": " + message);
 }
 
 }  // namespace
@@ -111,7 +86,7 @@ bool WindowsRcLibrary::load() {
     const DWORD error = GetLastError();
     if (quiet) SetThreadErrorMode(previousMode, nullptr);
     if (!module) {
-        loadError_ = "rcu1a.dll を読み込めません: " + narrow(path) + " (" + systemMessage(error) + ")";
+        loadError_ = "rcu1a.dll を読み込めません: " + narrowToUtf8(path) + " (" + systemMessage(error) + ")";
         return false;
     }
 
@@ -139,7 +114,7 @@ bool WindowsRcLibrary::load() {
     take(e.getSensorData, 230);
     if (!missing.empty()) {
         FreeLibrary(module);
-        loadError_ = "rcu1a.dll に次の序数の関数がありません: " + missing + " (" + narrow(path) + ")";
+        loadError_ = "rcu1a.dll に次の序数の関数がありません: " + missing + " (" + narrowToUtf8(path) + ")";
         return false;
     }
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "base/WindowsText.h"
 #include "io/SerialLine.h"
-#include "io/WindowsText.h"
 
 namespace Lumedra {
 

@@ -1,8 +1,8 @@
 #ifdef _WIN32
 #include "io/WindowsSoundOutput.h"
 
+#include "base/WindowsText.h"
 #include "io/WaveFile.h"
-#include "io/WindowsText.h"
 // After windows.h.
 #include <mmsystem.h>
 

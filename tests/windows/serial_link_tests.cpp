@@ -11,8 +11,8 @@
 #include <mutex>
 #include <thread>
 
+#include "base/WindowsText.h"
 #include "io/WindowsSerialLink.h"
-#include "io/WindowsText.h"
 
 using namespace Lumedra;
 using namespace std::chrono_literals;

@@ -1,6 +1,7 @@
 #pragma once
 // UTF-8 and the Windows API's UTF-16, and the system's text of an error
-// code, for the peripherals' Windows backends.
+// code, for the Windows code of every folder (library loader, peripherals,
+// start-up checks).
 #ifdef _WIN32
 
 #include <string>
@@ -28,8 +29,9 @@ inline std::string narrowToUtf8(const std::wstring& wide) {
     return out;
 }
 
-// The system's own sentence for the code, in its language, without the line end.
-inline std::string systemErrorText(DWORD error) {
+// The system's own sentence for the code, in its language, without the line
+// end; empty when the system has none.
+inline std::string systemMessageOf(DWORD error) {
     wchar_t* text = nullptr;
     const DWORD n = FormatMessageW(
         FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
@@ -38,7 +40,13 @@ inline std::string systemErrorText(DWORD error) {
     if (text) LocalFree(text);
     while (!message.empty() && (message.back() == L'\r' || message.back() == L'\n' || message.back() == L' '))
         message.pop_back();
-    return message.empty() ? "error " + std::to_string(error) : narrowToUtf8(message);
+    return narrowToUtf8(message);
+}
+
+// The system's sentence for the code, else the bare code.
+inline std::string systemErrorText(DWORD error) {
+    const std::string message = systemMessageOf(error);
+    return message.empty() ? "error " + std::to_string(error) : message;
 }
 
 }  // namespace Lumedra
