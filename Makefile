@@ -28,7 +28,7 @@ SCREEN  ?= 1366x768x24
 # threads, GoogleTest sources, Wine to run the tests, the Japanese locale's
 # sources for ANSI code page 932, and faketime to run both tools at one time.
 BUILD_WIN ?= build-win
-WIN_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 locales faketime
+WIN_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 locales faketime tcl libsqlite3-dev
 
 
 ASAN_BUILD   ?= build-asan
@@ -75,9 +75,10 @@ build: configure
 
 # Compared with the Linux build's programs, so that one is named here.
 $(BUILD_WIN)/build.ninja: CMakeLists.txt | setup-windows
-	cmake -S . -B $(BUILD_WIN) -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+	sqlite=$$(cmake/windows-sqlite.sh) && cmake -S . -B $(BUILD_WIN) -G Ninja \
+	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_CORE_ONLY=ON -DTAVRILO_BENCH=OFF \
-	  -DTAVRILO_HOST_BUILD=$(abspath $(BUILD))
+	  -DTAVRILO_HOST_BUILD=$(abspath $(BUILD)) -DTAVRILO_SQLITE_AMALGAMATION=$$sqlite
 
 build-windows: setup-windows $(BUILD_WIN)/build.ninja
 	cmake --build $(BUILD_WIN) -j $(JOBS)
@@ -92,9 +93,11 @@ windows-qt: setup-windows
 	@cmake/windows-qt.sh
 
 $(BUILD_WIN_QT)/build.ninja: CMakeLists.txt | setup-windows
-	qt=$$(cmake/windows-qt.sh) && $$qt/bin/qt-cmake -S . -B $(BUILD_WIN_QT) -G Ninja \
+	qt=$$(cmake/windows-qt.sh) && sqlite=$$(cmake/windows-sqlite.sh) && \
+	$$qt/bin/qt-cmake -S . -B $(BUILD_WIN_QT) -G Ninja \
 	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF -DTAVRILO_HOST_BUILD=$(abspath $(BUILD))
+	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF -DTAVRILO_HOST_BUILD=$(abspath $(BUILD)) \
+	  -DTAVRILO_SQLITE_AMALGAMATION=$$sqlite
 
 build-windows-station: build setup-windows $(BUILD_WIN_QT)/build.ninja
 	cmake --build $(BUILD_WIN_QT) -j $(JOBS)

@@ -4,8 +4,10 @@
 
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <filesystem>
@@ -249,6 +251,8 @@ TEST(Journal, WriterKeepsEveryRowAcrossItsEnd) {
     EXPECT_EQ(readTimes(path).size(), 200u);
 }
 
+// A process that dies is made with fork(); SQLite keeps the same promise on Windows.
+#ifndef _WIN32
 TEST(Journal, CommittedRowsSurviveAProcessThatDiesMidWay) {
     TempDir dir;
     const std::string path = dir.file("j.sqlite");
@@ -271,6 +275,7 @@ TEST(Journal, CommittedRowsSurviveAProcessThatDiesMidWay) {
     ASSERT_EQ(journal.open(path), std::nullopt);
     EXPECT_EQ(journal.append(sampleEntry(4)), std::nullopt);
 }
+#endif
 
 TEST(JournalTime, GivenTimesAndIsoTexts) {
     EXPECT_EQ(isoText({civilMs(2026, 1, 2, 3, 4, 5, 6) + 5 * 3'600'000 / 1, -5 * 60}),
