@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 #ifndef _WIN32
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
 
 #include <atomic>
+#include <csignal>
 #include <filesystem>
 #include <mutex>
 #include <vector>
@@ -227,6 +229,62 @@ TEST(Journal, LockedJournalIsSaidAndTheRowComesLater) {
     }
     EXPECT_EQ(readTimes(path).size(), 3u);  // nothing lost
 }
+
+#ifndef _WIN32
+// A full volume, made with the process's file size limit: every write past it
+// fails as it would on a full disk, and lifting it is the room coming back.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        getrlimit(RLIMIT_FSIZE, &before_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);  // a failed write, not a killed station
+        rlimit limited = before_;
+        limited.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limited);
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &before_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+private:
+    rlimit before_{};
+    void (*oldHandler_)(int) = nullptr;
+};
+
+TEST(Journal, FullDiskIsSaidOnceAndTheRowsComeWhenThereIsRoomAgain) {
+    TempDir dir;
+    const std::string path = dir.file("j.sqlite");
+    std::mutex m;
+    std::vector<std::string> told;
+    {
+        JournalWriter writer(path, [&](bool failing, const std::string& t) {
+            std::lock_guard lock(m);
+            told.push_back((failing ? "failing: " : "works: ") + t);
+        });
+        writer.record(sampleEntry(1));
+        writer.flush();
+        {
+            FileSizeLimit full(1024);
+            writer.record(sampleEntry(2));
+            writer.flush();
+            writer.record(sampleEntry(3));
+            writer.flush();
+        }
+        {
+            std::lock_guard lock(m);
+            ASSERT_EQ(told.size(), 1u);  // said once, not per row
+            EXPECT_EQ(told[0].rfind("failing: ", 0), 0u) << told[0];
+        }
+        writer.record(sampleEntry(4));
+        writer.flush();
+        std::lock_guard lock(m);
+        ASSERT_EQ(told.size(), 2u);
+        EXPECT_EQ(told[1], "works: ");
+    }
+    EXPECT_EQ(readTimes(path).size(), 4u);  // the rows that waited are all there
+}
+#endif
 
 TEST(Journal, UnwritablePlaceIsSaidAndNothingThrows) {
     TempDir dir;

@@ -75,7 +75,7 @@ TEST(SettingsFile, StartWithoutFileUsesTheDefaults) {
     EXPECT_TRUE(f.txtWLAxisFile1->text().isEmpty());
 }
 
-TEST(SettingsFile, FirstExitWritesAll107KeysInOrder) {
+TEST(SettingsFile, FirstExitWritesEveryKeyInOrder) {
     TestStation st;
     Form1& f = *st.form;
     f.SettingIniRead();
