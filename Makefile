@@ -14,10 +14,8 @@
 
 BUILD   ?= build
 JOBS    ?= $(shell nproc)
-# Compiler cache hits across clones in other folders (the build folder's own
-# path is then left out of the debug information's hash too).
+# Compiler cache hits across clones in other folders.
 export CCACHE_BASEDIR ?= $(CURDIR)
-export CCACHE_NOHASHDIR ?= 1
 SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := g++ cmake ninja-build pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev \
