@@ -1,5 +1,5 @@
 // The calibration builder end to end, as a user runs it: every default
-// (a list of nine width pairs around the settings' own, both differences,
+// (five width pairs around the settings' own, both differences,
 // 1 to 6 terms chosen by a repeated 5-fold cross-validation, 10 x 5-fold
 // double cross-validation for the expected error), every output written.
 // Budgets on the project's 2-core machine: 100 samples x 2,048 channels

@@ -1,5 +1,7 @@
 #include "files/CalibrationFile.h"
 
+#include <algorithm>
+
 #include "base/NumberFormat.h"
 
 namespace Lumedra {
@@ -15,6 +17,47 @@ constexpr std::size_t kFirstPairLine = kInterceptLine + 1;
 bool lineIsIgnored(std::size_t line) {
     return line < kDerivativeLine || (line > kDerivativeLine && line < kInterceptLine) ||
            line >= kFirstUnusedLine;
+}
+
+// Numbers from token `from` on, up to the first that is not one.
+std::vector<double> numbersFrom(const std::vector<std::string_view>& tokens, std::size_t from) {
+    std::vector<double> numbers;
+    for (std::size_t t = from; t < tokens.size(); ++t) {
+        const auto value = parseDouble(tokens[t]);
+        if (!value) break;
+        numbers.push_back(*value);
+    }
+    return numbers;
+}
+
+// The numbers following the label `label` within the line.
+std::vector<double> labelledNumbers(const std::vector<std::string_view>& tokens, std::string_view label) {
+    const auto at = std::find(tokens.begin(), tokens.end(), label);
+    if (at == tokens.end()) return {};
+    return numbersFrom(tokens, static_cast<std::size_t>(at - tokens.begin()) + 1);
+}
+
+// "TermRanges,lo1,hi1,...", "LeverageLimit,h,TermMeans,m1,...,InverseSSP,a11,a12,..."
+// and the sample count of "Samples,n,...". A range line that is not pairs
+// of numbers gives no range at all.
+void readValidity(std::string_view key, const std::vector<std::string_view>& tokens, CalibrationValidity& v) {
+    if (key == "TermRanges") {
+        const std::vector<double> bounds = numbersFrom(tokens, 1);
+        v.termRanges.clear();
+        if (bounds.size() % 2 == 0 && bounds.size() + 1 == tokens.size())
+            for (std::size_t i = 0; i < bounds.size(); i += 2)
+                v.termRanges.emplace_back(bounds[i], bounds[i + 1]);
+    }
+    if (key == "LeverageLimit") {
+        const std::vector<double> limit = numbersFrom(tokens, 1);
+        if (!limit.empty()) v.leverageLimit = limit.front();
+        v.termMeans = labelledNumbers(tokens, "TermMeans");
+        v.inverseSums = labelledNumbers(tokens, "InverseSSP");
+    }
+    if (key == "Samples") {
+        const auto samples = tokens.size() > 1 ? parseInt32(tokens[1]) : std::nullopt;
+        v.samples = samples.value_or(0);
+    }
 }
 
 FormulaProvenance readProvenance(const TextLines& file) {
@@ -36,6 +79,7 @@ FormulaProvenance readProvenance(const TextLines& file) {
         if (key == "Axis") p.axisStep = value(3);
         if (key == "AxisUpper") p.axisUpper = value(1);
         if (key == "AxisStep") p.axisStep = value(1);
+        readValidity(key, tokens, p.validity);
     }
     return p;
 }

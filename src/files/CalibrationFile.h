@@ -7,7 +7,11 @@
 // and its values: "Smoothing,16", "Segment,16" and "Axis,600,840,0.46875"
 // (lower end, upper end, step; or one each as "AxisLower", "AxisUpper",
 // "AxisStep"), all in nm; line 5 names the derivative when its label is
-// "Derivative".
+// "Derivative". They may also record the range of validity: "TermRanges"
+// (each term's lowest and highest value), "LeverageLimit" with the centred
+// design after it ("TermMeans" and "InverseSSP", the inverse of the terms'
+// centred sums of squares and products, upper triangle row by row) and the
+// sample count as token 1 of "Samples".
 
 #include <array>
 #include <optional>

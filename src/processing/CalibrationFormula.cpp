@@ -62,8 +62,7 @@ FormulaResult evaluateFormula(const Formula& formula, const WavelengthRange& ran
         if (channel < 0 || channel >= kSpectrumSlots)
             return formulaError(term("波長", k) + " " + waveText + " nm はチャンネル " + formatInt(channel) +
                                 " にあたり、0～" + formatInt(kSpectrumSlots - 1) + " の外です。");
-        double value = channel < channels && static_cast<std::size_t>(channel) < v.size() ? v[channel] : 0.0;
-        estimate += *coef * value;
+        estimate += *coef * termReading(v, channel, channels);
     }
     if (!std::isfinite(estimate)) {
         FormulaResult r = formulaError("推定値が数値の範囲を超えました。");
@@ -73,6 +72,12 @@ FormulaResult evaluateFormula(const Formula& formula, const WavelengthRange& ran
     FormulaResult r;
     r.estimate = estimate;
     return r;
+}
+
+double termReading(std::span<const double> difference, int channel, int channels) {
+    return channel < channels && static_cast<std::size_t>(channel) < difference.size()
+               ? difference[static_cast<std::size_t>(channel)]
+               : 0.0;
 }
 
 char judge(double estimate, double low, double high, bool largerIsBetter) {

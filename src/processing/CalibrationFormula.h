@@ -49,6 +49,10 @@ FormulaResult evaluateFormula(const Formula& formula, const WavelengthRange& ran
                               std::span<const double> firstDifference,
                               std::span<const double> secondDifference);
 
+// The difference value a term at `channel` reads: channels from `channels`
+// up to the last of the slots hold no value and read 0.
+double termReading(std::span<const double> difference, int channel, int channels);
+
 // "A", "B" or "C". Direction false (smaller is better): A below low, B below
 // high, C otherwise. Direction true (larger is better): A above low, B above
 // high, C otherwise. A not-a-number estimate fails every test and is "C".

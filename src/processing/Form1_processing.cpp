@@ -3,6 +3,7 @@
 #include "base/NumberFormat.h"
 #include "core/Form1.h"
 #include "processing/CalibrationFormula.h"
+#include "processing/CalibrationValidity.h"
 #include "processing/SpectrumEvaluation.h"
 #include "processing/WavelengthAxis.h"
 #include "screens/FormEasyDisp.h"
@@ -67,7 +68,17 @@ EvaluationOutcome Form1::CalcProcess(bool bolOneOrALL) {
         evaluateRecord(sample, references, settings, {ParAbs, ParAbsSm, ParAbs1st, ParAbs2nd});
     PbolSpectraEvaluated = outcome.spectra;
     if (measurementReasons_.sayNow(outcome, bolOneOrALL)) dispStatus(QString::fromStdString(outcome.message));
-    if (bolOneOrALL) checkFormulaProvenance();
+    if (bolOneOrALL) {
+        checkFormulaProvenance();
+        // Extrapolated: the estimate stands, the log box says so.
+        const CalibrationValidity* validity = formulaProvenance_.validity(settings.formula);
+        if (validity && outcome.estimate) {
+            const ValidityVerdict verdict = checkRecordValidity(*validity, settings.formula, settings.range,
+                                                                CH_MAX, ParAbs1st, ParAbs2nd);
+            if (verdict.outside())
+                dispStatus(QString::fromStdString(validityMessage(verdict, settings.formula)));
+        }
+    }
     return outcome;
 }
 

@@ -65,8 +65,7 @@ void ProvenanceWatch::formulaLoaded(const Formula& loaded, const FormulaProvenan
 ProvenanceWatch::Verdict ProvenanceWatch::check(const Formula& inForce, const ProcessingInForce& now) {
     std::string description;
     // The derivative is not part of this: switching it is a difference to say.
-    const bool applies = loaded_ && loaded_->base == inForce.base && loaded_->coef == inForce.coef &&
-                         loaded_->wave == inForce.wave;
+    const bool applies = stillLoaded(inForce);
     if (applies) {
         const auto differences = provenanceDifferences(provenance_, now);
         if (!differences.empty()) description = describeDifferences(differences);
@@ -79,6 +78,17 @@ ProvenanceWatch::Verdict ProvenanceWatch::check(const Formula& inForce, const Pr
                                  : "検量式が読み込んだものから変わったため、作成条件は照合しません。";
     last_ = std::move(description);
     return verdict;
+}
+
+bool ProvenanceWatch::stillLoaded(const Formula& inForce) const {
+    return loaded_ && loaded_->base == inForce.base && loaded_->coef == inForce.coef &&
+           loaded_->wave == inForce.wave;
+}
+
+const CalibrationValidity* ProvenanceWatch::validity(const Formula& inForce) const {
+    // Term values of the other difference say nothing of the range.
+    if (!stillLoaded(inForce) || loaded_->firstDerivative != inForce.firstDerivative) return nullptr;
+    return provenance_.validity.any() ? &provenance_.validity : nullptr;
 }
 
 }  // namespace Lumedra

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "processing/CalibrationFormula.h"
+#include "processing/CalibrationValidity.h"
 #include "processing/WavelengthAxis.h"
 
 namespace Lumedra {
@@ -19,7 +20,10 @@ struct FormulaProvenance {
     std::optional<bool> firstDerivative;
     std::optional<std::string> smoothing, segment;              // nm, as written
     std::optional<std::string> axisLower, axisUpper, axisStep;  // nm, as written
+    // What its samples covered; not part of the processing compared here.
+    CalibrationValidity validity;
 
+    // Records some of the processing.
     bool any() const;
 };
 
@@ -65,7 +69,13 @@ public:
     // The differences found by the last check (for a mark on the screens).
     bool differs() const { return !last_.empty(); }
 
+    // The loaded formula's range of validity while the formula in force,
+    // derivative included, is still the one loaded; else null.
+    const CalibrationValidity* validity(const Formula& inForce) const;
+
 private:
+    bool stillLoaded(const Formula& inForce) const;
+
     std::optional<Formula> loaded_;
     FormulaProvenance provenance_;
     std::string last_;  // the description given last; empty: in agreement

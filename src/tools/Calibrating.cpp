@@ -456,17 +456,21 @@ void Builder::describe(const CalibrationFit& fit, const std::vector<Processing>&
     }
     const auto [lo, hi] = std::minmax_element(training_.values.begin(), training_.values.end());
     s.referenceRange = {*lo, *hi};
+    CalibrationValidity& v = s.validity;
     for (std::size_t t = 0; t < fit.channels.size(); ++t) {
         double low = INFINITY, high = -INFINITY;
         for (const auto& row : terms) {
             low = std::min(low, row[t]);
             high = std::max(high, row[t]);
         }
-        s.termRanges.push_back({low, high});
+        v.termRanges.push_back({low, high});
     }
+    v.samples = static_cast<int>(n);
+    v.termMeans = d.termMeans;
+    v.inverseSums = d.inverseSums;
     // Three times the mean leverage: the usual bound for a sample the
     // formula reaches by extrapolation.
-    s.leverageLimit = 3.0 * static_cast<double>(fit.channels.size() + 1) / static_cast<double>(n);
+    v.leverageLimit = 3.0 * static_cast<double>(fit.channels.size() + 1) / static_cast<double>(n);
     for (std::size_t i = 0; i < validation_.samples.size(); ++i) {
         const SampleSpectrum& sample = *validation_.samples[i];
         const SampleDifferences diff = samples_.differences(sample, chosen_.widths);
@@ -477,13 +481,12 @@ void Builder::describe(const CalibrationFit& fit, const std::vector<Processing>&
         r.reference = validation_.values[i];
         r.estimate = samples_.estimate(formula_, diff).estimate;
         r.terms = termValues(diff);
-        r.leverage = leverageOf(d, r.terms);
-        for (std::size_t t = 0; t < r.terms.size(); ++t)
-            if (r.terms[t] < s.termRanges[t].first || r.terms[t] > s.termRanges[t].second)
-                r.outside += (r.outside.empty() ? "" : " ") + std::string("term") +
-                             formatInt(static_cast<std::int64_t>(t + 1));
-        if (r.leverage > s.leverageLimit)
-            r.outside += (r.outside.empty() ? "" : " ") + std::string("leverage");
+        // The rule the station and the re-evaluation apply.
+        const ValidityVerdict verdict = checkValidity(v, r.terms);
+        r.leverage = verdict.leverage.value_or(0.0);
+        for (const TermOutside& t : verdict.terms)
+            r.outside += (r.outside.empty() ? "" : " ") + std::string("term") + formatInt(t.term + 1);
+        if (verdict.leverageAbove) r.outside += (r.outside.empty() ? "" : " ") + std::string("leverage");
         if (r.estimate < s.referenceRange.first || r.estimate > s.referenceRange.second)
             r.outside += (r.outside.empty() ? "" : " ") + std::string("estimate");
         s.validation.push_back(r);
@@ -561,7 +564,7 @@ bool Builder::writeInto(const std::string& folder) {
                                s.expected ? "Double cross-validated estimate against reference"
                                           : "Cross-validated estimate against reference") &&
            drawResidualPicture(joinFolder(folder, pictures.residuals), byReference, byOrder) &&
-           drawLeveragePicture(joinFolder(folder, pictures.leverage), leverage, s.leverageLimit) &&
+           drawLeveragePicture(joinFolder(folder, pictures.leverage), leverage, *s.validity.leverageLimit) &&
            drawSpectrumPicture(joinFolder(folder, pictures.spectrum), meanDifference, sdDifference, chosen,
                                "Mean " + difference + " +- SD, chosen wavelengths marked", difference) &&
            drawSpectrumPicture(joinFolder(folder, pictures.absorbance), meanAbsorbance, sdAbsorbance, chosen,

@@ -671,35 +671,34 @@ FitDiagnostics diagnoseFit(const std::vector<std::vector<double>>& terms, const 
         }
         residual(s) = property[static_cast<std::size_t>(s)] - estimate;
     }
-    d.inverse = (design.transpose() * design).inverse();
+    const MatrixXd inverse = (design.transpose() * design).inverse();
     const double freedom = static_cast<double>(n - k - 1);
     d.residualSd = freedom > 0 ? std::sqrt(residual.squaredNorm() / freedom) : 0.0;
-    for (Index t = 0; t <= k; ++t) d.standardErrors.push_back(d.residualSd * std::sqrt(d.inverse(t, t)));
-    // The inflation of term t: 1 / (1 - R2) of t on the other terms, the
-    // diagonal of the inverse of the terms' correlation matrix.
+    for (Index t = 0; t <= k; ++t) d.standardErrors.push_back(d.residualSd * std::sqrt(inverse(t, t)));
     if (k > 0) {
         MatrixXd centred = design.rightCols(k);
-        centred.rowwise() -= centred.colwise().mean();
+        const VectorXd means = centred.colwise().mean().transpose();
+        centred.rowwise() -= means.transpose();
+        const MatrixXd centredInverse = (centred.transpose() * centred).inverse();
+        for (Index t = 0; t < k; ++t) {
+            d.termMeans.push_back(means(t));
+            for (Index u = t; u < k; ++u) d.inverseSums.push_back(centredInverse(t, u));
+        }
+        // The inflation of term t: 1 / (1 - R2) of t on the other terms, the
+        // diagonal of the inverse of the terms' correlation matrix.
         const VectorXd scale = centred.colwise().norm().transpose();
         for (Index t = 0; t < k; ++t) centred.col(t) /= scale(t);
         const MatrixXd correlation = centred.transpose() * centred;
-        const MatrixXd inverse = correlation.inverse();
-        for (Index t = 0; t < k; ++t) d.inflation.push_back(inverse(t, t));
+        const MatrixXd correlationInverse = correlation.inverse();
+        for (Index t = 0; t < k; ++t) d.inflation.push_back(correlationInverse(t, t));
     }
     for (Index s = 0; s < n; ++s) {
-        const double h = design.row(s) * d.inverse * design.row(s).transpose();
+        const double h = design.row(s) * inverse * design.row(s).transpose();
         d.leverage.push_back(h);
         const double scale = d.residualSd * std::sqrt(std::max(0.0, 1.0 - h));
         d.studentised.push_back(scale > 0 ? residual(s) / scale : 0.0);
     }
     return d;
-}
-
-double leverageOf(const FitDiagnostics& d, const std::vector<double>& terms) {
-    VectorXd x(static_cast<Index>(terms.size()) + 1);
-    x(0) = 1.0;
-    for (std::size_t t = 0; t < terms.size(); ++t) x(static_cast<Index>(t) + 1) = terms[t];
-    return x.dot(d.inverse * x);
 }
 
 }  // namespace Lumedra

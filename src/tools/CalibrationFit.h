@@ -87,12 +87,13 @@ struct FitDiagnostics {
     std::vector<double> inflation;              // variance inflation of each term
     std::vector<double> leverage, studentised;  // per sample
     double residualSd = 0.0;
-    Eigen::MatrixXd inverse;  // of the design's sums of squares and products, for new samples
+    // The centred design, for the leverage of new samples: each term's mean
+    // and the inverse of the terms' sums of squares and products about their
+    // means, upper triangle row by row.
+    std::vector<double> termMeans, inverseSums;
 };
 FitDiagnostics diagnoseFit(const std::vector<std::vector<double>>& terms, const std::vector<double>& property,
                            double intercept, const std::vector<double>& coefficients);
-// The leverage a new sample with these term values would have.
-double leverageOf(const FitDiagnostics& diagnostics, const std::vector<double>& terms);
 
 // Folds of the groups: each group, in a random order of this seed, to the
 // next fold in turn. Returns each sample's fold.

@@ -100,7 +100,7 @@ std::vector<Line> figureLines(const CalibrationSummary& s) {
         lines.push_back({"terms chosen in the outer folds", chosen});
     }
     lines.push_back({"reference range", rangeText(s.referenceRange)});
-    lines.push_back({"leverage limit", figure(s.leverageLimit)});
+    lines.push_back({"leverage limit", figure(s.validity.leverageLimit.value_or(0.0))});
     if (s.collinearRefused > 0)
         lines.push_back({"candidate channels refused as nearly collinear with the chosen ones",
                          formatInt(s.collinearRefused)});
@@ -180,10 +180,15 @@ std::string formulaFileText(const CalibrationSummary& s) {
     text += std::string("Derivative,") + (s.firstDerivative ? "11,first" : "22,second") + crlf;
     text += "ReferenceRange," + formatGeneral(s.referenceRange.first) + "," +
             formatGeneral(s.referenceRange.second) + crlf;
+    const CalibrationValidity& v = s.validity;
     text += "TermRanges";
-    for (const auto& [low, high] : s.termRanges) text += "," + formatGeneral(low) + "," + formatGeneral(high);
+    for (const auto& [low, high] : v.termRanges) text += "," + formatGeneral(low) + "," + formatGeneral(high);
     text += crlf;
-    text += "LeverageLimit," + formatGeneral(s.leverageLimit) + crlf;
+    text += "LeverageLimit," + formatGeneral(v.leverageLimit.value_or(0.0)) + ",TermMeans";
+    for (double mean : v.termMeans) text += "," + formatGeneral(mean);
+    text += ",InverseSSP";
+    for (double a : v.inverseSums) text += "," + formatGeneral(a);
+    text += crlf;
     text += "Samples," + count(s.training.size()) + ",RMSECV," + formatGeneral(s.rmsecv);
     if (s.expected) text += ",ExpectedRMSEP," + formatGeneral(s.expected->rmsep);
     text += crlf;
@@ -258,7 +263,7 @@ std::string reportHtml(const CalibrationSummary& s, const ReportPictures& pictur
                 cell(s.coefficients[t]) +
                 cell(t + 1 < s.standardErrors.size() ? figure(s.standardErrors[t + 1]) : "") +
                 cell(t < s.inflation.size() ? figure(s.inflation[t]) : "") +
-                cell(t < s.termRanges.size() ? rangeText(s.termRanges[t]) : "") + "</tr>\n";
+                cell(t < s.validity.terms() ? rangeText(s.validity.termRanges[t]) : "") + "</tr>\n";
     page += "</table>\n<p>" + image(pictures.estimates, "cross-validated estimate against reference") +
             image(pictures.residuals, "residuals against reference and sample order") +
             image(pictures.leverage, "leverage against studentised residual") +

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "processing/CalibrationValidity.h"
+
 namespace Lumedra {
 
 struct SampleResult {
@@ -69,9 +71,8 @@ struct CalibrationSummary {
     std::vector<double> standardErrors;  // intercept first
     std::vector<double> inflation;
     // The range of validity.
-    std::vector<std::pair<double, double>> termRanges;
+    CalibrationValidity validity;
     std::pair<double, double> referenceRange;
-    double leverageLimit = 0.0;
     // Samples.
     std::vector<SampleResult> training, validation;
     std::vector<LeftOutRow> leftOut;    // S rows without a reference value
@@ -93,8 +94,9 @@ struct CalibrationSummary {
 void computeFigures(CalibrationSummary& summary);
 
 // The formula file: header lines the station's reader passes over (lines
-// 0 to 4 and 6 to 9), line 5 the derivative, line 10 the intercept, lines 11
-// on the coefficient and wavelength pairs.
+// 0 to 4 and 6 to 9; the range of validity with the centred design on lines
+// 7 and 8), line 5 the derivative, line 10 the intercept, lines 11 on the
+// coefficient and wavelength pairs.
 std::string formulaFileText(const CalibrationSummary& summary);
 std::string reportText(const CalibrationSummary& summary);
 // A page that needs no network: the pictures are files beside it.

@@ -14,6 +14,7 @@
 #include "base/TextEncoding.h"
 #include "files/CalibrationFile.h"
 #include "files/SpectrumReaders.h"
+#include "processing/CalibrationValidity.h"
 #include "processing/WavelengthAxis.h"
 #include "settings/SettingsTable.h"
 #include "tools/ToolOptions.h"
@@ -70,6 +71,9 @@ const char* const kReprocessUsage =
     "             than the settings and the S files give (else refused)\n"
     "  --jobs N   threads evaluating rows (default: one per core); the output is the same for any N\n"
     "On a terminal, stderr shows files and rows done, the rate and the time left.\n"
+    "Rows outside the range of validity the formula file records (a term value outside its range, or\n"
+    "a leverage above the limit) are counted on each file's line and listed on stderr; their estimates\n"
+    "stand, the exit code does not change.\n"
     "exit codes: 0 every row evaluated and written\n"
     "            1 an S file stopped early, could not be read or was refused (another axis or\n"
     "              channel count than the set), no row was read, or an output file could not be written\n"
@@ -164,6 +168,7 @@ struct Reprocessor::Worker {
     int rows = 0;                                          // rows read and formatted
     std::optional<std::string> stop;                       // why the row after them was not taken
     std::vector<std::pair<int, std::string>> unevaluated;  // row index, reason
+    std::vector<RowOutside> outside;                       // row index, what
 };
 
 Reprocessor::Reprocessor(const ToolSettings& settings, DataFileSink& sink, const std::string& outDir,
@@ -249,6 +254,7 @@ void Reprocessor::evaluateRows(const SavedDataFile& file, int from, int to, cons
     w.rows = 0;
     w.stop.reset();
     w.unevaluated.clear();
+    w.outside.clear();
     EvaluationSettings evaluation = evaluation_;
     evaluation.range = range;
     const References references = references_.view();
@@ -262,6 +268,8 @@ void Reprocessor::evaluateRows(const SavedDataFile& file, int from, int to, cons
         }
         const EvaluationOutcome outcome = evaluateRecord(w.counts, references, evaluation, arrays);
         if (!outcome.estimate) w.unevaluated.emplace_back(row, outcome.message);
+        if (outcome.estimate && provenance_.validity.any())
+            if (auto what = outsideValidity(evaluation, w.first, w.second)) w.outside.push_back({row, *what});
         lead.estimate = outcome.cellValue();
         lead.counter = counter_ + row + 1;
         lead.cell2 = std::string(file.rowCell(row, 1));
@@ -280,6 +288,25 @@ void Reprocessor::evaluateRows(const SavedDataFile& file, int from, int to, cons
         w.text[indexOf(DataFile::C)] += resultRowBytes(lead);
         ++w.rows;
     }
+}
+
+std::optional<std::string> Reprocessor::outsideValidity(const EvaluationSettings& evaluation,
+                                                        std::span<const double> first,
+                                                        std::span<const double> second) const {
+    const Formula& formula = evaluation.formula;
+    const ValidityVerdict verdict = checkRecordValidity(provenance_.validity, formula, evaluation.range,
+                                                        evaluation.channels, first, second);
+    if (!verdict.outside()) return std::nullopt;
+    const std::vector<std::string> waves = termWavelengths(formula);
+    std::string text;
+    for (const TermOutside& t : verdict.terms)
+        text += (text.empty() ? "" : "; ") + std::string("term ") + formatInt(t.term + 1) + " (" +
+                waves[static_cast<std::size_t>(t.term)] + " nm) " + validityFigure(t.value) + " not in " +
+                validityFigure(t.lowest) + " to " + validityFigure(t.highest);
+    if (verdict.leverageAbove)
+        text += (text.empty() ? "" : "; ") + std::string("leverage ") + validityFigure(*verdict.leverage) +
+                " above " + validityFigure(verdict.leverageLimit);
+    return text;
 }
 
 // What the threads working on one file share. Chunks of rows are taken in
@@ -358,6 +385,7 @@ void Reprocessor::takeOutcome(FileRun& run, const Worker& w, int chunk, int to) 
         else
             u.push_back({row + 1, row + 1, reason});
     }
+    for (const RowOutside& o : w.outside) report.outside.push_back({o.row + 1, o.what});
     report.rows += w.rows;
     if (w.stop) {
         report.message = *w.stop;
@@ -523,6 +551,7 @@ int runReprocess(const std::vector<std::string>& args, const std::string& toolFo
         rows += report.rows;
         if (line) line->clear();
         out << path << ": " << report.rows << " rows";
+        if (!report.outside.empty()) out << ", " << report.outside.size() << " outside the range of validity";
         if (!report.complete) {
             out << (report.refused  ? " (refused: "
                     : report.opened ? " (stopped: "
@@ -536,6 +565,9 @@ int runReprocess(const std::vector<std::string>& args, const std::string& toolFo
                 << ": no estimate: " << oneLine(u.reason) << '\n';
             unevaluated = true;
         }
+        for (const RowOutside& o : report.outside)
+            err << "tavrilo-reprocess: '" << path << "' row " << o.row
+                << ": outside the range of validity, estimate kept: " << o.what << '\n';
         if (line) line->update(static_cast<int>(i + 1), rows, bytesDone);
     }
     if (line) line->finish(static_cast<int>(a.sFiles.size()), rows);

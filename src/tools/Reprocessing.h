@@ -10,6 +10,7 @@
 #include <iosfwd>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -49,6 +50,12 @@ struct UnevaluatedRows {
     std::string reason;
 };
 
+// A row estimated by extrapolation: outside the formula's range of validity.
+struct RowOutside {
+    int row = 0;       // measurement row of the file, the first is 1
+    std::string what;  // which terms and the leverage, with their values and bounds
+};
+
 struct FileReport {
     std::string path;
     int rows = 0;
@@ -58,6 +65,7 @@ struct FileReport {
     bool provenance = false;  // refused: the formula was made for another axis; nothing written at all
     std::string message;      // why it stopped early, was refused or could not be read
     std::vector<UnevaluatedRows> unevaluated;
+    std::vector<RowOutside> outside;  // their estimates stand
 };
 
 // Files and rows done, rate and time left, on one line redrawn in place.
@@ -122,6 +130,11 @@ private:
     void takeOutcome(FileRun& run, const Worker& worker, int chunk, int to);
     void evaluateRows(const SavedDataFile& file, int from, int to, const WavelengthRange& range,
                       Worker& worker) const;
+    // What of a row's terms and leverage lies outside the formula's range
+    // of validity; none when it lies inside or the formula records no range.
+    std::optional<std::string> outsideValidity(const EvaluationSettings& evaluation,
+                                               std::span<const double> first,
+                                               std::span<const double> second) const;
     void writeHeaders();
     void reportOnce(const std::string& message);
 

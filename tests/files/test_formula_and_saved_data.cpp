@@ -156,6 +156,37 @@ TEST(FormulaFile, ProvenanceComesFromTheUnusedLinesOnly) {
     EXPECT_FALSE(after.provenance.axisLower);
 }
 
+// The range of validity and the centred design come from their labelled
+// lines; a formula of an older builder or another layout records none, and
+// a line that does not hold what its label says gives nothing of it.
+TEST(FormulaFile, RangeOfValidityComesFromItsLabelledLines) {
+    const auto text = [](const std::string& ranges, const std::string& leverage) {
+        return "Tavrilo calibration formula\r\n1\r\n2\r\n3\r\n4\r\nDerivative,11,first\r\n"
+               "ReferenceRange,1,9\r\n" +
+               ranges + "\r\n" + leverage +
+               "\r\nSamples,40,RMSECV,1.2\r\nIntercept,1.5\r\nTerm1,2,700\r\nTerm2,3,710\r\n";
+    };
+    const CalibrationValidity full =
+        load(text("TermRanges,-0.5,0.5,1E-05,2", "LeverageLimit,0.225,TermMeans,0.1,1,InverseSSP,4,-1,2.5"))
+            .provenance.validity;
+    EXPECT_EQ(full.termRanges, (std::vector<std::pair<double, double>>{{-0.5, 0.5}, {1e-5, 2}}));
+    EXPECT_EQ(full.leverageLimit, 0.225);
+    EXPECT_EQ(full.termMeans, (std::vector<double>{0.1, 1}));
+    EXPECT_EQ(full.inverseSums, (std::vector<double>{4, -1, 2.5}));
+    EXPECT_EQ(full.samples, 40);
+    EXPECT_TRUE(full.leverageKnown());
+
+    const CalibrationValidity older =
+        load(text("TermRanges,0,1,2,3", "LeverageLimit,0.5")).provenance.validity;
+    EXPECT_EQ(older.terms(), 2u);
+    EXPECT_FALSE(older.leverageKnown());
+    EXPECT_FALSE(load(text("TermRanges,0,1,2", "8")).provenance.validity.any());
+    EXPECT_FALSE(load(text("TermRanges,0,x,2,3", "8")).provenance.validity.any());
+    EXPECT_FALSE(load(text("TermRanges,0,1,2,3", "LeverageLimit,0.5,TermMeans,0,InverseSSP,1,0,1"))
+                     .provenance.validity.leverageKnown());  // one mean for two terms
+    EXPECT_FALSE(load(formulaText("Diff,11", 2)).provenance.validity.any());
+}
+
 TEST(FormulaFile, EveryLoadingIsReportedForTheLogBox) {
     TempDir dir;
     const std::string good = dir.write("good.fcd", formulaText("Diff,11", 2));

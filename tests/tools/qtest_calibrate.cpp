@@ -11,6 +11,7 @@
 #include "base/NumberFormat.h"
 #include "base/TextEncoding.h"
 #include "files/CalibrationFile.h"
+#include "processing/CalibrationValidity.h"
 #include "support/CalibrationSet.h"
 #include "support/TempDir.h"
 #include "tools/Calibrating.h"
@@ -174,6 +175,55 @@ TEST_F(Calibrate, ReprocessingWithTheWrittenFormulaReproducesTheReportedEstimate
         ++rows;
     }
     EXPECT_EQ(rows, 60);
+}
+
+// The builder flags its validation samples by the rule the re-evaluation
+// applies to the formula file it wrote: the same samples, whether the
+// figures are the fit's own or the file's texts.
+TEST_F(Calibrate, TheFormulaFileCarriesTheRangeOfValidityTheReevaluationFlagsBy) {
+    CalibrationSetPlan plan;
+    plan.checkSamples = 30;
+    const CalibrationSet set = writeCalibrationSet(dir.path(), plan);
+    ASSERT_EQ(build(set, {"--validate", set.check, "--derivative", "1", "--repeats", "0"}), 0)
+        << stdErr.str();
+    std::set<std::string> flaggedByBuilder;
+    const std::string text = stdOut.str();
+    // "key,reference,estimate,file,row,outside"; an estimate outside the
+    // reference range is the builder's own note, not the rule.
+    std::istringstream lines(text.substr(text.find("\nvalidation: key,") + 1));
+    std::string line;
+    std::getline(lines, line);
+    while (std::getline(lines, line) && !line.empty()) {
+        const std::string outside = line.substr(line.rfind(',') + 1);
+        if (outside.find("term") != std::string::npos || outside.find("leverage") != std::string::npos)
+            flaggedByBuilder.insert(line.substr(0, line.find(',')));
+    }
+    const FormulaLoad load = loadFormulaFile(out + "/formula.fcd");
+    const CalibrationValidity& validity = load.provenance.validity;
+    ASSERT_TRUE(validity.leverageKnown());
+    EXPECT_EQ(validity.samples, 60);
+    EXPECT_NEAR(*leverageOf(validity, validity.termMeans), 1.0 / 60, 1e-12);
+
+    std::ostringstream reOut, reErr;
+    ASSERT_EQ(runReprocess({"--settings", out + "/Tavrilo.ini", "--formula", out + "/formula.fcd", "--out",
+                            dir.file("re"), "--name", "X.csv", set.check},
+                           dir.path().string(), {2024, 1, 2, 3, 4, 5}, reOut, reErr),
+              0)
+        << reErr.str();
+    std::set<std::string> flaggedByReevaluation;
+    std::istringstream errors(reErr.str());
+    for (std::string line; std::getline(errors, line);) {
+        const auto at = line.find("' row ");
+        ASSERT_NE(at, std::string::npos) << line;
+        const int row = std::stoi(line.substr(at + 6));
+        flaggedByReevaluation.insert("C" + std::string(row < 10 ? "00" : "0") + std::to_string(row));
+    }
+    EXPECT_FALSE(flaggedByBuilder.empty());
+    EXPECT_EQ(flaggedByReevaluation, flaggedByBuilder);
+    EXPECT_NE(
+        reOut.str().find(", " + std::to_string(flaggedByBuilder.size()) + " outside the range of validity"),
+        std::string::npos)
+        << reOut.str();
 }
 
 TEST_F(Calibrate, ValidationFilesGiveAnIndependentErrorAndThePicturesAndPageAreWritten) {

@@ -248,6 +248,39 @@ TEST_F(Reprocess, AnyNumberOfJobsWritesTheSameBytes) {
     EXPECT_NE(files[0][4].find("\r\n3000,r1499,"), std::string::npos);
 }
 
+// A formula file that records its range of validity flags each row outside
+// it, in row order whatever the threads: counted on the file's line, listed
+// on stderr with what lies outside. The estimates and the exit code stay.
+TEST_F(Reprocess, RowsOutsideTheRangeOfValidityAreFlaggedAndKeepTheirEstimates) {
+    // One range for term 1 (the formula's zero term 2 has none); about the
+    // mean 0 with S^-1 = 0.2 the step's D = 2 has the leverage 0.1 + 0.8.
+    dir.write("v.fcd",
+              "Tavrilo calibration formula\r\n1\r\n2\r\n3\r\n4\r\nDerivative,11,first\r\n"
+              "ReferenceRange,0,10\r\nTermRanges,-0.5,0.5\r\nLeverageLimit,0.5,TermMeans,0,InverseSSP,0.2\r\n"
+              "Samples,10\r\nBase,1.5\r\nC1,5,605\r\nC2,0,600\r\n");
+    std::string text = header(600, 601);
+    for (int r = 0; r < 40; ++r) text += row("r" + std::to_string(r), r % 7 == 3 ? step() : flat(100));
+    const auto s1 = dir.write("S1.csv", text);
+    ASSERT_EQ(run({"--formula", dir.file("v.fcd"), "--jobs", "2", "--out", out, "--name", "V.csv", s1}), 0);
+    EXPECT_EQ(stdOut.str(), s1 + ": 40 rows, 6 outside the range of validity\n");
+    std::string expected;
+    for (int r : {4, 11, 18, 25, 32, 39})
+        expected += "tavrilo-reprocess: '" + s1 + "' row " + std::to_string(r) +
+                    ": outside the range of validity, estimate kept: term 1 (605 nm) 2 not in -0.5 to 0.5; "
+                    "leverage 0.9 above 0.5\n";
+    EXPECT_EQ(stdErr.str(), expected);
+
+    // The same rows with a formula that records no range: the same estimates, nothing flagged.
+    ASSERT_EQ(run({"--out", out, "--name", "F.csv", s1}), 0);
+    EXPECT_EQ(stdOut.str(), s1 + ": 40 rows\n");
+    EXPECT_EQ(stdErr.str(), "");
+    const auto rows = [this](const std::string& name) {
+        const std::string c = TempDir::read(out + "/C" + name);
+        return c.substr(c.find("\r\n\r\n"));
+    };
+    EXPECT_EQ(rows("V.csv"), rows("F.csv"));
+}
+
 namespace {
 
 // Keeps the files in memory, except the A file, which refuses every write.
