@@ -355,11 +355,13 @@ TEST(EndQuestion, StandsApartWithStationSizedButtonsAndNoAsDefault) {
         if (framedBySystem) continue;
         EXPECT_EQ(box.lblCaption->text(), "確認");
         EXPECT_TRUE(box.windowFlags().testFlag(Qt::FramelessWindowHint));
+        // In the picture's own pixels, whatever the scale.
         const QImage image = box.grab().toImage();
-        const int w = box.width(), h = box.height();
+        const int w = image.width(), h = image.height();
+        const qreal scale = image.devicePixelRatio();
         for (const QPoint at : {QPoint(0, 0), QPoint(1, h / 2), QPoint(w - 1, h / 2), QPoint(w / 2, h - 1)})
             EXPECT_EQ(image.pixelColor(at), kFrameBorder) << at.x() << "," << at.y();
-        EXPECT_EQ(image.pixelColor(w - 12, 16), kNavy);  // the caption bar
+        EXPECT_EQ(image.pixelColor(w - int(12 * scale), int(16 * scale)), kNavy);  // the caption bar
     }
 }
 
