@@ -11,6 +11,7 @@
 #include "base/StationClock.h"
 #include "base/TextEncoding.h"
 #include "graphs/SpectrumChart.h"
+#include "io/QtStrayScan.h"
 #include "io/ThreadHandOff.h"
 #include "screens/FormEasyDisp.h"
 #include "screens/FormMenu.h"
@@ -41,6 +42,10 @@ Form1::Form1(const StationServices& s, QWidget* parent) : QWidget(parent), servi
     connectHandlers();
     installEntryFilters();
     RelocationForm();
+    // The graph view's controls, and the window where none has the focus.
+    auto* scans = new StrayScanWatch(this, [this] { return strayScan(); });
+    scans->watch(panelMain);
+    scans->watch(this, false);
 }
 
 Form1::~Form1() {

@@ -343,6 +343,8 @@ public:
     QFrame* panelJudge2 = makePanel(this, "panelJudge2");
     QLabel* lblCalcAns2 = makeLabel(this, "lblCalcAns2", QStringLiteral("0.00"));
     QLabel* lblCalcMoji2 = makeLabel(this, "lblCalcMoji2", QStringLiteral("-"));
+    // What stands in the way of trusting the result shown (StationAlerts), over the upper chart.
+    QLabel* lblAlert = makeLabel(this, "lblAlert", QString());
     SpectrumChart* chart1 = nullptr;  // created in the constructor
     SpectrumChart* chart2 = nullptr;
     QPushButton* btnMeasureOne = makeButton(this, "btnMeasureOne", QStringLiteral("単発計測"));
@@ -584,6 +586,9 @@ private:
     // Files.
     // The C file's result row of the measurement just counted (called by DispCalc).
     void appendResultRow(const RecordResult& result);
+    // The save switch and the counts as the file set stands: "保存エラー" on
+    // red while its last write lost something.
+    void showFileSetState();
     // A reference file chosen through the open dialog: its path into `pathBox`, then read.
     void openReferenceFile(const QString& filter, QLineEdit* pathBox, bool& loaded, bool (Form1::*read)());
 
@@ -614,10 +619,26 @@ private:
     // A key in a barcode field, the main screen's or the inspection
     // screen's (whose code the main screen's field mirrors). True when taken.
     bool barcodeKeyDown(int key, QLineEdit* field);
+    // A code typed on a working screen outside the barcode field and ended
+    // with Enter. True when the Enter is taken (said on the screen, not
+    // passed to the control in focus).
+    bool strayScan();
+    // The word on the last scan shown with the alerts; empty: none.
+    QString barcodeNotice_;
 
     // Screens.
     // Wires every control to its handler.
     void connectHandlers();
+    // The alerts of both working screens from the station's state as it stands.
+    void showAlerts();
+    // The graph view's alert at the upper chart's top right, below any marker
+    // label it would hide; again whenever the chart's size or markers change.
+    void placeAlert();
+    // A single measurement under way shows on its buttons ("計測中").
+    void showSingleMeasuring(bool measuring);
+    // The formula's provenance checked again after a change of the processing
+    // or of the formula fields, and the alerts shown.
+    void processingChanged();
 
     // Journal: a row per finished measurement and per read-back row (its S file and row).
     void journalRecord(JournalTrigger trigger, const EvaluationOutcome& outcome, char letter,
@@ -627,6 +648,7 @@ private:
     // What the next single measurement is started by, and what started the running one.
     JournalTrigger pendingTrigger_ = JournalTrigger::Single, measureTrigger_ = JournalTrigger::Single;
     std::shared_ptr<class JournalWriter> journal_;  // opened at the first row
+    bool journalFailing_ = false;                   // its last write failed
     // The loaded formula's provenance against the processing in force; a
     // change of verdict is said in the log box.
     void checkFormulaProvenance();

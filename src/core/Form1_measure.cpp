@@ -105,7 +105,14 @@ void Form1::subMeasureOneStart() {
     prepareMeasurements(*counts);
     PbolMeasureOne = true;
     measureTrigger_ = trigger;
+    if (!barcodeNotice_.isEmpty()) {
+        barcodeNotice_.clear();
+        showAlerts();
+    }
+    // The measurement runs to its end in here.
+    showSingleMeasuring(true);
     subMeasureOneExe();
+    showSingleMeasuring(false);
 }
 
 void Form1::subMeasureOneStop() {

@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QMessageBox>
 
+#include "screens/QtQuestionBox.h"
+
 namespace Lumedra {
 
 namespace {
@@ -37,10 +39,8 @@ QMessageBox::Icon toQt(MessageIcon icon) {
 }  // namespace
 
 bool QtOperatorDialogs::askYesNo(const std::string& text, const std::string& caption) {
-    QMessageBox box(QMessageBox::Question, qs(caption), qs(text), QMessageBox::Yes | QMessageBox::No,
-                    parent_ ? parent_->window() : nullptr);
-    box.setDefaultButton(QMessageBox::No);
-    return box.exec() == QMessageBox::Yes;
+    QuestionBox box(parent_ ? parent_->window() : nullptr, qs(text), qs(caption));
+    return box.ask();
 }
 
 void QtOperatorDialogs::showMessage(const std::string& text, const std::string& caption, MessageIcon icon) {

@@ -16,6 +16,7 @@ std::vector<std::string> FileSetSession::begin(const FileSetPlace& place, const 
     FileSetWriter writer = writerAt(place);
     auto failures = writer.writeHeaders(header, axis);
     headers_ = writer.headers();
+    failing_ = !failures.empty();
     return failures;
 }
 
@@ -29,6 +30,7 @@ std::vector<std::string> FileSetSession::appendResult(const FileSetPlace& place,
     if (!saving_) return {};
     lead.counter = counter_;
     const auto failures = writerAt(place).appendResult(lead);
+    resultRefused_ = !failures.empty();
     if (failures.empty()) pendingResultRow_ = resultRowBytes(lead).size();
     return failures;
 }
@@ -36,11 +38,18 @@ std::vector<std::string> FileSetSession::appendResult(const FileSetPlace& place,
 std::vector<std::string> FileSetSession::appendMeasurement(const FileSetPlace& place, RowLead lead,
                                                            const MeasurementSpectra& spectra) {
     const std::size_t resultRow = std::exchange(pendingResultRow_, 0);
+    const bool counted = std::exchange(counted_, false);
+    const bool resultRefused = std::exchange(resultRefused_, false);
+    lastWritten_ = false;
     if (!saving_) return {};
     lead.counter = counter_;
     FileSetWriter writer = writerAt(place);
     const auto failures = writer.appendMeasurement(lead, spectra);
-    if (!failures.empty() && resultRow > 0) writer.takeBack(DataFile::C, resultRow);
+    lastWritten_ = failures.empty();
+    failing_ = !failures.empty() || resultRefused;
+    if (failures.empty()) return failures;
+    if (resultRow > 0) writer.takeBack(DataFile::C, resultRow);
+    if (counted) --counter_;
     return failures;
 }
 

@@ -109,6 +109,8 @@ void Form1::chkFileSave_CheckedChanged() {
             frmEasyDisp->lblDataNum->setText(QStringLiteral("0"));
         }
         reportWriteFailures(*this, failures);
+        if (!failures.empty()) subBeepError();
+        showFileSetState();
     } else {
         setBackColor(chkFileSave, Qt::transparent);
         chkFileSave->setText(QStringLiteral("ファイル保存"));
@@ -121,7 +123,19 @@ void Form1::chkFileSave_CheckedChanged() {
             frmEasyDisp->lblSaveFileName->clear();
             frmEasyDisp->lblDataNum->setText(QStringLiteral("0"));
         }
+        // A set that lost rows stays said until a write goes through whole.
+        showAlerts();
     }
+}
+
+void Form1::showFileSetState() {
+    const QString shown = fileSet.failing() ? QStringLiteral("保存エラー") : QStringLiteral("保存中");
+    // Restyled only on a change: a style sheet set at every measurement costs time.
+    if (PbolFileSave && chkFileSave->text() != shown) {
+        chkFileSave->setText(shown);
+        setBackColor(chkFileSave, fileSet.failing() ? kAlarmRed : kLightCyan);
+    }
+    showAlerts();
 }
 
 void Form1::SpecFileSave(const RecordResult& result) {
@@ -133,6 +147,15 @@ void Form1::SpecFileSave(const RecordResult& result) {
                                      PbolSpectraEvaluated};
     reportWriteFailures(
         *this, fileSet.appendMeasurement(placeOf(*this, dataFileSink), rowLead(*this, result), spectra));
+    if (PbolFileSave) {
+        // The count as the set holds it: a measurement whose rows did not go
+        // in gave its number back.
+        const QString count = QString::number(PlngFileNum);
+        lblFileNum->setText(count);
+        if (frmEasyDisp) frmEasyDisp->lblDataNum->setText(count);
+        if (fileSet.failing()) subBeepError();
+    }
+    showFileSetState();
 }
 
 void Form1::appendResultRow(const RecordResult& result) {
@@ -274,6 +297,7 @@ void Form1::subCalLoad(const QString& FileName) {
     if (load.status == FormulaLoad::Status::Loaded)
         formulaProvenance_.formulaLoaded(load.formula(PbolDiff1), load.provenance);
     checkFormulaProvenance();
+    showAlerts();
 }
 
 // ---------------------------------------------------------- reading back

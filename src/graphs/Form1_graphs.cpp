@@ -234,7 +234,10 @@ void Form1::dispMarker(bool flg) {
         chart1->removeFirstMarker();
         chart2->removeFirstMarker();
     }
-    if (!flg) return;
+    if (!flg) {
+        placeAlert();
+        return;
+    }
 
     std::array<int, kMarkerSlots> markerAt;
     markerAt.fill(kNoMarker);
@@ -251,6 +254,7 @@ void Form1::dispMarker(bool flg) {
         chart1->addMarker(marker);
         chart2->addMarker(marker);
     }
+    placeAlert();  // clear of the labels
 }
 
 }  // namespace Lumedra

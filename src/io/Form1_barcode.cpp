@@ -5,10 +5,13 @@
 #include "io/BarcodeEntry.h"
 #include "screens/FormEasyDisp.h"
 #include "screens/QtScreenLook.h"
+#include "screens/StationAlerts.h"
 
 namespace Lumedra {
 
 void Form1::showBarcodeMode() {
+    barcodeNotice_.clear();  // a word on the last scan belongs to the mode it was said in
+    showAlerts();
     const QString toggle = optionMark(PbolBarcode);
     btnBarcode->setText(toggle);
     txtBarcode->setVisible(PbolBarcode);
@@ -27,6 +30,12 @@ bool Form1::barcodeKeyDown(int key, QLineEdit* field) {
         field->clear();
         txtBarcode->clear();  // the code the rows are written with
     }
+    // A refused code is said on the screen until the next key; so is a stray scan's word.
+    const QString notice = action.refuse ? QString::fromUtf8(kScanTooShort) : QString();
+    if (notice != barcodeNotice_) {
+        barcodeNotice_ = notice;
+        showAlerts();
+    }
     if (action.refuse) subBeepError();
     if (action.measure) {
         pendingTrigger_ = JournalTrigger::Barcode;
@@ -39,6 +48,15 @@ QLineEdit* Form1::scanField() const {
     if (!PbolBarcode) return nullptr;
     QLineEdit* field = PintScreen == 2 && frmEasyDisp ? frmEasyDisp->txtBarcode : txtBarcode;
     return field->isVisible() ? field : nullptr;
+}
+
+bool Form1::strayScan() {
+    // With the link on, a code that missed its field is left to the control in focus.
+    if (PbolBarcode) return false;
+    barcodeNotice_ = QString::fromUtf8(kScanWhileLinkOff);
+    subBeepError();
+    showAlerts();
+    return true;
 }
 
 void Form1::btnBarcode_Click() {

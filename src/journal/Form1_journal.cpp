@@ -66,7 +66,13 @@ void Form1::journalRecord(JournalTrigger trigger, const EvaluationOutcome& outco
                                               : QStringLiteral("測定記録ファイルに再び書き込めます。")) +
                                      QString::fromStdString(text);
                 QMetaObject::invokeMethod(
-                    this, [this, line] { dispStatus(line); }, Qt::QueuedConnection);
+                    this,
+                    [this, line, failing] {
+                        journalFailing_ = failing;
+                        dispStatus(line);
+                        showAlerts();
+                    },
+                    Qt::QueuedConnection);
             });
     }
     JournalEntry e;
@@ -76,7 +82,8 @@ void Form1::journalRecord(JournalTrigger trigger, const EvaluationOutcome& outco
     e.screen = PintScreen == 2 ? JournalScreen::Inspection : JournalScreen::GraphView;
     e.trigger = trigger;
     e.measurementNumber = source.isEmpty() ? std::int64_t{PlngMeasureNum} + 1 : sourceRow;
-    if (PbolFileSave) {
+    // A measurement the set could not take has no row there to point to.
+    if (PbolFileSave && fileSet.lastMeasurementWritten()) {
         e.fileSet = str(PstrFileName);
         e.fileRow = PlngFileNum;
     }

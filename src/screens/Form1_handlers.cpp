@@ -1,6 +1,7 @@
 #include <QTimer>
 
 #include "core/Form1.h"
+#include "graphs/SpectrumChart.h"
 #include "screens/QtControlEvents.h"
 
 namespace Lumedra {
@@ -29,8 +30,21 @@ void Form1::connectHandlers() {
     connect(btnTabDebug, &QPushButton::clicked, this, [this] { btnTabDebug_Click(); });
     connect(btnSoftInfo, &QPushButton::clicked, this, [this] { btnSoftInfo_Click(); });
     connect(btnBack, &QPushButton::clicked, this, [this] { btnBack_Click(); });
-    connect(btnDiff1, &QPushButton::clicked, this, [this] { btnDiff1_Click(); });
-    connect(btnDiff2, &QPushButton::clicked, this, [this] { btnDiff2_Click(); });
+    connect(btnDiff1, &QPushButton::clicked, this, [this] {
+        btnDiff1_Click();
+        processingChanged();
+    });
+    connect(btnDiff2, &QPushButton::clicked, this, [this] {
+        btnDiff2_Click();
+        processingChanged();
+    });
+    // The processing and the formula fields: the formula's provenance and the
+    // alerts follow each change once it is made.
+    for (QLineEdit* field : {txtSmo, txtSeg, txtR1Base})
+        connect(field, &QLineEdit::editingFinished, this, [this] { processingChanged(); });
+    for (std::size_t k = 0; k < 6; ++k)
+        for (QLineEdit* field : {txtR1Coef[k], txtR1Wave[k]})
+            connect(field, &QLineEdit::editingFinished, this, [this] { processingChanged(); });
     connect(btnSUMCalc, &QPushButton::clicked, this, [this] { btnSUMCalc_Click(); });
     connect(btnRS232C, &QPushButton::clicked, this, [this] { btnRS232C_Click(); });
     connect(btnRSSendSL, &QPushButton::clicked, this, [this] { btnRSSendSL_Click(); });
@@ -76,11 +90,20 @@ void Form1::connectHandlers() {
 
     // The word beside a square option button toggles the option too.
     events->onClick(lblSUMCalc, [this] { btnSUMCalc_Click(); });
-    events->onClick(lblDiff1, [this] { btnDiff1_Click(); });
-    events->onClick(lblDiff2, [this] { btnDiff2_Click(); });
+    events->onClick(lblDiff1, [this] {
+        btnDiff1_Click();
+        processingChanged();
+    });
+    events->onClick(lblDiff2, [this] {
+        btnDiff2_Click();
+        processingChanged();
+    });
     events->onClick(lblJudgeFormula1, [this] { btnJudgeFormula1_Click(); });
     events->onClick(lblGraphClear, [this] { btnGraphClear_Click(); });
     events->onClick(lblBarcodeUse, [this] { btnBarcode_Click(); });
+
+    // The graph view's alert keeps its place on the upper chart.
+    events->onResize(chart1, [this] { placeAlert(); });
 
     // Barcode field: each key is seen before its character enters the field.
     events->onKeyDown(txtBarcode, [this](int key) { return txtBarcode_KeyDown(key); });

@@ -181,6 +181,7 @@ void Form1::btnVirtualTabAllDisable() {
 void Form1::setButtonTextColor() {
     const QColor text = PbolWhiteFlg1 && PbolDarkFlg1 ? systemControlTextColor() : kAlarmRed;
     for (QPushButton* entry : {btnSoftSetting, btnTabChCorrect}) setForeColor(entry, text);
+    showAlerts();  // the working screens say it too
 }
 
 void Form1::btnTabSoftSetting_Click() {

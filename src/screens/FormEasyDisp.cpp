@@ -1,6 +1,9 @@
 #include "screens/FormEasyDisp.h"
 
+#include <algorithm>
+
 #include "core/Form1.h"
+#include "io/QtStrayScan.h"
 #include "screens/Layout.h"
 #include "screens/QtControlEvents.h"
 #include "screens/QtScreenLook.h"
@@ -27,7 +30,8 @@ FormEasyDisp::FormEasyDisp(Form1* owner, OperatorDialogs& dialogs)
     lblCalcMoji->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblCalcMoji->setAlignment(Qt::AlignCenter);
     lblCalcMoji->setFont(screenFont(129.75, true));
-    setBackColor(lblCalcMoji, kJudgeA);
+    setBackColor(lblCalcMoji, kJudgeNone);  // no pass colour before a result
+    styleAlert(lblAlert, lblTitle, 18);
 
     panelInfo->setFrameStyle(QFrame::Box | QFrame::Plain);
     for (QFrame* row : {panelFileName, panelDataNum, panelAutoTrigger, panelBarcode})
@@ -60,6 +64,7 @@ FormEasyDisp::FormEasyDisp(Form1* owner, OperatorDialogs& dialogs)
     auto* events = new ControlEvents(this);
     events->onClick(lblAutoTrigger, [this] { btnAutoTrigger_Click(); });
     events->onKeyDown(txtBarcode, [this](int key) { return txtBarcode_KeyDown(key); });
+    (new StrayScanWatch(this, [owner] { return owner->strayScan(); }))->watch(this);
 
     RelocationFormComponents();
 }
@@ -93,6 +98,7 @@ void FormEasyDisp::layOut(int W, int H) {
     put(lblDataNum, e.dataNum);
     put(btnAutoTrigger, e.autoTrigger);
     put(txtBarcode, e.barcode);
+    showAlert(lblAlert->text());  // placed again in the title's new size
 }
 
 void FormEasyDisp::FormEasyDisp_Shown() {
@@ -101,6 +107,19 @@ void FormEasyDisp::FormEasyDisp_Shown() {
     lblSaveFileName->setText(owner->lblFileName->text());
     lblDataNum->setText(owner->lblFileNum->text());
     showBarcodeState();
+    owner->showAlerts();  // placed beside the title it now has
+}
+
+void FormEasyDisp::showAlert(const QString& text) {
+    // Right of the centred title, as wide as its text where there is room.
+    constexpr int kMargin = 8;
+    const int titleWidth = lblTitle->fontMetrics().horizontalAdvance(lblTitle->text());
+    const int room = (lblTitle->width() - titleWidth) / 2 - 2 * kMargin;
+    const int width = std::max(0, std::min(lblAlert->fontMetrics().horizontalAdvance(text) + 24, room));
+    lblAlert->setText(text);
+    lblAlert->setGeometry(lblTitle->width() - width - kMargin, kMargin - 2, width,
+                          lblTitle->height() - 2 * kMargin + 4);
+    lblAlert->setVisible(!text.isEmpty());
 }
 
 void FormEasyDisp::showBarcodeState() {

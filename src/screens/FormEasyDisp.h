@@ -30,10 +30,14 @@ public:
     // Runs before the key's character enters the field; true when the key
     // was consumed (Enter).
     bool txtBarcode_KeyDown(int key);
+    // The station's alerts; empty hides them.
+    void showAlert(const QString& text);
 
     Form1* owner;
     OperatorDialogs& dialogs;
     QLabel* lblTitle = makeLabel(this, "lblTitle", QStringLiteral("タイトル"));
+    // The station's alerts (StationAlerts), in the title bar right of the title.
+    QLabel* lblAlert = makeLabel(lblTitle, "lblAlert", QString());
     QLabel* lblCalcAns = makeLabel(this, "lblCalcAns", QStringLiteral("0.00"));
     QLabel* lblCalcMoji = makeLabel(this, "lblCalcMoji", QStringLiteral("-"));
     QFrame* panelInfo = makePanel(this, "panelInfo");

@@ -24,6 +24,9 @@ void ControlEvents::onFocusOut(QWidget* w, std::function<void()> handler) {
 void ControlEvents::onKeyDown(QWidget* w, std::function<bool(int)> handler) {
     watch(w).keyDown = std::move(handler);
 }
+void ControlEvents::onResize(QWidget* w, std::function<void()> handler) {
+    watch(w).resize = std::move(handler);
+}
 
 namespace {
 // Focus that comes and goes with the whole window (another window or a popup
@@ -53,6 +56,9 @@ bool ControlEvents::eventFilter(QObject* watched, QEvent* event) {
             break;
         case QEvent::FocusOut:
             if (h.focusOut && betweenControls(static_cast<QFocusEvent*>(event))) h.focusOut();
+            break;
+        case QEvent::Resize:
+            if (h.resize) h.resize();
             break;
         case QEvent::KeyPress:
             if (h.keyDown) {

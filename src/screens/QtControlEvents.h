@@ -22,13 +22,15 @@ public:
     // The handler gets the key code (both Enter keys as Qt::Key_Return) and
     // returns true when it consumed the key.
     void onKeyDown(QWidget* w, std::function<bool(int)> handler);
+    // After the control took a new size.
+    void onResize(QWidget* w, std::function<void()> handler);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Handlers {
-        std::function<void()> click, focusIn, focusOut;
+        std::function<void()> click, focusIn, focusOut, resize;
         std::function<bool(int)> keyDown;
     };
     Handlers& watch(QWidget* w);

@@ -120,8 +120,9 @@ void arrangeGraphView(Form1& f) {
     for (QLabel* moji : {f.lblCalcMoji1, f.lblCalcMoji2}) {
         moji->setFont(screenFont(30, true));
         moji->setAlignment(Qt::AlignCenter);
-        setBackColor(moji, kJudgeA);
+        setBackColor(moji, kJudgeNone);  // no pass colour before a result
     }
+    styleAlert(f.lblAlert, f.chart1, 12);
 
     for (QPushButton* b : {f.btnMeasureOne, f.btnMeasure, f.btnMarker, f.btnLatest, f.btnGrid, f.btnClear,
                            f.btnSoftSetting, f.btnEasyDisp, f.btnMenu, f.btnEnd}) {

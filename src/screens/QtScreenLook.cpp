@@ -113,6 +113,16 @@ void setSunkenEdge(QLabel* l) {
                      .arg(css(p.color(QPalette::Dark)), css(p.color(QPalette::Light))));
 }
 
+void styleAlert(QLabel* label, QWidget* parent, double pointSize) {
+    label->setParent(parent);
+    label->setFont(screenFont(pointSize, true));
+    label->setAlignment(Qt::AlignCenter);
+    setBackColor(label, kAlarmRed);
+    setForeColor(label, kCaptionText);
+    elideWhenLonger(label);
+    label->hide();
+}
+
 QColor systemControlColor() { return QApplication::palette().color(QPalette::Button); }
 QColor systemControlTextColor() { return QApplication::palette().color(QPalette::ButtonText); }
 

@@ -29,6 +29,8 @@ inline const QColor kDevice2Back{150, 200, 200};
 inline const QColor kJudgeA{0, 221, 0};
 inline const QColor kJudgeB{240, 240, 0};
 inline const QColor kJudgeC{255, 85, 85};
+// The judgement before the first result: no colour of a judgement.
+inline const QColor kJudgeNone{200, 200, 200};
 // A chart toggle that is on.
 inline const QColor kToggleOn{255, 255, 192};
 // The estimate displays: light grey on black.
@@ -87,6 +89,11 @@ QColor systemControlTextColor();
 // middle left out, so a path keeps its start and its file name; the text
 // itself stays whole. Marks the label with the property "elides".
 void elideWhenLonger(QLabel* label);
+
+// The alert line of a working screen (StationAlerts) inside `parent`: white
+// bold type on red, centred, hidden while there is nothing to say; its text
+// elided in the middle where the room is short.
+void styleAlert(QLabel* label, QWidget* parent, double pointSize);
 
 // Bounds of the screen that holds the window, taskbar area included.
 QRect screenBounds(const QWidget* w);

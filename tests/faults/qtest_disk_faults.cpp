@@ -58,9 +58,9 @@ TEST_F(DiskFaults, FullDiskMidSetLosesOnlyTheMeasurementsThatFoundItFull) {
     disk.capacity = SIZE_MAX;  // space freed
     station.runCycle(3);
 
-    std::vector<int> expected = numbersFrom(1, 5);
-    for (int n : numbersFrom(10, 12)) expected.push_back(n);
-    EXPECT_EQ(station.rowsOfTheSet(), expected);
+    // The lost measurements gave their numbers back: the count is what the set holds.
+    EXPECT_EQ(station.rowsOfTheSet(), numbersFrom(1, 8));
+    EXPECT_EQ(station.f.lblFileNum->text(), QStringLiteral("8"));
     EXPECT_TRUE(station.f.PbolFileSave);
     EXPECT_EQ(station.f.PlngMeasureNum, 3);
 }
@@ -74,7 +74,7 @@ TEST_F(DiskFaults, SaveFolderRemovedMidSetAndMadeAgain) {
     station.runCycle(2);
     // The rows before the removal went with the folder; the set goes on in the new one,
     // each file begun again with its header lines, so it reads back.
-    EXPECT_EQ(station.rowsOfTheSet(), numbersFrom(6, 7));
+    EXPECT_EQ(station.rowsOfTheSet(), numbersFrom(4, 5));
     for (const char* prefix : {"S", "A", "D1_", "D2_", "C"}) {
         std::string bytes;
         ASSERT_FALSE(readWholeFile(station.path(prefix), bytes));
@@ -85,7 +85,7 @@ TEST_F(DiskFaults, SaveFolderRemovedMidSetAndMadeAgain) {
     EXPECT_DOUBLE_EQ(s.axis().lower, station.f.PdblWLAxis[0]);
     std::array<int, kSpectrumSlots> values{};
     EXPECT_TRUE(s.readRow(1, station.f.CH_MAX, values).ok());
-    EXPECT_EQ(s.rowCell(1, 0), "7");
+    EXPECT_EQ(s.rowCell(1, 0), "5");
 }
 
 TEST_F(DiskFaults, SaveFolderTakenByAFileThenGivenBack) {
@@ -98,7 +98,7 @@ TEST_F(DiskFaults, SaveFolderTakenByAFileThenGivenBack) {
     std::filesystem::remove(station.folder);
     std::filesystem::rename(moved, station.folder);
     station.runCycle(2);
-    EXPECT_EQ(station.rowsOfTheSet(), (std::vector<int>{1, 2, 3, 6, 7}));
+    EXPECT_EQ(station.rowsOfTheSet(), numbersFrom(1, 5));
 }
 
 TEST_F(DiskFaults, SwitchingSavingOnWithNoFolderIsReportedAndTheNextSetWorks) {

@@ -121,4 +121,41 @@ TEST_F(Session, AFileThatWentMissingBeginsAgainWithTheSetsHeader) {
     EXPECT_TRUE(file("A").starts_with(header + "1, ,A,"));
 }
 
+// The counter says how many measurements the set holds: a measurement whose
+// rows did not go in gives its number back, and the next one takes it. The
+// set says it is failing until a write goes through whole.
+TEST_F(Session, TheCounterCountsOnlyMeasurementsTheSetHolds) {
+    struct Case {
+        const char* refusing;
+        int counterAfter;  // after one good save and one refused one
+    };
+    for (const Case& c : {Case{"S", 1}, Case{"D2_", 1}, Case{"C", 2}}) {
+        SCOPED_TRACE(c.refusing);
+        sink.files.clear();
+        sink.failing.clear();
+        session.begin(place, kWhen, {}, axis);
+        EXPECT_FALSE(session.failing());
+        ASSERT_TRUE(save().empty());
+        sink.failing.insert(joinFolder("data", c.refusing + kName));
+        EXPECT_FALSE(save().empty());
+        EXPECT_TRUE(session.failing());
+        EXPECT_EQ(session.counter(), c.counterAfter);
+        sink.failing.clear();
+        ASSERT_TRUE(save().empty());
+        EXPECT_FALSE(session.failing());
+        EXPECT_EQ(session.counter(), c.counterAfter + 1);
+        EXPECT_NE(afterHeader("S", 2).find("\r\n" + std::to_string(c.counterAfter + 1) + ", ,A,"),
+                  std::string::npos);
+    }
+}
+
+TEST_F(Session, HeadersThatCannotBeWrittenMarkTheSetFailing) {
+    sink.failing.insert(joinFolder("data", "S" + kName));
+    EXPECT_FALSE(session.begin(place, kWhen, {}, axis).empty());
+    EXPECT_TRUE(session.failing());
+    sink.failing.clear();
+    ASSERT_TRUE(save().empty());
+    EXPECT_FALSE(session.failing());
+}
+
 }  // namespace

@@ -150,4 +150,8 @@ TEST(StationJournal, JournalThatCannotBeWrittenIsSaidAndMeasuringGoesOn) {
     int failures = 0;
     for (const std::string& line : st.log()) failures += line.find("測定記録ファイル") != std::string::npos;
     EXPECT_EQ(failures, 1) << "said once, not at every measurement";
+    // And on the working screen, where the operator looks.
+    EXPECT_FALSE(f.lblAlert->isHidden());
+    EXPECT_TRUE(f.lblAlert->text().contains(QStringLiteral("記録エラー")))
+        << f.lblAlert->text().toStdString();
 }

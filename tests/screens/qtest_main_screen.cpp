@@ -86,7 +86,8 @@ TEST_P(MainScreenAt, GraphViewAndEveryPageAreReadable) {
     f.lblFileName->setText(QStringLiteral("20251231235959.csv"));
     f.lblCalcFileName1->setText(QStringLiteral("C:\\VALTOREN\\検量式\\2025年度\\ライン3\\formula-0001.fcd"));
     f.lblCalcAns1->setText(QStringLiteral("-888.88"));
-    for (const QString& save : {QStringLiteral("ファイル保存"), QStringLiteral("保存中")}) {
+    for (const QString& save :
+         {QStringLiteral("ファイル保存"), QStringLiteral("保存中"), QStringLiteral("保存エラー")}) {
         SCOPED_TRACE("graph view");
         f.chkFileSave->setText(save);
         expectArranged(&f, screen);

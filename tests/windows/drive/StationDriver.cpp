@@ -71,6 +71,13 @@ private:
     // A message box answers: Yes to the end question, else its default button.
     bool answerMessageBox() {
         for (QWidget* top : QApplication::topLevelWidgets()) {
+            // The station's own question box: "はい".
+            if (auto* yes = top->findChild<QAbstractButton*>(QStringLiteral("btnYes"));
+                yes && top->isVisible() && qobject_cast<QDialog*>(top)) {
+                log("question: " + top->windowTitle());
+                click(yes);
+                return true;
+            }
             auto* box = qobject_cast<QMessageBox*>(top);
             if (!box || !box->isVisible()) continue;
             log("message box: " + box->windowTitle() + ": " + box->text());
