@@ -1,8 +1,7 @@
 // tavrilo-calibrate: builds a calibration formula file, a report and its
 // pictures from S files of samples whose property the laboratory knows.
 
-#include <QGuiApplication>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "base/StationClock.h"
 #include "base/TextEncoding.h"
 #include "tools/Calibrating.h"
+#include "tools/QtToolApplication.h"
 
 namespace {
 
@@ -28,14 +28,7 @@ int main(int argc, char** argv) {
     // Arguments arrive in the system's code page; the core takes UTF-8.
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(Lumedra::systemToUtf8(argv[i]));
-    // The pictures need fonts, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    // Without a session (a shell over ssh, a cron job) Qt would warn that it
-    // has no runtime folder: it gets a private one for this run.
-    QTemporaryDir runtime;
-    if (qEnvironmentVariableIsEmpty("XDG_RUNTIME_DIR") && runtime.isValid())
-        qputenv("XDG_RUNTIME_DIR", runtime.path().toLocal8Bit());
-    QGuiApplication app(argc, argv);
+    Lumedra::QtToolApplication app(argc, argv);
     const QByteArray folder = QCoreApplication::applicationDirPath().toUtf8();
     return Lumedra::runCalibrate(args, folder.toStdString(), std::cout, std::cerr, today());
 }

@@ -1,6 +1,5 @@
 // tavrilo-report: the shift report from the stations' journals and file sets.
 
-#include <QGuiApplication>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -13,14 +12,13 @@
 #endif
 
 #include "base/TextEncoding.h"
+#include "tools/QtToolApplication.h"
 #include "tools/Reporting.h"
 
 int main(int argc, char** argv) {
     // Arguments arrive in the system's code page; the core takes UTF-8.
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(Lumedra::systemToUtf8(argv[i]));
-    // The pictures need fonts, not a display.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    Lumedra::QtToolApplication app(argc, argv);
     return Lumedra::runReport(args, std::cout, std::cerr, isatty(2) != 0);
 }
