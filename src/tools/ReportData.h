@@ -58,6 +58,7 @@ struct ReportData {
     std::vector<ReportException> exceptions;
     std::size_t exceptionCount = 0;
     std::size_t approximateRows = 0;
+    std::size_t readBackRows = 0;  // journal rows of "データ読込": in the CSV, not counted
 
     std::uint32_t contextOf(const ReportContext& context);
     std::uint32_t lotOf(const std::string& lot);

@@ -102,6 +102,10 @@ std::string reportHtml(const ReportData& data, const ReportAnalysis& a, const Re
         h += "<p class=\"warn\">" + std::to_string(data.approximateRows) +
              " measurements come from C files without a journal: their time is the start of their file set "
              "(approximate), their station and limits are not known.</p>\n";
+    if (data.readBackRows)
+        h += "<p>" + std::to_string(data.readBackRows) +
+             " rows read back from saved data (evaluated again at the station) are in measurements.csv with "
+             "trigger readback; they are not counted as measurements here.</p>\n";
 
     h += "<h2>Summary</h2>\n<table><tr><th></th>" + std::string(kTallyHead) + "</tr><tr><td>all</td>" +
          tallyCells(a.total) + "</tr></table>\n";

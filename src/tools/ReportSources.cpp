@@ -284,35 +284,42 @@ std::vector<std::string> readSources(const SourceFiles& files, const JournalRang
             c.segment = r.cell("segment");
             c.whiteHash = r.cell("white_hash");
             c.darkHash = r.cell("dark_hash");
-            ReportPoint p;
-            p.wallMs = r.time.localMs();
-            p.estimate = r.estimate.value_or(NAN);
-            p.context = data.contextOf(c);
-            const std::string barcode(r.cell("barcode"));
-            p.lot = data.lotOf(lots.lotOf(barcode));
-            p.letter = r.letter;
-            data.points.push_back(p);
-            const std::string_view fileSet = r.cell("file_set");
-            if (!fileSet.empty() && r.cell("trigger") != "readback") {
-                if (fileSet != currentSet) {
-                    currentSet = fileSet;
-                    const auto known = journalled.find(fileSet);
-                    setRows = known == journalled.end() ? nullptr : &known->second;
+            // A row read back is a stored measurement evaluated again, with the
+            // letter the screen showed then: it goes into measurements.csv but is
+            // not counted, charted or listed as a measurement of its own.
+            if (r.cell("trigger") == "readback") {
+                ++data.readBackRows;
+            } else {
+                ReportPoint p;
+                p.wallMs = r.time.localMs();
+                p.estimate = r.estimate.value_or(NAN);
+                p.context = data.contextOf(c);
+                const std::string barcode(r.cell("barcode"));
+                p.lot = data.lotOf(lots.lotOf(barcode));
+                p.letter = r.letter;
+                data.points.push_back(p);
+                const std::string_view fileSet = r.cell("file_set");
+                if (!fileSet.empty()) {
+                    if (fileSet != currentSet) {
+                        currentSet = fileSet;
+                        const auto known = journalled.find(fileSet);
+                        setRows = known == journalled.end() ? nullptr : &known->second;
+                    }
+                    if (setRows) setRows->insert(wholeOf(r.cell("file_row")));
                 }
-                if (setRows) setRows->insert(wholeOf(r.cell("file_row")));
-            }
-            if (p.letter == 'C' || !r.estimate) {
-                ReportException e;
-                e.wallMs = p.wallMs;
-                e.station = c.station;
-                e.barcode = barcode;
-                e.fileSet = fileSet;
-                e.number = wholeOf(r.cell("measurement_number"));
-                e.fileRow = wholeOf(r.cell("file_row"));
-                e.letter = p.letter;
-                e.estimate = p.estimate;
-                e.reason = reasonOf(p.letter, r.estimate, c, r.cell("reason"));
-                data.addException(std::move(e));
+                if (p.letter == 'C' || !r.estimate) {
+                    ReportException e;
+                    e.wallMs = p.wallMs;
+                    e.station = c.station;
+                    e.barcode = barcode;
+                    e.fileSet = fileSet;
+                    e.number = wholeOf(r.cell("measurement_number"));
+                    e.fileRow = wholeOf(r.cell("file_row"));
+                    e.letter = p.letter;
+                    e.estimate = p.estimate;
+                    e.reason = reasonOf(p.letter, r.estimate, c, r.cell("reason"));
+                    data.addException(std::move(e));
+                }
             }
             cells.assign(r.cells.begin(), r.cells.end());
             cells.push_back("0");

@@ -183,7 +183,9 @@ int runReport(const std::vector<std::string>& args, std::ostream& out, std::ostr
     const Tally& t = analysis.total;
     out << t.total() << " measurements (A " << t.a << ", B " << t.b << ", C " << t.c << ", of them " << t.none
         << " without an estimate) from " << analysis.stations.size() << " station(s), "
-        << analysis.segments.size() << " segment(s); " << html.string() << '\n';
+        << analysis.segments.size() << " segment(s)";
+    if (data.readBackRows) out << ", " << data.readBackRows << " rows read back not counted";
+    out << "; " << html.string() << '\n';
     return problems.empty() ? 0 : 1;
 }
 

@@ -156,6 +156,37 @@ TEST(Report, StationFolderGivesReportCsvAndPicturesMatchingTheSources) {
         << run.out;
 }
 
+// "データ読込" evaluates saved rows again and they carry the letter the screen
+// showed: journalled for the record, but no new measurements of the shift.
+TEST(Report, RowsReadBackAreInTheCsvButNotCountedAsMeasurements) {
+    TempDir dir;
+    const fs::path station = dir.path() / "station";
+    fs::create_directories(station);
+    Journal journal;
+    ASSERT_EQ(journal.open((station / "Tavrilo-journal.sqlite").string()), std::nullopt);
+    ASSERT_EQ(journal.append(entry("LINE-1", 8, 0, 12.0, 1)), std::nullopt);  // B
+    ASSERT_EQ(journal.append(entry("LINE-1", 8, 1, 25.0, 2)), std::nullopt);  // C, shown at the end
+    for (int row = 1; row <= 2; ++row) {
+        JournalEntry readBack = entry("LINE-1", 8, 2, row == 1 ? 12.0 : 25.0, row);
+        readBack.trigger = JournalTrigger::ReadBack;
+        readBack.fileSet.clear();
+        readBack.letter = 'C';  // the letter shown when the file was read
+        ASSERT_EQ(journal.append(readBack), std::nullopt);
+    }
+    journal.close();
+
+    const fs::path out = dir.path() / "report";
+    const ToolRun run = report({"--out", out.string(), station.string()});
+    ASSERT_EQ(run.code, 0) << run.err;
+    EXPECT_NE(run.out.find("2 measurements (A 0, B 1, C 1, of them 0 without an estimate) from 1 station(s)"),
+              std::string::npos)
+        << run.out;
+    EXPECT_NE(run.out.find("2 rows read back not counted"), std::string::npos) << run.out;
+    EXPECT_EQ(csvLines((out / "measurements.csv").string()).size(), 1u + 4);
+    const std::string html = TempDir::read((out / "report.html").string());
+    EXPECT_NE(html.find("2 rows read back from saved data"), std::string::npos);
+}
+
 TEST(Report, RangeAndStationSelectRows) {
     DayFolder day;
     const fs::path journal = day.station / "Tavrilo-journal.sqlite";
