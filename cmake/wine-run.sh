@@ -46,4 +46,17 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
   fi
 ) 9>"$build/wine.lock"
 
-exec wine "$@"
+# Now and then (a few times in a thousand runs on a loaded machine) Wine fails
+# to start a program at all: nothing runs and nothing is said. Such a start is
+# tried once more; a program that ran and failed always says something.
+out=$(mktemp) err=$(mktemp)
+trap 'rm -f "$out" "$err"' EXIT
+rc=0
+wine "$@" >"$out" 2>"$err" || rc=$?
+if [ "$rc" != 0 ] && [ ! -s "$out" ] && [ ! -s "$err" ]; then
+  rc=0
+  wine "$@" >"$out" 2>"$err" || rc=$?
+fi
+cat "$out"
+cat "$err" >&2
+exit "$rc"
