@@ -46,6 +46,10 @@ QPlainTextEdit* makeLogBox(QWidget* parent, const char* name) {
     t->setReadOnly(true);
     t->setUndoRedoEnabled(false);  // nothing to undo, and an undo history only grows
     t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    // Long lines wrap, even a path without spaces, so no line ever starts out of sight.
+    t->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    t->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    t->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     return t;
 }
 

@@ -32,9 +32,11 @@ std::array<TabPage, kTabCount> tabPages(const Form1& f) {
 }
 
 // After btnVirtualTabAllDisable: the chosen page and its tab.
-void showPage(const TabPage& p) {
+// A page opens at its top-left corner, wherever the last one was scrolled.
+void showPage(const TabPage& p, SubScreenScroll* scroll) {
     p.page->setEnabled(true);
     p.page->show();
+    scroll->toStart();
     p.page->repaint();
     setBackColor(p.tab, kLightCyan);
 }
@@ -58,6 +60,7 @@ void Form1::RelocationForm() {
     setBackColor(this, kScreenBack);
     setBackColor(panelMain, kScreenBack);
     setBackColor(panelVirtualTab, kTabStripBack);
+    setBackColor(subScroll->pinBand, kScreenBack);
     const QRect screen = screenBounds(this);
     RelocationFormMessage(screen.width(), screen.height());
     RelocationFormMain(screen.width(), screen.height());
@@ -112,9 +115,10 @@ void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
     subScroll->place(s);
     for (const TabPage& p : tabPages(*this)) p.page->move(s.page.x, s.page.y);
     put(txtDisp, s.logBox);
+    subScroll->holdSideways(txtDisp, s.logBox.x);
     put(panelVirtualTab, s.tabStrip);
-    put(btnSoftInfo, s.softInfo);
-    put(btnBack, s.back);
+    subScroll->pin(btnSoftInfo, s.softInfo, s.pinnedSoftInfo);
+    subScroll->pin(btnBack, s.back, s.pinnedBack);
     const auto pages = tabPages(*this);
     for (int i = 0; i < kTabCount; ++i) put(pages[i].tab, s.tabs[i]);
 
@@ -138,7 +142,7 @@ void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
 
     // Tabs: the software settings page is selected.
     btnVirtualTabAllDisable();
-    showPage(pages[0]);
+    showPage(pages[0], subScroll);
 
     groupBoxGate->hide();
     lblParaTimeDefault->show();
@@ -186,32 +190,32 @@ void Form1::setButtonTextColor() {
 
 void Form1::btnTabSoftSetting_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[0]);
+    showPage(tabPages(*this)[0], subScroll);
 }
 
 void Form1::btnTabChCorrect_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[1]);
+    showPage(tabPages(*this)[1], subScroll);
 }
 
 void Form1::btnTabCondition_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[2]);
+    showPage(tabPages(*this)[2], subScroll);
 }
 
 void Form1::btnTabParameter_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[3]);
+    showPage(tabPages(*this)[3], subScroll);
 }
 
 void Form1::btnTabAdvanced_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[4]);
+    showPage(tabPages(*this)[4], subScroll);
 }
 
 void Form1::btnTabDebug_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[5]);
+    showPage(tabPages(*this)[5], subScroll);
     txtParaTime2->setText(txtParaTime->text());
     txtParaGain2->setText(txtParaGain->text());
 }
@@ -229,6 +233,7 @@ void Form1::btnSoftSetting_Click() {
     txtDisp->setFocus();
     txtDisp->ensureCursorVisible();
     btnTabSoftSetting->setFocus();
+    subScroll->toStart();  // the focus on the strip must not leave the page scrolled to its foot
 }
 
 void Form1::btnBack_Click() {

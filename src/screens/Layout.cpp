@@ -119,25 +119,41 @@ SubLayout layoutSub(int W, int H) {
     // edge, from the page's top to the tab strip's bottom. A scroll bar along
     // one edge of the screen takes room from the other direction, so the
     // second round settles what the first one's bar changed.
-    const Rect content{s.logBox.x, s.page.y, s.back.right() - s.logBox.x, s.tabStrip.bottom() - s.page.y};
     const int designedX = (W - kSubWidth) / 2, designedY = (H - kSubHeight) / 2 - 7;
-    int roomW = W, roomH = H;
-    Placement x, y;
-    for (int round = 0; round < 2; ++round) {
-        x = placeAlong(designedX, roomW, content.x, content.right(), kSubWidth);
-        roomH = H - (x.scroll > 0 ? kScrollBarWidth : 0);
-        y = placeAlong(designedY, roomH, content.y, content.bottom(), kSubHeight);
-        roomW = W - (y.scroll > 0 ? kScrollBarWidth : 0);
+    struct Fit {
+        Placement x, y;
+        int roomW = 0, roomH = 0;
+    };
+    auto fit = [&](const Rect& content, int band) {
+        Fit f{{}, {}, W, H - band};
+        for (int round = 0; round < 2; ++round) {
+            f.x = placeAlong(designedX, f.roomW, content.x, content.right(), kSubWidth);
+            f.roomH = H - band - (f.x.scroll > 0 ? kScrollBarWidth : 0);
+            f.y = placeAlong(designedY, f.roomH, content.y, content.bottom(), kSubHeight);
+            f.roomW = W - (f.y.scroll > 0 ? kScrollBarWidth : 0);
+        }
+        return f;
+    };
+    Fit f = fit({s.logBox.x, s.page.y, s.back.right() - s.logBox.x, s.tabStrip.bottom() - s.page.y}, 0);
+    if (f.x.scroll > 0 || f.y.scroll > 0) {
+        // Scrolling would take the way back off the screen: the two buttons
+        // stand in a band of their own below the part that scrolls.
+        f = fit({s.logBox.x, s.page.y, s.page.right() - s.logBox.x, s.tabStrip.bottom() - s.page.y},
+                kPinBandHeight);
+        s.pinBand = {0, H - kPinBandHeight, W, kPinBandHeight};
+        s.pinnedBack = {W - kTabGap - kTabWidth, kTabGap, kTabWidth, kTabHeight};
+        s.pinnedSoftInfo = {s.pinnedBack.x - kTabGap - kTabWidth, kTabGap, kTabWidth, kTabHeight};
     }
-    s.box = {x.offset, y.offset, kSubWidth, kSubHeight};
-    s.scrollX = x.scroll;
-    s.scrollY = y.scroll;
-    if (x.scroll > 0) {
-        s.horizontalBar = {0, H - kScrollBarWidth, roomW, kScrollBarWidth};
+    s.box = {f.x.offset, f.y.offset, kSubWidth, kSubHeight};
+    s.scrollX = f.x.scroll;
+    s.scrollY = f.y.scroll;
+    s.room = {0, 0, f.roomW, f.roomH};
+    if (f.x.scroll > 0) {
+        s.horizontalBar = {0, f.roomH, f.roomW, kScrollBarWidth};
         // The log wraps within the screen, so each line reads from its start.
-        s.logBox.w = std::min(s.logBox.w, roomW - 2 * s.logBox.x);
+        s.logBox.w = std::min(s.logBox.w, f.roomW - 2 * s.logBox.x);
     }
-    if (y.scroll > 0) s.verticalBar = {W - kScrollBarWidth, 0, kScrollBarWidth, roomH};
+    if (f.y.scroll > 0) s.verticalBar = {W - kScrollBarWidth, 0, kScrollBarWidth, f.roomH};
     return s;
 }
 

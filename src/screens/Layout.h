@@ -77,6 +77,9 @@ inline constexpr int kRctgPanelWidth = 582, kRctgPanelHeight = 287;  // centred 
 inline constexpr int kCalibrateTop = 32, kCalibrateWidth = 546;      // centred in the advanced page
 
 inline constexpr int kScrollBarWidth = 16;
+// The band along the screen's bottom edge that holds the information and back
+// buttons while the sub-screen scrolls.
+inline constexpr int kPinBandHeight = kTabHeight + 2 * kTabGap;
 
 struct SubLayout {
     Rect box;  // in the window, unscrolled
@@ -88,10 +91,17 @@ struct SubLayout {
     // (empty where it need not scroll).
     int scrollX = 0, scrollY = 0;
     Rect horizontalBar, verticalBar;
+    // The part of the window the sub-screen shows in, beside the bars and the band.
+    Rect room;
+    // While the sub-screen scrolls, the information and back buttons stay on
+    // the screen in the band below it (band in the window, buttons in the
+    // band); all empty where it need not scroll.
+    Rect pinBand, pinnedSoftInfo, pinnedBack;
 };
 
 // Screens of 1366 x 768 and larger show the sub-screen whole where it was
-// designed to stand; smaller ones pull it in, or scroll it from its edge.
+// designed to stand; smaller ones pull it in, or scroll it from its edge with
+// the buttons that leave it pinned below.
 SubLayout layoutSub(int W, int H);
 
 // The top-left corner that centres an inner box in an outer one (truncating).

@@ -26,13 +26,20 @@ int scrollToShow(int value, int from, int to, int room) {
     return value;
 }
 
+QWidget* makeBand(QWidget* window) {
+    auto* band = new QWidget(window);
+    band->setAttribute(Qt::WA_StyledBackground);  // the window's colour, over what scrolls beneath
+    band->hide();
+    return band;
+}
+
 }  // namespace
 
 SubScreenScroll::SubScreenScroll(QWidget* window, QWidget* subScreen)
     : QObject(window),
       hsbSubScreen(makeBar(window, Qt::Horizontal, "hsbSubScreen")),
       vsbSubScreen(makeBar(window, Qt::Vertical, "vsbSubScreen")),
-      window_(window),
+      pinBand(makeBand(window)),
       sub_(subScreen) {
     for (QScrollBar* bar : {hsbSubScreen, vsbSubScreen}) {
         bar->setSingleStep(40);
@@ -46,6 +53,8 @@ SubScreenScroll::SubScreenScroll(QWidget* window, QWidget* subScreen)
 
 void SubScreenScroll::place(const SubLayout& s) {
     origin_ = QPoint(s.box.x, s.box.y);
+    room_ = QRect(s.room.x, s.room.y, s.room.w, s.room.h);
+    pinBand->setGeometry(s.pinBand.x, s.pinBand.y, s.pinBand.w, s.pinBand.h);
     const std::pair<QScrollBar*, std::pair<int, Rect>> bars[] = {{hsbSubScreen, {s.scrollX, s.horizontalBar}},
                                                                  {vsbSubScreen, {s.scrollY, s.verticalBar}}};
     for (const auto& [bar, rangeAndPlace] : bars) {
@@ -59,10 +68,26 @@ void SubScreenScroll::place(const SubLayout& s) {
     showBars(!sub_->isHidden());
 }
 
-QRect SubScreenScroll::room() const {
-    const int barH = hsbSubScreen->maximum() > 0 ? hsbSubScreen->height() : 0;
-    const int barW = vsbSubScreen->maximum() > 0 ? vsbSubScreen->width() : 0;
-    return QRect(0, 0, window_->width() - barW, window_->height() - barH);
+void SubScreenScroll::pin(QWidget* w, const Rect& inSub, const Rect& inBand) {
+    const bool pinned = inBand.w > 0;
+    QWidget* holder = pinned ? pinBand : sub_;
+    if (w->parentWidget() != holder) {
+        w->setParent(holder);
+        w->show();
+    }
+    const Rect& r = pinned ? inBand : inSub;
+    w->setGeometry(r.x, r.y, r.w, r.h);
+}
+
+void SubScreenScroll::holdSideways(QWidget* w, int x) {
+    held_ = w;
+    heldX_ = x;
+    follow();
+}
+
+void SubScreenScroll::toStart() {
+    hsbSubScreen->setValue(0);
+    vsbSubScreen->setValue(0);
 }
 
 void SubScreenScroll::reveal(const QWidget* w) {
@@ -77,6 +102,7 @@ void SubScreenScroll::reveal(const QWidget* w) {
 
 void SubScreenScroll::follow() {
     sub_->move(origin_.x() - hsbSubScreen->value(), origin_.y() - vsbSubScreen->value());
+    if (held_) held_->move(heldX_ + hsbSubScreen->value(), held_->y());
 }
 
 void SubScreenScroll::showBars(bool subShown) {
@@ -84,6 +110,8 @@ void SubScreenScroll::showBars(bool subShown) {
         bar->setVisible(subShown && bar->maximum() > 0);
         bar->raise();
     }
+    pinBand->setVisible(subShown && pinBand->width() > 0);
+    pinBand->raise();
 }
 
 bool SubScreenScroll::eventFilter(QObject* watched, QEvent* event) {

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QWidget>
 #include <functional>
@@ -101,10 +102,15 @@ inline void expectArranged(QWidget* root, const QRect& screen, const Scrolled& s
             }
             const QRect onScreen(w->mapTo(root, QPoint(0, 0)), w->size());
             // A container larger than the room shows its contents one by one,
-            // a caption bar larger than the room its caption.
+            // a caption bar larger than the room its caption, a field longer
+            // than the room the start of its text.
             const bool larger = onScreen.width() > area.width() || onScreen.height() > area.height();
+            const bool fieldStartShows = qobject_cast<const QLineEdit*>(w) &&
+                                         area.contains(onScreen.topLeft()) &&
+                                         onScreen.height() <= area.height();
             if (!(inView && larger &&
-                  (hasShownControls(w, root) || captionShowsWithin(w, area.intersected(onScreen).width())))) {
+                  (hasShownControls(w, root) || captionShowsWithin(w, area.intersected(onScreen).width()) ||
+                   fieldStartShows))) {
                 EXPECT_TRUE(area.contains(onScreen)) << "leaves the screen";
             }
             EXPECT_TRUE(parent->rect().contains(w->geometry())) << "leaves " << nameOf(parent);

@@ -113,16 +113,20 @@ TEST_P(MainScreenAt, GraphViewAndEveryPageAreReadable) {
 }
 
 // The log's lines start on the screen, and the sub-screen scrolls only where
-// the screen is too small for it, by its bar and the wheel; its bar shows only with it.
+// the screen is too small for it, by its bars and the wheel; its bars show only with it.
 TEST_P(MainScreenAt, SubScreenScrollsOnlyWhereTheScreenIsTooSmall) {
     const ScreenSize s = GetParam();
     relocate(f, s);
     f.resize(s.W, s.H);
     f.btnSoftSetting_Click();
     const bool narrow = s.W < 1366;
+    // Below the band that keeps the way back on the screen, 768 is too low
+    // for the sub-screen once it scrolls sideways.
+    const bool low = narrow && s.H == 768;
     QScrollBar* bar = Form1Probe::subScroll(f)->hsbSubScreen;
+    QScrollBar* vbar = Form1Probe::subScroll(f)->vsbSubScreen;
     EXPECT_EQ(bar->isVisibleTo(&f), narrow);
-    EXPECT_FALSE(Form1Probe::subScroll(f)->vsbSubScreen->isVisibleTo(&f));
+    EXPECT_EQ(vbar->isVisibleTo(&f), low);
     EXPECT_GE(f.txtDisp->mapTo(&f, QPoint(0, 0)).x(), 0);
     EXPECT_LE(f.txtDisp->mapTo(&f, QPoint(f.txtDisp->width(), 0)).x(), s.W);
 
@@ -130,8 +134,8 @@ TEST_P(MainScreenAt, SubScreenScrollsOnlyWhereTheScreenIsTooSmall) {
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     const QPoint home = f.groupBoxSub->pos();
     QApplication::sendEvent(f.groupBoxSub, &wheel);
-    EXPECT_EQ(bar->value() > 0, narrow);
-    EXPECT_EQ(f.groupBoxSub->pos(), home - QPoint(bar->value(), 0));
+    EXPECT_EQ((low ? vbar : bar)->value() > 0, narrow);
+    EXPECT_EQ(f.groupBoxSub->pos(), home - QPoint(bar->value(), vbar->value()));
 
     f.btnBack_Click();
     EXPECT_FALSE(bar->isVisibleTo(&f));
@@ -195,8 +199,15 @@ TEST_F(MainScreen, EveryControlBelongsToAView) {
                        static_cast<QWidget*>(f.chkFileSave)})
         EXPECT_TRUE(f.panelMain->isAncestorOf(w)) << nameOf(w);
     for (QWidget* w : {static_cast<QWidget*>(f.txtDisp), static_cast<QWidget*>(f.txtBarcode),
-                       static_cast<QWidget*>(f.txtR1Ans), static_cast<QWidget*>(f.btnBack)})
+                       static_cast<QWidget*>(f.txtR1Ans)})
         EXPECT_TRUE(f.groupBoxSub->isAncestorOf(w)) << nameOf(w);
+    // The way back belongs to the sub-screen, or to its band while it scrolls.
+    for (const QSize screen : {QSize(1920, 1080), QSize(1092, 614)}) {
+        f.RelocationFormSub(screen.width(), screen.height());
+        QWidget* holder = screen.width() == 1920 ? f.groupBoxSub : Form1Probe::subScroll(f)->pinBand;
+        for (QWidget* w : {static_cast<QWidget*>(f.btnBack), static_cast<QWidget*>(f.btnSoftInfo)})
+            EXPECT_EQ(w->parentWidget(), holder) << nameOf(w) << " at " << screen.width();
+    }
 }
 
 TEST_F(MainScreen, EachTabShowsItsPageAlone) {

@@ -49,7 +49,7 @@ const MainCase kMainCases[] = {
      {8, 420, 876, 340},
      537,
      {50, 369, 924, 30},
-     {0, -17, 1366, 782}},
+     {0, 0, 1366, 782}},
     {1280,
      1024,
      1148,
@@ -166,12 +166,16 @@ const SubCase kSubCases[] = {
     {1920, 1080, {277, 142, 1366, 782}, 0, 0},
     {1600, 900, {117, 52, 1366, 782}, 0, 0},
     {1920, 1200, {277, 202, 1366, 782}, 0, 0},
-    // Too narrow: from the screen's left edge, scrolling sideways; pulled up
-    // by the three pixels the scroll bar needs below the tab strip.
-    {1024, 768, {0, -17, 1366, 782}, 342, 0},
+    // Too narrow: from the screen's left edge, scrolling sideways, with room
+    // below for the band of the buttons that leave the sub-screen.
     {1280, 1024, {0, 114, 1366, 782}, 86, 0},
-    // Too narrow and too low: scrolling both ways, each bar narrowing the other's room.
-    {1280, 720, {0, 0, 1366, 782}, 102, 78},
+    // Too narrow and, above the band, too low: scrolling both ways, each bar
+    // narrowing the other's room.
+    {1024, 768, {0, 0, 1366, 782}, 358, 101},
+    {1280, 720, {0, 0, 1366, 782}, 102, 149},
+    // A 1366 x 768 screen scaled to 125 % and 150 %.
+    {1092, 614, {0, 0, 1366, 782}, 290, 255},
+    {910, 512, {0, 0, 1366, 782}, 472, 357},
 };
 
 class SubScreenAt : public ::testing::TestWithParam<SubCase> {};
@@ -184,11 +188,33 @@ TEST_P(SubScreenAt, EveryControlShowsOrScrollsIntoView) {
     EXPECT_EQ(s.scrollY, c.scrollY);
     EXPECT_EQ(s.horizontalBar.h, c.scrollX > 0 ? kScrollBarWidth : 0);
     EXPECT_EQ(s.verticalBar.w, c.scrollY > 0 ? kScrollBarWidth : 0);
-    // The room left beside the bars, and the sub-screen's controls in the window
-    // at no scrolling and at the farthest.
-    const int roomW = c.W - s.verticalBar.w, roomH = c.H - s.horizontalBar.h;
-    for (const Rect& bar : {s.horizontalBar, s.verticalBar}) EXPECT_TRUE(fitsIn(bar, c.W, c.H));
-    for (const Rect& inside : {s.page, s.logBox, s.tabStrip, s.softInfo, s.back}) {
+    // The room left beside the bars and the band, and the sub-screen's controls
+    // in the window at no scrolling and at the farthest.
+    const bool scrolls = c.scrollX > 0 || c.scrollY > 0;
+    const int band = scrolls ? kPinBandHeight : 0;
+    const int roomW = c.W - s.verticalBar.w, roomH = c.H - s.horizontalBar.h - band;
+    EXPECT_EQ(s.room, (Rect{0, 0, roomW, roomH}));
+    for (const Rect& bar : {s.horizontalBar, s.verticalBar}) {
+        EXPECT_TRUE(fitsIn(bar, c.W, c.H - band));
+        EXPECT_FALSE(overlaps(bar, s.room));
+    }
+    std::vector<Rect> scrolled{s.page, s.logBox, s.tabStrip};
+    if (scrolls) {
+        // The way back and the information button stand whole in the band,
+        // along the screen's bottom edge, side by side.
+        EXPECT_EQ(s.pinBand, (Rect{0, c.H - band, c.W, band}));
+        for (const Rect& b : {s.pinnedSoftInfo, s.pinnedBack}) {
+            EXPECT_TRUE(fitsIn(b, s.pinBand.w, s.pinBand.h));
+            EXPECT_EQ(b.w, kTabWidth);
+            EXPECT_EQ(b.h, kTabHeight);
+        }
+        EXPECT_LT(s.pinnedSoftInfo.right(), s.pinnedBack.x);
+    } else {
+        EXPECT_EQ(s.pinBand, Rect{});
+        EXPECT_EQ(s.pinnedBack, Rect{});
+        scrolled.insert(scrolled.end(), {s.softInfo, s.back});
+    }
+    for (const Rect& inside : scrolled) {
         const Rect first{s.box.x + inside.x, s.box.y + inside.y, inside.w, inside.h};
         const Rect last{first.x - s.scrollX, first.y - s.scrollY, inside.w, inside.h};
         EXPECT_GE(first.x, 0);
