@@ -41,18 +41,7 @@ if [ -f "$prefix/.complete" ]; then
   exit 0
 fi
 
-# The distribution's source entries, in a file of their own, when missing.
-if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  sudo=; [ "$(id -u)" = 0 ] || sudo=sudo
-  cat <<'EOF' | $sudo tee /etc/apt/sources.list.d/tavrilo-debian-src.sources >/dev/null
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOF
-  $sudo apt-get update -qq
-fi
+sh "$(dirname "$0")/debian-sources.sh"
 
 work="$cache/qt-$version-work"
 started=$(date +%s)

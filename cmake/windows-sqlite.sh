@@ -24,18 +24,7 @@ if [ -f "$out/.complete" ]; then
   exit 0
 fi
 
-# The distribution's source entries, as the Windows Qt's build adds them.
-if ! grep -rqs '^Types:.*deb-src\|^deb-src ' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-  sudo=; [ "$(id -u)" = 0 ] || sudo=sudo
-  cat <<'EOS' | $sudo tee /etc/apt/sources.list.d/tavrilo-debian-src.sources >/dev/null
-Types: deb-src
-URIs: http://deb.debian.org/debian
-Suites: bookworm bookworm-updates
-Components: main
-Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
-EOS
-  $sudo apt-get update -qq
-fi
+sh "$(dirname "$0")/debian-sources.sh"
 
 work="$cache/sqlite-$version-work"
 rm -rf "$work" "$out"
