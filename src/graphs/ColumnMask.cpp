@@ -6,6 +6,10 @@
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
+#if defined(__GNUC__) && defined(__x86_64__)
+#include <immintrin.h>
+#define LUMEDRA_AVX2_PATH 1
+#endif
 
 #include "graphs/PixelLine.h"
 
@@ -41,6 +45,78 @@ __m128i reach4(__m128i y0, __m128i y1, __m128i& sign) {
     return _mm_add_epi32(y0, half);
 }
 __m128i load(const std::int32_t* at) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)); }
+#endif
+
+#if defined(LUMEDRA_AVX2_PATH)
+// Most processors the station runs on take eight rows at a time: worked out
+// once, asked for every curve.
+bool haveAvx2() {
+    static const bool have = __builtin_cpu_supports("avx2");
+    return have;
+}
+
+#define LUMEDRA_AVX2 __attribute__((target("avx2")))
+
+// CodeRows::row of four codes: floor rounds as the truncation and correction
+// of row() do on its limited range.
+LUMEDRA_AVX2 __m128i rows4(__m128i code, __m256d atZero, __m256d perCode) {
+    const __m256d v = _mm256_add_pd(atZero, _mm256_mul_pd(perCode, _mm256_cvtepi32_pd(code)));
+    const __m256d limited = _mm256_min_pd(_mm256_set1_pd(1e5), _mm256_max_pd(_mm256_set1_pd(-1e5), v));
+    return _mm256_cvttpd_epi32(_mm256_floor_pd(limited));
+}
+
+// CodeRows::row of codes eight at a time, while eight are left: the same
+// operations in the same order, so the same rows. How many were done.
+LUMEDRA_AVX2 std::size_t rowsBy8(const std::uint16_t* codes, std::size_t n, const CodeRows& rows, int height,
+                                 std::int32_t* out, bool& onMask) {
+    const __m256d atZero = _mm256_set1_pd(rows.atZero), perCode = _mm256_set1_pd(rows.perCode);
+    const __m256i zero = _mm256_setzero_si256(), lastRow = _mm256_set1_epi32(height - 1);
+    const __m256i noValue = _mm256_set1_epi32(PackedCurve::kNoValue);
+    __m256i off = zero;
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i code =
+            _mm256_cvtepu16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(codes + i)));
+        const __m256i r = _mm256_set_m128i(rows4(_mm256_extracti128_si256(code, 1), atZero, perCode),
+                                           rows4(_mm256_castsi256_si128(code), atZero, perCode));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), r);
+        off = _mm256_or_si256(off,
+                              _mm256_or_si256(_mm256_cmpgt_epi32(zero, r), _mm256_cmpgt_epi32(r, lastRow)));
+        off = _mm256_or_si256(off, _mm256_cmpeq_epi32(code, noValue));
+    }
+    onMask = onMask && _mm256_testz_si256(off, off);
+    return i;
+}
+
+// reach() for eight pairs of rows; also the sign of each step.
+LUMEDRA_AVX2 __m256i reach8(__m256i y0, __m256i y1, __m256i& sign) {
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i d = _mm256_sub_epi32(y1, y0);
+    sign = _mm256_sub_epi32(_mm256_cmpgt_epi32(zero, d), _mm256_cmpgt_epi32(d, zero));
+    const __m256i twice = _mm256_sub_epi32(d, sign);
+    return _mm256_add_epi32(y0, _mm256_srai_epi32(_mm256_add_epi32(twice, _mm256_srli_epi32(twice, 31)), 1));
+}
+
+// The point runs of ColumnMask::pointRuns for points [from, to), eight at a
+// time while a point after the eighth is left; the first point not done.
+LUMEDRA_AVX2 std::size_t pointRunsBy8(const std::int32_t* rows, std::size_t from, std::size_t to,
+                                      std::int32_t* top, std::int32_t* bottom) {
+    std::size_t i = from;
+    for (; i + 8 < to; i += 8) {
+        const __m256i before = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + i - 1));
+        const __m256i at = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + i));
+        const __m256i after = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows + i + 1));
+        __m256i stepIn, stepOut;
+        const __m256i reachIn = reach8(before, at, stepIn);
+        const __m256i in = _mm256_add_epi32(reachIn, stepIn);
+        const __m256i out = reach8(at, after, stepOut);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(top + i),
+                            _mm256_min_epi32(_mm256_min_epi32(in, at), out));
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(bottom + i),
+                            _mm256_max_epi32(_mm256_max_epi32(in, at), out));
+    }
+    return i;
+}
 #endif
 }  // namespace
 
@@ -163,6 +239,9 @@ bool ColumnMask::rowsOf(std::span<const std::uint16_t> codes, const CodeRows& ro
     bottom_.resize(n);
     std::size_t i = 0;
     bool onMask = true;
+#if defined(LUMEDRA_AVX2_PATH)
+    if (haveAvx2()) i = rowsBy8(codes.data(), n, rows, height_, rows_.data(), onMask);
+#endif
 #if defined(__SSE2__)
     const __m128d atZero = _mm_set1_pd(rows.atZero), perCode = _mm_set1_pd(rows.perCode);
     const __m128d low = _mm_set1_pd(-1e5), high = _mm_set1_pd(1e5);
@@ -186,7 +265,7 @@ bool ColumnMask::rowsOf(std::span<const std::uint16_t> codes, const CodeRows& ro
         off = _mm_or_si128(off, _mm_or_si128(_mm_cmpgt_epi32(zero, r), _mm_cmpgt_epi32(r, lastRow)));
         off = _mm_or_si128(off, _mm_cmpeq_epi32(code, noValue));
     }
-    onMask = _mm_movemask_epi8(off) == 0;
+    onMask = onMask && _mm_movemask_epi8(off) == 0;
 #endif
     for (; i < n; ++i) {
         rows_[i] = rows.row(codes[i]);
@@ -210,6 +289,9 @@ void ColumnMask::pointRuns(std::size_t from, std::size_t to) {
     };
     one(from);
     std::size_t i = from + 1;
+#if defined(LUMEDRA_AVX2_PATH)
+    if (haveAvx2()) i = pointRunsBy8(rows, i, to, top_.data(), bottom_.data());
+#endif
 #if defined(__SSE2__)
     for (; i + 4 < to; i += 4) {
         const __m128i before = load(rows + i - 1), at = load(rows + i), after = load(rows + i + 1);
