@@ -6,6 +6,7 @@
 #include <cstring>
 #include <system_error>
 #include <thread>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "base/NumberFormat.h"
@@ -438,14 +439,23 @@ void SpectrumChart::drawCurves(QImage& image, const QPoint& origin, const Series
 
 void SpectrumChart::traceHistory(Series& s, const Mapping& m) {
     const std::size_t from = s.drawn, count = s.curves.size() - s.drawn;
+    // Each axis works out its columns and stretches for this scale once, before
+    // two threads read them; the curves of a history mostly share one axis.
+    std::vector<ColumnStretches> stretches;
+    std::vector<std::uint32_t> stretchesOf(count);
+    std::unordered_map<const CurveAxis*, std::uint32_t> known;
+    for (std::size_t c = from; c < s.curves.size(); ++c) {
+        const CurveAxis& axis = s.curves[c].axis();
+        auto [at, added] = known.try_emplace(&axis, static_cast<std::uint32_t>(stretches.size()));
+        if (added) stretches.emplace_back(axis.columns(m.xOrigin, m.xScale), s.mask.width());
+        stretchesOf[c - from] = at->second;
+    }
     auto trace = [&](ColumnMask& mask, std::size_t first, std::size_t last) {
         for (std::size_t c = first; c < last; ++c) {
             const PackedCurve& curve = s.curves[c];
-            mask.addCurve(curve.axis().columns(m.xOrigin, m.xScale), curve.codes(), codeRows(curve, m));
+            mask.addCurve(stretches[stretchesOf[c - from]], curve.codes(), codeRows(curve, m));
         }
     };
-    // Each axis works out its columns for this scale once, before two threads read them.
-    for (std::size_t c = from; c < s.curves.size(); ++c) s.curves[c].axis().columns(m.xOrigin, m.xScale);
     const std::size_t half = from + count / 2;
     if (count >= kTwoThreadsFrom) {
         ColumnMask second;

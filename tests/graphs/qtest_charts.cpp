@@ -595,4 +595,35 @@ TEST(ChartHistory, ShowsThePixelsOfItsCurvesDrawnOneByOne) {
     }
 }
 
+// A cleared history leaves the picture: curves added after it show alone, as
+// on a chart that never held the old ones.
+TEST(ChartHistory, ClearingForgetsTheKeptPixels) {
+    std::vector<double> x;
+    for (int i = 0; i < 300; ++i) x.push_back(600 + i * 0.8);
+    auto curve = [](int n) {
+        std::vector<double> v;
+        for (int i = 0; i < 300; ++i) v.push_back(std::sin(i * 0.03 + n * 0.7));
+        return v;
+    };
+    auto chartOf = [&](SpectrumChart& chart) {
+        chart.resize(500, 260);
+        chart.setSeriesCount(1);
+        chart.setSeriesHistory(0, true);
+        chart.setSeriesColour(0, QColor(144, 238, 144));
+        chart.setAxisRange(ChartAxisId::Horizontal, 600, 840);
+        chart.setAxisRange(ChartAxisId::Vertical, -1.2, 1.2);
+        return chart.shareAxis(std::nullopt, x);
+    };
+    SpectrumChart cleared, fresh;
+    const CurveAxisPtr axis = chartOf(cleared);
+    for (int n = 0; n < 80; ++n) cleared.addCurve(0, axis, curve(n));
+    const QImage full = cleared.grab().toImage();
+    cleared.clearSeries(0);
+    cleared.addCurve(0, axis, curve(3));
+    fresh.addCurve(0, chartOf(fresh), curve(3));
+    const QImage shown = cleared.grab().toImage();
+    EXPECT_NE(shown, full);
+    EXPECT_EQ(shown, fresh.grab().toImage());
+}
+
 }  // namespace

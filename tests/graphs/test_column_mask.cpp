@@ -127,3 +127,27 @@ TEST(ColumnMask, RunsAcrossWordsAndMergedMasksKeepEveryPixel) {
     EXPECT_TRUE(a.test(1, 64));
     EXPECT_FALSE(a.test(1, 65));
 }
+
+// Short runs go in with one unaligned word, longer ones word by word: each
+// sets its own rows only, at a column's last rows too, where the word reaches
+// into the next column.
+TEST(ColumnMask, RunsSetTheirRowsOnly) {
+    struct Case {
+        int top, bottom;
+    };
+    const Case cases[] = {
+        {0, 0}, {3, 59}, {7, 63}, {66, 126}, {64, 127}, {200, 255}, {250, 255}, {198, 255}, {10, 240},
+    };
+    for (const Case& c : cases) {
+        ColumnMask mask;
+        mask.reset(3, 256);
+        mask.setRun(0, c.top, c.bottom);
+        mask.setRun(2, c.top, c.bottom);
+        int set = 0;
+        mask.forEachSet([&](int x, int y) {
+            ++set;
+            EXPECT_TRUE(x != 1 && y >= c.top && y <= c.bottom) << x << "," << y;
+        });
+        EXPECT_EQ(set, 2 * (c.bottom - c.top + 1)) << c.top << " to " << c.bottom;
+    }
+}
