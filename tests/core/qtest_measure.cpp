@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "support/ScriptedRcLibrary.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
 
@@ -44,14 +45,14 @@ protected:
         f.CH_MAX = kChannels;
         f.PintDark.fill(kDark);
         f.PbolSUMCalc = false;
-        f.txtSUM->setText("3");
-        f.txtRemove->setText("0");
-        f.txtSampleOffset->setText("0");
-        f.txtTimer->setText("1000");
-        f.txtMeasureMaxNum->setText("1");
-        f.txtAutoMeasureWait->setText("500");
-        f.txtRSWait->setText("500");
-        f.txtDisp->clear();
+        ui.txtSUM->setText("3");
+        ui.txtRemove->setText("0");
+        ui.txtSampleOffset->setText("0");
+        ui.txtTimer->setText("1000");
+        ui.txtMeasureMaxNum->setText("1");
+        ui.txtAutoMeasureWait->setText("500");
+        ui.txtRSWait->setText("500");
+        ui.txtDisp->clear();
     }
 
     int count(const std::string& line) const {
@@ -60,8 +61,8 @@ protected:
         return n;
     }
     bool idle() const {
-        return !f.PbolMeasureOne && !f.PbolMeasureFlg && !f.timer1->isActive() &&
-               f.btnMeasure->text() == "連続計測";
+        return !f.PbolMeasureOne && !f.PbolMeasureFlg && !ui.timer1->isActive() &&
+               ui.btnMeasure->text() == "連続計測";
     }
 
     int reads() const { return rc->count("RC_GetSensorData"); }
@@ -70,6 +71,7 @@ protected:
     ScriptedRcLibrary* rc;
     TestStation st;
     Form1& f;
+    Form1Controls& ui = Form1Probe::ui(f);
     std::deque<std::uint32_t> durations;    // ms the next delivered frames take
     std::vector<std::uint32_t> frameTicks;  // clock at each delivered frame
 };
@@ -130,7 +132,7 @@ TEST_F(Measure, ErrorLinesNameTheCode) {
 
 TEST_F(Measure, SummingWithRemovalKeepsFramesThreeToTen) {
     f.PbolSUMCalc = true;
-    f.txtSampleOffset->setText("5");
+    ui.txtSampleOffset->setText("5");
     f.PintSUM = 10;
     f.PintRemove = 2;
     f.PintSUMCount = 0;
@@ -158,8 +160,8 @@ TEST_F(Measure, SummingWithRemovalKeepsFramesThreeToTen) {
 }
 
 TEST_F(Measure, WithoutSummingTheLastFramePlusOffsetIsTheSpectrum) {
-    f.txtSampleOffset->setText("-7");
-    f.txtSUM->setText("3");
+    ui.txtSampleOffset->setText("-7");
+    ui.txtSUM->setText("3");
     f.btnMeasureOne_Click();
 
     EXPECT_EQ(static_cast<int>(frameTicks.size()), 3);
@@ -172,8 +174,8 @@ TEST_F(Measure, WithoutSummingTheLastFramePlusOffsetIsTheSpectrum) {
 }
 
 TEST_F(Measure, EmptyOffsetCountsAsZero) {
-    f.txtSampleOffset->setText("");
-    f.txtSUM->setText("1");
+    ui.txtSampleOffset->setText("");
+    ui.txtSUM->setText("1");
     f.btnMeasureOne_Click();
     EXPECT_EQ(f.PintDispVal[2], frameCount(1, 2));
 }
@@ -185,19 +187,19 @@ TEST_F(Measure, SummingSwitchTakesEffectAtTheNextKeptFrame) {
     f.measure_target(f.DeviceHandle, f.PipeHandle);
     f.btnSUMCalc_Click();
     EXPECT_TRUE(f.PbolSUMCalc);
-    EXPECT_EQ(f.btnSUMCalc->text(), "レ");
+    EXPECT_EQ(ui.btnSUMCalc->text(), "レ");
     f.measure_target(f.DeviceHandle, f.PipeHandle);
     EXPECT_EQ(f.PintSUMVal[0], frameCount(1, 0) + frameCount(2, 0) - 2 * kDark);
     f.btnSUMCalc_Click();
-    EXPECT_EQ(f.btnSUMCalc->text(), QString(QChar(0x3000)));
+    EXPECT_EQ(ui.btnSUMCalc->text(), QString(QChar(0x3000)));
     f.measure_target(f.DeviceHandle, f.PipeHandle);
     EXPECT_EQ(f.PintDispVal[0], frameCount(3, 0));
 }
 
 TEST_F(Measure, UnfinishedMeasurementLeavesNoEstimatesToTheNext) {
     f.PdblSUMCalc.fill(7.0);  // left by a measurement that a failed read cut short
-    f.txtSUM->setText("2");
-    f.txtRemove->setText("1");
+    ui.txtSUM->setText("2");
+    ui.txtRemove->setText("1");
     codes() = {0};
     f.PintSUMCount = 0;
     f.PintSUM = 2;
@@ -209,7 +211,7 @@ TEST_F(Measure, UnfinishedMeasurementLeavesNoEstimatesToTheNext) {
 // ------------------------------------------------------------------ pacing
 
 TEST_F(Measure, FramesStartAtLeast350msApartCountedFromThePreviousStart) {
-    f.txtAutoMeasureWait->setText("40");
+    ui.txtAutoMeasureWait->setText("40");
     durations = {500, 100, 0};
     const std::uint32_t t0 = st.clock.tickCount();
     f.btnMeasureOne_Click();
@@ -221,7 +223,7 @@ TEST_F(Measure, FramesStartAtLeast350msApartCountedFromThePreviousStart) {
 
 TEST_F(Measure, PacingHoldsWhenTheTicksWrap) {
     st.clock.advance(0xFFFFFFFFu - 400u - st.clock.tickCount());
-    f.txtAutoMeasureWait->setText("0");
+    ui.txtAutoMeasureWait->setText("0");
     durations = {100, 100, 100};
     f.btnMeasureOne_Click();
     ASSERT_EQ(frameTicks.size(), 3u);
@@ -244,15 +246,15 @@ TEST_F(Measure, FrameLoopRunsAllPassesAfterAFailure) {
 // -------------------------------------------------------- continuous cycle
 
 TEST_F(Measure, CycleOfThreeEndsAtTheFourthTick) {
-    f.txtMeasureMaxNum->setText("3");
-    f.txtTimer->setText("1000");
+    ui.txtMeasureMaxNum->setText("3");
+    ui.txtTimer->setText("1000");
     f.btnMeasure_Click();
     EXPECT_TRUE(f.PbolMeasureFlg);
-    EXPECT_TRUE(f.timer1->isActive());
-    EXPECT_EQ(f.timer1->interval(), 1000);
-    EXPECT_EQ(f.btnMeasure->text(), "計測中");
-    EXPECT_EQ(shownBackColour(f.btnMeasure), QColor(224, 255, 255));
-    EXPECT_TRUE(f.btnMeasure->isEnabled());
+    EXPECT_TRUE(ui.timer1->isActive());
+    EXPECT_EQ(ui.timer1->interval(), 1000);
+    EXPECT_EQ(ui.btnMeasure->text(), "計測中");
+    EXPECT_EQ(shownBackColour(ui.btnMeasure), QColor(224, 255, 255));
+    EXPECT_TRUE(ui.btnMeasure->isEnabled());
     EXPECT_EQ(reads(), 0);  // the first measurement waits for the first tick
 
     for (int tick = 1; tick <= 3; ++tick) {
@@ -264,12 +266,12 @@ TEST_F(Measure, CycleOfThreeEndsAtTheFourthTick) {
     f.timer1_Tick();
     EXPECT_EQ(reads(), 9);
     EXPECT_TRUE(idle());
-    EXPECT_NE(shownBackColour(f.btnMeasure), QColor(224, 255, 255));
+    EXPECT_NE(shownBackColour(ui.btnMeasure), QColor(224, 255, 255));
     EXPECT_EQ(count("Measure:3"), 1);
 }
 
 TEST_F(Measure, CycleOfZeroEndsAtTheFirstTickWithoutMeasuring) {
-    f.txtMeasureMaxNum->setText("0");
+    ui.txtMeasureMaxNum->setText("0");
     f.btnMeasure_Click();
     f.timer1_Tick();
     EXPECT_EQ(reads(), 0);
@@ -277,19 +279,19 @@ TEST_F(Measure, CycleOfZeroEndsAtTheFirstTickWithoutMeasuring) {
 }
 
 TEST_F(Measure, SecondClickStopsTheCycle) {
-    f.txtMeasureMaxNum->setText("100");
+    ui.txtMeasureMaxNum->setText("100");
     f.btnMeasure_Click();
     f.timer1_Tick();
     f.btnMeasure_Click();
     EXPECT_TRUE(idle());
-    EXPECT_TRUE(f.btnMeasure->isEnabled());
+    EXPECT_TRUE(ui.btnMeasure->isEnabled());
     EXPECT_EQ(f.PlngMeasureNum, 1);
 }
 
 TEST_F(Measure, DeviceFailuresCountTowardsTheLimitAndTheCycleGoesOn) {
     codes().assign(100, 2);
-    f.txtSUM->setText("2");
-    f.txtMeasureMaxNum->setText("3");
+    ui.txtSUM->setText("2");
+    ui.txtMeasureMaxNum->setText("3");
     f.btnMeasure_Click();
     f.timer1_Tick();
     EXPECT_EQ(f.PlngMeasureNum, 2);  // each failed frame counts
@@ -307,7 +309,7 @@ TEST_F(Measure, ContinuousStartRefusedDuringASingleMeasurement) {
     f.btnMeasure_Click();
     EXPECT_EQ(st.log().back(), "単発計測が終了していないため連続計測が開始できません。");
     EXPECT_FALSE(f.PbolMeasureFlg);
-    EXPECT_FALSE(f.timer1->isActive());
+    EXPECT_FALSE(ui.timer1->isActive());
     EXPECT_TRUE(f.PbolMeasureOne);
 }
 
@@ -318,7 +320,7 @@ TEST_F(Measure, SingleStartRefusedWhileAnotherMeasurementRuns) {
     EXPECT_EQ(reads(), 0);
 
     f.PbolMeasureOne = false;
-    f.txtMeasureMaxNum->setText("5");
+    ui.txtMeasureMaxNum->setText("5");
     f.btnMeasure_Click();
     f.btnMeasureOne_Click();
     EXPECT_EQ(st.log().back(), "連続測定中なので単発測定はできません。");
@@ -352,10 +354,10 @@ class MeasureLimits : public Measure, public ::testing::WithParamInterface<Field
 
 TEST_P(MeasureLimits, StartsThatCouldNotFinishAreRefusedAndChangeNothing) {
     const auto& c = GetParam();
-    f.txtSUM->setText(c.sum);
-    f.txtRemove->setText(c.remove);
-    f.txtTimer->setText(c.timer);
-    f.txtMeasureMaxNum->setText(c.maxNum);
+    ui.txtSUM->setText(c.sum);
+    ui.txtRemove->setText(c.remove);
+    ui.txtTimer->setText(c.timer);
+    ui.txtMeasureMaxNum->setText(c.maxNum);
     f.CH_MAX = c.channels;
     f.PintSUM = 7;
     f.PintRemove = 6;
@@ -364,7 +366,7 @@ TEST_P(MeasureLimits, StartsThatCouldNotFinishAreRefusedAndChangeNothing) {
     EXPECT_TRUE(idle());
     EXPECT_EQ(st.log().back(), c.line);
 
-    f.txtDisp->clear();
+    ui.txtDisp->clear();
     f.btnMeasureOne_Click();
     EXPECT_TRUE(idle());
     if (c.singleRefused)
@@ -399,15 +401,15 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------------------- single save
 
 TEST_F(Measure, SingleSaveSwitchesSavingOffAfterOneMeasurement) {
-    f.chkFileSaveOne->setChecked(true);
-    f.chkFileSave->setChecked(true);
+    ui.chkFileSaveOne->setChecked(true);
+    ui.chkFileSave->setChecked(true);
     f.btnMeasureOne_Click();
-    EXPECT_FALSE(f.chkFileSave->isChecked());
+    EXPECT_FALSE(ui.chkFileSave->isChecked());
 
-    f.chkFileSaveOne->setChecked(false);
-    f.chkFileSave->setChecked(true);
+    ui.chkFileSaveOne->setChecked(false);
+    ui.chkFileSave->setChecked(true);
     f.btnMeasureOne_Click();
-    EXPECT_TRUE(f.chkFileSave->isChecked());
+    EXPECT_TRUE(ui.chkFileSave->isChecked());
 }
 
 // ---------------------------------------------- completion and saved rows
@@ -460,14 +462,14 @@ protected:
         // one channel, and 660 nm is channel 1.
         f.PintWhite.fill(5000);
         f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
-        f.txtSmo->setText("120");
-        f.txtSeg->setText("120");
+        ui.txtSmo->setText("120");
+        ui.txtSeg->setText("120");
         f.PbolDiff1 = true;
-        f.txtR1Base->setText("10");
-        f.txtR1Coef[0]->setText("1000");
-        f.txtR1Wave[0]->setText("660");
-        f.txtSaveFolder->setText(QString::fromStdString(st.dir.file("data")));
-        f.chkFileSave->setChecked(true);
+        ui.txtR1Base->setText("10");
+        ui.txtR1Coef[0]->setText("1000");
+        ui.txtR1Wave[0]->setText("660");
+        ui.txtSaveFolder->setText(QString::fromStdString(st.dir.file("data")));
+        ui.chkFileSave->setChecked(true);
     }
     std::string file(const std::string& prefix) const {
         return st.dir.file("data") + "/" + prefix + f.PstrFileName.toStdString();
@@ -477,13 +479,13 @@ protected:
 TEST_F(MeasureSaved, RowsOfTenFramesWithTwoRemovedHoldEightFrameEstimates) {
     const QString name = f.PstrFileName;
     f.PbolSUMCalc = true;
-    f.txtSUM->setText("10");
-    f.txtRemove->setText("2");
-    f.chkFileSaveOne->setChecked(true);
+    ui.txtSUM->setText("10");
+    ui.txtRemove->setText("2");
+    ui.chkFileSaveOne->setChecked(true);
     f.btnMeasureOne_Click();
 
     // Single save switched saving off only after the rows were written.
-    EXPECT_FALSE(f.chkFileSave->isChecked());
+    EXPECT_FALSE(ui.chkFileSave->isChecked());
     f.PstrFileName = name;
     const auto s = rowsOf(file("S"));
     const auto c = rowsOf(file("C"));
@@ -496,11 +498,11 @@ TEST_F(MeasureSaved, RowsOfTenFramesWithTwoRemovedHoldEightFrameEstimates) {
     for (int slot = 2; slot < 10; ++slot) EXPECT_NE(s[0][4 + slot], "0.0000") << slot;
     EXPECT_NE(s[0][4 + 2], s[0][4 + 9]);  // each kept frame has an estimate of its own
     EXPECT_EQ(s[0][14], std::to_string(f.PintDispVal[0]));
-    EXPECT_EQ(c[0][3], f.lblCalcAns1->text().toStdString());  // judged and shown: the final estimate
+    EXPECT_EQ(c[0][3], ui.lblCalcAns1->text().toStdString());  // judged and shown: the final estimate
 }
 
 TEST_F(MeasureSaved, WithoutSummingTheLastFrameEstimateIsTheMeasurementEstimate) {
-    f.txtSUM->setText("3");
+    ui.txtSUM->setText("3");
     f.btnMeasureOne_Click();
     const auto s = rowsOf(file("S"));
     ASSERT_EQ(s.size(), 1u);
@@ -510,9 +512,9 @@ TEST_F(MeasureSaved, WithoutSummingTheLastFrameEstimateIsTheMeasurementEstimate)
 }
 
 TEST_F(MeasureSaved, ThousandMeasurementsOfACycleFillEveryFileOfTheSetAndNothingGrows) {
-    f.txtSUM->setText("2");
-    f.txtMeasureMaxNum->setText("1000");
-    f.txtTimer->setText("1");
+    ui.txtSUM->setText("2");
+    ui.txtMeasureMaxNum->setText("1000");
+    ui.txtTimer->setText("1");
     f.btnMeasure_Click();
     int ticks = 0;
     long residentAt200 = 0;
@@ -534,7 +536,7 @@ TEST_F(MeasureSaved, ThousandMeasurementsOfACycleFillEveryFileOfTheSetAndNothing
     // What the station keeps per measurement is bounded: the log and the
     // estimate history hold their last 50 lines.
     EXPECT_LE(st.log().size(), 50u);
-    EXPECT_LE(f.txtR1Ans->document()->blockCount(), 51);
+    EXPECT_LE(ui.txtR1Ans->document()->blockCount(), 51);
 }
 
 // ------------------------------------------------- handshake and delays
@@ -555,8 +557,8 @@ TEST_P(MeasureHandshake, LineAndDelaysBeforeTheFirstFrame) {
     st.serial.open = c.portOpen;
     st.serial.lines.clear();
     f.PbolPushFlag = c.pushed;
-    f.txtRSWait->setText("300");
-    f.txtAutoMeasureWait->setText("40");
+    ui.txtRSWait->setText("300");
+    ui.txtAutoMeasureWait->setText("40");
     const std::uint32_t t0 = st.clock.tickCount();
     f.btnMeasureOne_Click();
     EXPECT_EQ(st.serial.lines, c.sent);
@@ -578,7 +580,7 @@ TEST_F(Measure, RefusedStartsSoundOnlyWhereTheOperatorMustAct) {
     EXPECT_EQ(st.sound.played.size(), 1u);
     f.PbolMeasureOne = false;
 
-    f.txtSUM->setText("11");
+    ui.txtSUM->setText("11");
     f.btnMeasureOne_Click();  // a start that could not finish: error sound too
     EXPECT_EQ(st.sound.played.size(), 2u);
 }

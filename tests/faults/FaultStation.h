@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 namespace Lumedra::test {
@@ -35,9 +36,9 @@ public:
             "[DB_INFO]\nDB_SAVE_FOLDER=" +
             folder + "\n");
         st.load();
-        f.txtR1Base->setText("10");
-        f.txtR1Coef[0]->setText("1000");
-        f.txtR1Wave[0]->setText("620");
+        ui.txtR1Base->setText("10");
+        ui.txtR1Coef[0]->setText("1000");
+        ui.txtR1Wave[0]->setText("620");
     }
 
     // White and dark references as the station would load them, here taken
@@ -49,14 +50,14 @@ public:
     }
 
     void savingOn() {
-        f.chkFileSave->setChecked(true);
+        ui.chkFileSave->setChecked(true);
         name = f.PstrFileName.toStdString();
     }
 
     // A continuous cycle of `count` measurements, ticked until it ends. A
     // cycle that does not end within twice its ticks is a hang.
     int runCycle(int count) {
-        f.txtMeasureMaxNum->setText(QString::number(count));
+        ui.txtMeasureMaxNum->setText(QString::number(count));
         f.btnMeasure_Click();
         int ticks = 0;
         while (f.PbolMeasureFlg && ticks <= 2 * count + 2) {
@@ -97,6 +98,7 @@ public:
 
     TestStation st;
     Form1& f;
+    Form1Controls& ui = Form1Probe::ui(f);
     std::string folder;
     std::string name;
 };

@@ -60,7 +60,7 @@ TEST_F(DiskFaults, FullDiskMidSetLosesOnlyTheMeasurementsThatFoundItFull) {
 
     // The lost measurements gave their numbers back: the count is what the set holds.
     EXPECT_EQ(station.rowsOfTheSet(), numbersFrom(1, 8));
-    EXPECT_EQ(station.f.lblFileNum->text(), QStringLiteral("8"));
+    EXPECT_EQ(station.ui.lblFileNum->text(), QStringLiteral("8"));
     EXPECT_TRUE(station.f.PbolFileSave);
     EXPECT_EQ(station.f.PlngMeasureNum, 3);
 }
@@ -103,13 +103,13 @@ TEST_F(DiskFaults, SaveFolderTakenByAFileThenGivenBack) {
 
 TEST_F(DiskFaults, SwitchingSavingOnWithNoFolderIsReportedAndTheNextSetWorks) {
     std::filesystem::remove_all(station.folder);
-    station.f.chkFileSave->setChecked(false);
+    station.ui.chkFileSave->setChecked(false);
     station.st.clock.setLocalNow({2013, 5, 21, 9, 6, 0});
     station.savingOn();
     EXPECT_EQ(station.logCount("データファイルに書き込めません。"), 1);
     station.runCycle(2);
     std::filesystem::create_directories(station.folder);
-    station.f.chkFileSave->setChecked(false);
+    station.ui.chkFileSave->setChecked(false);
     station.st.clock.setLocalNow({2013, 5, 21, 9, 7, 0});
     station.savingOn();
     station.runCycle(2);

@@ -18,7 +18,7 @@ protected:
     SerialFaults() : sim(new SimulatedSpectrometer), station(std::unique_ptr<RcLibrary>(sim)) {
         sim->setChannelCount(64);
         station.f.PintScreen = 2;  // the inspection screen takes triggers
-        station.f.cboRS232->setCurrentIndex(station.f.cboRS232->findText("COM3"));
+        station.ui.cboRS232->setCurrentIndex(station.ui.cboRS232->findText("COM3"));
         station.f.btnRS232C_Click();
         EXPECT_TRUE(Form1Probe::serialOpen(station.f));
     }

@@ -26,8 +26,9 @@ struct FilesStation : ::testing::Test {
 
     void SetUp() override {
         Form1& f = *st.form;
+        Form1Controls& ui = Form1Probe::ui(f);
         f.CH_MAX = 3;
-        f.txtSaveFolder->setText(QString::fromStdString(data.string()));
+        ui.txtSaveFolder->setText(QString::fromStdString(data.string()));
         std::filesystem::create_directories(data);
         f.PdblWLAxis[0] = 600;
         f.PdblWLAxis[1] = 600.5;
@@ -36,8 +37,8 @@ struct FilesStation : ::testing::Test {
     // The switch as the operator flips it, whether or not its signal is wired.
     void setSaving(bool on) {
         {
-            QSignalBlocker block(st.form->chkFileSave);
-            st.form->chkFileSave->setChecked(on);
+            QSignalBlocker block(Form1Probe::ui(*st.form).chkFileSave);
+            Form1Probe::ui(*st.form).chkFileSave->setChecked(on);
         }
         st.form->chkFileSave_CheckedChanged();
     }
@@ -70,32 +71,34 @@ public:
 
 TEST_F(FilesStation, SwitchingSavingOnStartsASetAndOffEndsIt) {
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     setSaving(true);
     EXPECT_TRUE(f.PbolFileSave);
-    EXPECT_EQ(f.chkFileSave->text(), "保存中");
-    EXPECT_EQ(shownBackColour(f.chkFileSave), QColor(224, 255, 255));
+    EXPECT_EQ(ui.chkFileSave->text(), "保存中");
+    EXPECT_EQ(shownBackColour(ui.chkFileSave), QColor(224, 255, 255));
     EXPECT_EQ(f.PstrFileName.toStdString(), kSetName);
-    EXPECT_EQ(f.lblFileName->text().toStdString(), kSetName);
-    EXPECT_EQ(f.lblFileNum->text(), "0");
+    EXPECT_EQ(ui.lblFileName->text().toStdString(), kSetName);
+    EXPECT_EQ(ui.lblFileNum->text(), "0");
     for (const char* prefix : {"S", "A", "D1_", "D2_", "C"}) EXPECT_FALSE(dataFile(prefix).empty()) << prefix;
     EXPECT_EQ(dataFile("S"), kHeader);
 
     f.PlngFileNum = 4;
-    f.lblFileNum->setText("4");
-    f.txtR1Ans->setPlainText("1 : 2.00");
+    ui.lblFileNum->setText("4");
+    ui.txtR1Ans->setPlainText("1 : 2.00");
     setSaving(false);
     EXPECT_FALSE(f.PbolFileSave);
-    EXPECT_EQ(f.chkFileSave->text(), "ファイル保存");
-    EXPECT_EQ(shownBackColour(f.chkFileSave), QColor(Qt::transparent));
+    EXPECT_EQ(ui.chkFileSave->text(), "ファイル保存");
+    EXPECT_EQ(shownBackColour(ui.chkFileSave), QColor(Qt::transparent));
     EXPECT_TRUE(f.PstrFileName.isEmpty());
-    EXPECT_TRUE(f.lblFileName->text().isEmpty());
-    EXPECT_TRUE(f.txtR1Ans->toPlainText().isEmpty());
-    EXPECT_EQ(f.lblFileNum->text(), "4");
+    EXPECT_TRUE(ui.lblFileName->text().isEmpty());
+    EXPECT_TRUE(ui.txtR1Ans->toPlainText().isEmpty());
+    EXPECT_EQ(ui.lblFileNum->text(), "4");
     EXPECT_EQ(f.PlngFileNum, 4);
 }
 
 TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     f.PintDispVal[0] = 10;
     f.PintDispVal[1] = 20;
     f.PintDispVal[2] = 30;
@@ -105,7 +108,7 @@ TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
     setSaving(true);
     f.PlngFileNum = 1;  // as the result display counts it
     f.PbolBarcode = true;
-    f.txtBarcode->setText("AB,1");
+    ui.txtBarcode->setText("AB,1");
     Form1Probe::appendResultRow(f, {12.3, 'B'});
     f.SpecFileSave({12.3, 'B'});
     const std::string zeros4 = "0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,";
@@ -154,91 +157,96 @@ TEST_F(FilesStation, AFullDiskOnOneFileLeavesTheOtherFilesComplete) {
 
 TEST_F(FilesStation, DarkFileMissingAtStartGetsTheWhiteValues) {
     Form1& f = *st.form;
-    f.txtWhiteFile1->setText(path("white.csv", kHeader + kLead + "100,200,300\r\n"));
-    f.txtDarkFile1->setText(QString::fromStdString(st.dir.file("missing.csv")));
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.txtWhiteFile1->setText(path("white.csv", kHeader + kLead + "100,200,300\r\n"));
+    ui.txtDarkFile1->setText(QString::fromStdString(st.dir.file("missing.csv")));
     f.PbolWhiteFlg1 = f.FileReadWhite();
     f.PbolDarkFlg1 = f.FileReadDark();
     EXPECT_TRUE(f.PbolWhiteFlg1);
     EXPECT_FALSE(f.PbolDarkFlg1);
     EXPECT_EQ(f.PintDark[2], 300);
-    EXPECT_EQ(shownBackColour(f.lblFileWhite1), QColor(144, 238, 144));
-    EXPECT_EQ(shownBackColour(f.lblFileDark1), QColor(255, 0, 0));
+    EXPECT_EQ(shownBackColour(ui.lblFileWhite1), QColor(144, 238, 144));
+    EXPECT_EQ(shownBackColour(ui.lblFileDark1), QColor(255, 0, 0));
     EXPECT_EQ(logCount("missing.csv"), 1);
 
     // A reference of a set without measurements: refused without a message.
-    f.txtWhiteFile1->setText(path("empty.csv", kHeader));
+    ui.txtWhiteFile1->setText(path("empty.csv", kHeader));
     EXPECT_FALSE(f.FileReadWhite());
     EXPECT_EQ(st.log().size(), 1u);
 }
 
 TEST_F(FilesStation, EnterInAPathFieldReadsOnceAndLeavingAgainWaits200ms) {
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     st.clock.advance(5000);
     const QString bad = path("bad.csv", kHeader + kLead + "1,x,3\r\n");  // every reading logs once
-    f.txtWhiteFile1->setText(bad.chopped(1));
-    f.txtWhiteFile1->setCursorPosition(static_cast<int>(bad.size()));
+    ui.txtWhiteFile1->setText(bad.chopped(1));
+    ui.txtWhiteFile1->setCursorPosition(static_cast<int>(bad.size()));
     int returnsSeenByField = 0;
-    QObject::connect(f.txtWhiteFile1, &QLineEdit::returnPressed, [&] { ++returnsSeenByField; });
-    f.btnSoftSetting->click();
-    f.btnTabChCorrect->click();  // the field's page takes keys while it is selected
-    focusIn(f.txtWhiteFile1);
-    pressKey(f.txtWhiteFile1, Qt::Key_V, QStringLiteral("v"));  // typing goes into the field, nothing is read
-    EXPECT_EQ(f.txtWhiteFile1->text(), bad);
+    QObject::connect(ui.txtWhiteFile1, &QLineEdit::returnPressed, [&] { ++returnsSeenByField; });
+    ui.btnSoftSetting->click();
+    ui.btnTabChCorrect->click();  // the field's page takes keys while it is selected
+    focusIn(ui.txtWhiteFile1);
+    pressKey(ui.txtWhiteFile1, Qt::Key_V,
+             QStringLiteral("v"));  // typing goes into the field, nothing is read
+    EXPECT_EQ(ui.txtWhiteFile1->text(), bad);
     EXPECT_EQ(logCount("bad.csv"), 0);
-    pressKey(f.txtWhiteFile1, Qt::Key_Return);
+    pressKey(ui.txtWhiteFile1, Qt::Key_Return);
     EXPECT_EQ(returnsSeenByField, 0);  // the handler took the Enter
     EXPECT_EQ(logCount("bad.csv"), 1);
     st.clock.advance(199);
-    focusOut(f.txtWhiteFile1);
+    focusOut(ui.txtWhiteFile1);
     EXPECT_EQ(logCount("bad.csv"), 1);
     st.clock.advance(1);
-    focusOut(f.txtWhiteFile1);
+    focusOut(ui.txtWhiteFile1);
     EXPECT_EQ(logCount("bad.csv"), 2);
     EXPECT_EQ(f.PintWhite[0], 1);  // what was read before the bad cell
 }
 
 TEST_F(FilesStation, BrowseButtonsUseTheirFiltersAndCancelChangesNothing) {
     Form1& f = *st.form;
-    f.txtWLAxisFile1->setText("keep");
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.txtWLAxisFile1->setText("keep");
     f.btnOpenWLAxis1_Click();
     f.btnOpenWhite1_Click();
     f.btnCalLoad1_Click();
     EXPECT_EQ(st.dialogs.filters,
               (std::vector<std::string>{"波長軸ファイル(*.wc)|*.wc", "CSVファイル(*.csv)|*.csv",
                                         "FCDファイル(*.fcd)|*.fcd"}));
-    EXPECT_EQ(f.txtWLAxisFile1->text(), "keep");
+    EXPECT_EQ(ui.txtWLAxisFile1->text(), "keep");
 
     st.dialogs.files = {st.dir.write("axis.wc", "900\r\n900.8\r\n901.6\r\n")};
     f.btnOpenWLAxis1_Click();
     EXPECT_TRUE(f.PbolWLAxisFlg1);
     EXPECT_EQ(f.PdblWLAxis[1], 900.8);
-    EXPECT_EQ(shownBackColour(f.lblFileWLAxis1), QColor(144, 238, 144));
+    EXPECT_EQ(shownBackColour(ui.lblFileWLAxis1), QColor(144, 238, 144));
 
     st.dialogs.files = {st.dir.write("short.wc", "900\r\n900.8\r\n")};
     f.btnOpenWLAxis1_Click();
     EXPECT_FALSE(f.PbolWLAxisFlg1);
     EXPECT_EQ(f.PdblWLAxis[0], 0);
-    EXPECT_EQ(shownBackColour(f.lblFileWLAxis1), QColor(255, 0, 0));
+    EXPECT_EQ(shownBackColour(ui.lblFileWLAxis1), QColor(255, 0, 0));
     EXPECT_TRUE(st.log().empty());
 }
 
 TEST_F(FilesStation, FormulaFileFillsTheFieldsAndSelectsItsDerivative) {
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     std::string text =
         "a\r\nb\r\nc\r\nd\r\ne\r\nDiff,22\r\ng\r\nh\r\ni\r\nj\r\nBase,1.5\r\nC1,2,700\r\nC2,3,710\r\n";
-    f.txtR1Coef[5]->setText("old");
+    ui.txtR1Coef[5]->setText("old");
     f.subCalLoad(path("f.fcd", text));
     EXPECT_FALSE(f.PbolDiff1);
     EXPECT_TRUE(f.PbolDiff2);
-    EXPECT_EQ(f.btnDiff1->text(), QStringLiteral("\u3000"));
-    EXPECT_EQ(f.btnDiff2->text(), "■");
-    EXPECT_EQ(f.txtR1Base->text(), "1.5");
-    EXPECT_EQ(f.txtR1Wave[1]->text(), "710");
-    EXPECT_TRUE(f.txtR1Coef[5]->text().isEmpty());
-    EXPECT_TRUE(f.lblCalcFileName1->text().endsWith("f.fcd"));
+    EXPECT_EQ(ui.btnDiff1->text(), QStringLiteral("\u3000"));
+    EXPECT_EQ(ui.btnDiff2->text(), "■");
+    EXPECT_EQ(ui.txtR1Base->text(), "1.5");
+    EXPECT_EQ(ui.txtR1Wave[1]->text(), "710");
+    EXPECT_TRUE(ui.txtR1Coef[5]->text().isEmpty());
+    EXPECT_TRUE(ui.lblCalcFileName1->text().endsWith("f.fcd"));
 
     f.subCalLoad(path("g.fcd", "only\r\ntwo\r\n"));  // too short: nothing changes
-    EXPECT_TRUE(f.lblCalcFileName1->text().endsWith("f.fcd"));
+    EXPECT_TRUE(ui.lblCalcFileName1->text().endsWith("f.fcd"));
     // Each loading is said, the one that did not take too.
     const auto log = st.log();
     ASSERT_EQ(log.size(), 2u);
@@ -251,8 +259,9 @@ TEST_F(FilesStation, FormulaFileFillsTheFieldsAndSelectsItsDerivative) {
 // change; settings that agree again are said too.
 TEST_F(FilesStation, FormulaMadeForOtherProcessingIsSaidInTheLogBox) {
     Form1& f = *st.form;
-    f.txtSmo->setText("8");
-    f.txtSeg->setText("16");
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.txtSmo->setText("8");
+    ui.txtSeg->setText("16");
     f.subCalLoad(
         path("made.fcd",
              "Tavrilo calibration formula\r\nSamples,40\r\nSmoothing,16\r\nSegment,16\r\n4\r\n"
@@ -269,11 +278,11 @@ TEST_F(FilesStation, FormulaMadeForOtherProcessingIsSaidInTheLogBox) {
 
     f.CalcProcess(true);  // the next measurement: not said again
     EXPECT_EQ(said().size(), 1u);
-    f.txtSmo->setText("16");
+    ui.txtSmo->setText("16");
     f.CalcProcess(true);
     ASSERT_EQ(said().size(), 2u);
     EXPECT_NE(said()[1].find("一致しました"), std::string::npos) << said()[1];
-    f.btnDiff2->click();  // the operator switches to the second derivative
+    ui.btnDiff2->click();  // the operator switches to the second derivative
     f.CalcProcess(true);
     ASSERT_EQ(said().size(), 3u);
     EXPECT_NE(said()[2].find("微分 検量式 一次微分 / 設定 二次微分"), std::string::npos) << said()[2];
@@ -281,6 +290,7 @@ TEST_F(FilesStation, FormulaMadeForOtherProcessingIsSaidInTheLogBox) {
 
 TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     setSaving(true);
     f.PlngFileNum = 7;
     f.PbolLatestFlg = true;
@@ -289,7 +299,7 @@ TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
                                                       "7,8.5,9\r\n" + kLead + "10,11,12\r\n")};
     f.btnFileRead_Click();
     EXPECT_EQ(st.dialogs.filters.back(), "CSV Sファイル(S*.csv)|S*.csv");
-    EXPECT_EQ(f.lblFileNum->text(), "2");
+    EXPECT_EQ(ui.lblFileNum->text(), "2");
     EXPECT_EQ(logCount("Sback.csv"), 1);
     EXPECT_EQ(f.PintDispVal[2], 6);
     EXPECT_EQ(f.PintReadVal[0], 7);  // the row reader got that far
@@ -305,22 +315,23 @@ TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
     // chosen, not again and again as they are appended.
     st.dialogs.files = {(data / ("S" + kSetName)).string()};
     f.btnFileRead_Click();
-    EXPECT_EQ(f.lblFileNum->text(), "2");
+    EXPECT_EQ(ui.lblFileNum->text(), "2");
     const std::string after = dataFile("S");
     EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), std::count(s.begin(), s.end(), '\n') + 2);
 
     // An unreadable wavelength line ends it before any row.
-    f.lblFileNum->setText("x");
+    ui.lblFileNum->setText("x");
     st.dialogs.files = {st.dir.write("Sbad.csv", "Tavrilo\r\n,,,\r\n")};
     f.btnFileRead_Click();
-    EXPECT_EQ(f.lblFileNum->text(), "x");
+    EXPECT_EQ(ui.lblFileNum->text(), "x");
     EXPECT_EQ(logCount("Sbad.csv"), 1);
 }
 
 TEST_F(FilesStation, SaveFolderCheckCreatesNestedFoldersAndReportsOnlyChanges) {
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     const auto nested = st.dir.path() / "x" / "y";
-    f.txtSaveFolder->setText(QString::fromStdString(nested.string()));
+    ui.txtSaveFolder->setText(QString::fromStdString(nested.string()));
     f.createSaveFolder();
     EXPECT_TRUE(std::filesystem::is_directory(nested));
     EXPECT_EQ(st.log(),
@@ -329,7 +340,7 @@ TEST_F(FilesStation, SaveFolderCheckCreatesNestedFoldersAndReportsOnlyChanges) {
     EXPECT_EQ(st.log().size(), 1u);
     st.dir.write("plain", "x");
     const auto blocked = (st.dir.path() / "plain" / "sub").string();
-    f.txtSaveFolder->setText(QString::fromStdString(blocked));
+    ui.txtSaveFolder->setText(QString::fromStdString(blocked));
     f.createSaveFolder();
     EXPECT_EQ(st.log().back(), "保存フォルダ '" + blocked + "' が作成できません。");
 }

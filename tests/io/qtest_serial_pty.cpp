@@ -24,8 +24,8 @@ protected:
     void SetUp() override {
         if (!line.skipReason().empty()) GTEST_SKIP() << line.skipReason();
         Form1Probe::services(*st.form).serial = &link;
-        st.form->cboRS232->setCurrentIndex(
-            st.form->cboRS232->findText(QString::fromStdString(line.portName())));
+        Form1Probe::ui(*st.form).cboRS232->setCurrentIndex(
+            Form1Probe::ui(*st.form).cboRS232->findText(QString::fromStdString(line.portName())));
         st.form->RS232CReset();
         ASSERT_TRUE(Form1Probe::serialOpen(*st.form));
         ASSERT_TRUE(st.logContains(line.portName() + " Port OK"));
@@ -40,8 +40,8 @@ protected:
 };
 
 TEST_F(SerialStation, LightingCommandsGoOutWithTheirLineEnds) {
-    st.form->txtRSSendSL->setText("1");
-    st.form->txtRSSendST->setText("1000");
+    Form1Probe::ui(*st.form).txtRSSendSL->setText("1");
+    Form1Probe::ui(*st.form).txtRSSendST->setText("1000");
     st.form->btnRSSendSL_Click();
     st.form->btnRSSendST_Click();
     Form1Probe::serialWrite(*st.form,

@@ -59,15 +59,15 @@ protected:
                          "\nDATA027=600\nDATA028=840\n[DB_INFO]\nDB_SAVE_FOLDER=" + st.dir.file("data") +
                          "\n");
         st.load();
-        f.txtSUM->setText("2");
-        f.txtRemove->setText("0");
+        ui.txtSUM->setText("2");
+        ui.txtRemove->setText("0");
 
         Form1Probe::services(f).serial = &link;
-        f.cboRS232->setCurrentIndex(f.cboRS232->findText(QString::fromStdString(line.portName())));
+        ui.cboRS232->setCurrentIndex(ui.cboRS232->findText(QString::fromStdString(line.portName())));
         f.RS232CReset();
         ASSERT_TRUE(Form1Probe::serialOpen(f));
         f.PintScreen = 3;  // the graph view: triggers are taken
-        f.txtDisp->clear();
+        ui.txtDisp->clear();
     }
 
     int measured() const {
@@ -81,6 +81,7 @@ protected:
     ScriptedRcLibrary* rc;
     TestStation st;
     Form1& f;
+    Form1Controls& ui = Form1Probe::ui(f);
     BlockedFrame blocked;
 };
 

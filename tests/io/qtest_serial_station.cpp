@@ -17,7 +17,9 @@ namespace {
 
 class SerialControls : public ::testing::Test {
 protected:
-    void choose(const char* port) { st.form->cboRS232->setCurrentIndex(st.form->cboRS232->findText(port)); }
+    void choose(const char* port) {
+        Form1Probe::ui(*st.form).cboRS232->setCurrentIndex(Form1Probe::ui(*st.form).cboRS232->findText(port));
+    }
     void openOn(const char* port) {
         choose(port);
         st.form->btnRS232C_Click();
@@ -56,7 +58,7 @@ TEST_F(SerialControls, NoPortChosenLeavesAnOpenLinkOpen) {
 }
 
 TEST_F(SerialControls, NoNameOpensNothing) {
-    st.form->cboRS232->setCurrentIndex(-1);  // the settings chose no entry
+    Form1Probe::ui(*st.form).cboRS232->setCurrentIndex(-1);  // the settings chose no entry
     st.form->btnRS232C_Click();
     EXPECT_TRUE(st.serial.ports.empty());
 }
@@ -80,8 +82,9 @@ class PortBox : public SerialControls, public ::testing::WithParamInterface<Port
 TEST_P(PortBox, SavedPortIsTheOpenOne) {
     const PortBoxCase& c = GetParam();
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     openOn("COM3");
-    QLineEdit* edit = f.cboRS232->lineEdit();
+    QLineEdit* edit = ui.cboRS232->lineEdit();
     edit->selectAll();
     for (const char* k = c.keys; *k; ++k) {
         const bool enter = *k == '\r';
@@ -92,13 +95,13 @@ TEST_P(PortBox, SavedPortIsTheOpenOne) {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(edit, &release);
     }
-    if (c.update) f.btnRS232C->click();
+    if (c.update) ui.btnRS232C->click();
 
     std::vector<std::string> opened{"COM3"};
     opened.insert(opened.end(), c.opened.begin(), c.opened.end());
     EXPECT_EQ(st.serial.ports, opened);
-    EXPECT_EQ(f.cboRS232->currentText().toStdString(), c.boxAfter);
-    EXPECT_EQ(f.cboRS232->count(), c.entries);
+    EXPECT_EQ(ui.cboRS232->currentText().toStdString(), c.boxAfter);
+    EXPECT_EQ(ui.cboRS232->count(), c.entries);
     f.SettingIniWrite();
     const std::string ini = TempDir::read(st.dir.file("Tavrilo.ini"));
     EXPECT_NE(ini.find(std::string("DATA024=") + c.saved + "\r\n"), std::string::npos) << ini;
@@ -116,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialControls, NameOutsideTheListIsReported) {
-    st.form->cboRS232->setEditText("COM31");
+    Form1Probe::ui(*st.form).cboRS232->setEditText("COM31");
     st.form->btnRS232C_Click();
     EXPECT_TRUE(st.serial.ports.empty());
     const auto lines = st.log();
@@ -126,7 +129,7 @@ TEST_F(SerialControls, NameOutsideTheListIsReported) {
 
 TEST_F(SerialControls, NoPortChosenWithTheLinkClosedIsKept) {
     choose("COM3");
-    st.form->cboRS232->setEditText("n/a");
+    Form1Probe::ui(*st.form).cboRS232->setEditText("n/a");
     st.form->btnRS232C_Click();
     EXPECT_TRUE(st.serial.ports.empty());
     EXPECT_EQ(Form1Probe::serialPortSetting(*st.form), 0);
@@ -145,8 +148,8 @@ TEST_F(SerialControls, FailedOpenIsReportedOnTwoLinesAndLeavesTheLinkClosed) {
 
 TEST_F(SerialControls, SendButtonsWriteTheLightingCommands) {
     openOn("COM1");
-    st.form->txtRSSendSL->setText("12");
-    st.form->txtRSSendST->setText("250");
+    Form1Probe::ui(*st.form).txtRSSendSL->setText("12");
+    Form1Probe::ui(*st.form).txtRSSendST->setText("250");
     st.form->btnRSSendSL_Click();
     st.form->btnRSSendST_Click();
     // The link adds the LF of the write-line operation.

@@ -29,9 +29,9 @@ struct EvaluatingStation : TestStation {
         }
         form->PbolWhiteFlg1 = true;
         form->PbolDarkFlg1 = true;
-        form->txtR1Base->setText("1.5");
-        form->txtR1Coef[0]->setText("2");
-        form->txtR1Wave[0]->setText("700");
+        Form1Probe::ui(*form).txtR1Base->setText("1.5");
+        Form1Probe::ui(*form).txtR1Coef[0]->setText("2");
+        Form1Probe::ui(*form).txtR1Wave[0]->setText("700");
     }
 };
 
@@ -40,12 +40,13 @@ struct EvaluatingStation : TestStation {
 TEST(CalcProcess, EvaluatesTheChosenSpectrumWithTheFieldsAsTheyStandAtTheCall) {
     EvaluatingStation st;
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     double estimate = f.CalcProcess(true).estimate.value();
     EXPECT_GT(f.ParAbs1st[213], 0.0);
     EXPECT_DOUBLE_EQ(estimate, 1.5 + 2 * f.ParAbs1st[213]);
     EXPECT_EQ(f.ParAbs1st[504], 0.0);  // h = 4, s = 4: written up to 503
 
-    f.txtSeg->setText("0.5");  // s = 1: a smaller difference, written further up
+    ui.txtSeg->setText("0.5");  // s = 1: a smaller difference, written further up
     double narrower = f.CalcProcess(true).estimate.value();
     EXPECT_LT(narrower, estimate);
     EXPECT_NE(f.ParAbs1st[506], 0.0);
@@ -78,7 +79,8 @@ TEST(CalcProcess, MissingReferenceGivesNoEstimateAndClearsTheArrays) {
 TEST(CalcProcess, FormulaErrorIsLoggedOncePerEvaluationAndKeepsTheSpectra) {
     EvaluatingStation st;
     Form1& f = *st.form;
-    f.txtR1Coef[0]->clear();
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.txtR1Coef[0]->clear();
     const EvaluationOutcome outcome = f.CalcProcess(true);
     EXPECT_FALSE(outcome.estimate);
     EXPECT_EQ(outcome.reason, NoEstimate::Formula);
@@ -94,8 +96,9 @@ TEST(CalcProcess, UnusableWidthsAreRefusedWithoutNotANumber) {
     for (const char* smoothing : {"0.2", "-4", ""}) {
         EvaluatingStation st;
         Form1& f = *st.form;
+        Form1Controls& ui = Form1Probe::ui(f);
         f.CalcProcess(true);
-        f.txtSmo->setText(smoothing);
+        ui.txtSmo->setText(smoothing);
         const EvaluationOutcome outcome = f.CalcProcess(true);
         EXPECT_FALSE(outcome.estimate) << smoothing;
         EXPECT_EQ(outcome.reason, NoEstimate::Width) << smoothing;

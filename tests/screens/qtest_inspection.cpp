@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include "screens/FormEasyDisp.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -42,11 +43,12 @@ protected:
 
     static FormEasyDisp& loaded(TestStation& station) {
         station.load();
-        return *station.form->frmEasyDisp;
+        return *Form1Probe::easyDisp(*station.form);
     }
 
     TestStation st;
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     FormEasyDisp& e_ = loaded(st);
 };
 
@@ -59,7 +61,7 @@ TEST_F(Inspection, EnterStartsAMeasurementFromFiveCharactersOn) {
     for (const Case& c : {Case{"", 0, 1}, Case{"ABCD", 0, 1}, Case{"ABCDE", 1, 0}, Case{"AB-12345", 1, 0}}) {
         SCOPED_TRACE(c.code.toStdString());
         st.sound.played.clear();
-        f.txtDisp->clear();
+        ui.txtDisp->clear();
         type(QStringLiteral("x"));  // the first key after the last code clears it
         e_.txtBarcode->clear();
         type(c.code);
@@ -67,7 +69,7 @@ TEST_F(Inspection, EnterStartsAMeasurementFromFiveCharactersOn) {
         EXPECT_EQ(startsAsked(), c.starts);
         EXPECT_EQ(errorSounds(), c.errors);
         EXPECT_TRUE(f.PbolBarcodeEnter);
-        EXPECT_EQ(f.txtBarcode->text(), c.code);  // the measurement reads the whole code here
+        EXPECT_EQ(ui.txtBarcode->text(), c.code);  // the measurement reads the whole code here
     }
 }
 
@@ -77,10 +79,10 @@ TEST_F(Inspection, FirstKeyAfterACompletedCodeStartsTheNextCode) {
     ASSERT_TRUE(f.PbolBarcodeEnter);
     type(QStringLiteral("Q"));
     EXPECT_EQ(e_.txtBarcode->text(), QStringLiteral("Q"));
-    EXPECT_TRUE(f.txtBarcode->text().isEmpty());
+    EXPECT_TRUE(ui.txtBarcode->text().isEmpty());
     EXPECT_FALSE(f.PbolBarcodeEnter);
     type(QStringLiteral("R"));
-    EXPECT_EQ(f.txtBarcode->text(), QStringLiteral("Q"));  // copied before each key enters
+    EXPECT_EQ(ui.txtBarcode->text(), QStringLiteral("Q"));  // copied before each key enters
 }
 
 TEST_F(Inspection, TwoEntersInARowGiveTheErrorSound) {
@@ -111,17 +113,17 @@ TEST_F(Inspection, BarcodeLinkFollowsOnBothScreens) {
             EXPECT_EQ(f.PbolBarcode, on);
             const QString mark = on ? QStringLiteral("レ") : QString(QChar(0x3000));
             EXPECT_EQ(e_.btnAutoTrigger->text(), mark);
-            EXPECT_EQ(f.btnBarcode->text(), mark);
+            EXPECT_EQ(ui.btnBarcode->text(), mark);
             for (QWidget* w :
-                 std::initializer_list<QWidget*>{e_.txtBarcode, e_.lblBarcode, f.txtBarcode, f.lblBarcode})
+                 std::initializer_list<QWidget*>{e_.txtBarcode, e_.lblBarcode, ui.txtBarcode, ui.lblBarcode})
                 EXPECT_EQ(w->isHidden(), !on) << w->objectName().toStdString();
         }
     }
 }
 
 TEST_F(Inspection, ComingUpShowsTheFileSetAndTheBarcodeState) {
-    f.lblFileName->setText(QStringLiteral("20250102030405.csv"));
-    f.lblFileNum->setText(QStringLiteral("3"));
+    ui.lblFileName->setText(QStringLiteral("20250102030405.csv"));
+    ui.lblFileNum->setText(QStringLiteral("3"));
     e_.show();
     EXPECT_EQ(f.PintScreen, 2);
     EXPECT_EQ(e_.lblSaveFileName->text(), QStringLiteral("20250102030405.csv"));
