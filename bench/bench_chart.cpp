@@ -23,31 +23,31 @@ constexpr int kVariants = 32;
 class ChartBench {
 public:
     explicit ChartBench(int history) : f(*st.form) {
-        f.CH_MAX = kChannels;
-        f.PdblWaveLower = 600;
-        f.PdblWaveUpper = 840;
-        f.PdblWaveUnit = 240.0 / (kChannels - 1);
-        for (int i = 0; i < kChannels; ++i) f.PdblWLAxis[i] = 600 + i * f.PdblWaveUnit;
+        fields.CH_MAX = kChannels;
+        fields.PdblWaveLower = 600;
+        fields.PdblWaveUpper = 840;
+        fields.PdblWaveUnit = 240.0 / (kChannels - 1);
+        for (int i = 0; i < kChannels; ++i) fields.PdblWLAxis[i] = 600 + i * fields.PdblWaveUnit;
         ui.textBox3->setText("60000");
         ui.txtYLower->setText("-0.02");
         ui.txtYUpper->setText("0.02");
-        f.PbolGraphClear = false;
-        f.PbolGridFlg = true;
+        fields.PbolGraphClear = false;
+        fields.PbolGridFlg = true;
         for (SpectrumChart* chart : {ui.chart1, ui.chart2}) chart->resize(1772, 496);
         for (QImage* target : {&target1, &target2}) *target = QImage(1772, 496, QImage::Format_RGB32);
         for (int v = 0; v < kVariants; ++v) {
             auto& counts = spectra[v];
             auto& slope = differences[v];
             for (int i = 0; i < kChannels; ++i) {
-                const double wl = f.PdblWLAxis[i];
+                const double wl = fields.PdblWLAxis[i];
                 counts[i] = int((28000 + 400 * v) * std::exp(-std::pow((wl - 720) / 80, 2)) + 2000 +
                                 (i * 7 + v * 13) % 97);
                 slope[i] = 0.01 * std::sin((wl - 600) / 20 + v * 0.2) + 1e-4 * ((i * 31 + v) % 17);
             }
         }
         for (int i = 0; i < kChannels; ++i) {
-            f.PintWhite[i] = 55000;
-            f.PintDark[i] = 2000;
+            fields.PintWhite[i] = 55000;
+            fields.PintDark[i] = 2000;
         }
         f.SetGraph();
         for (int n = 0; n < history; ++n) measure(n);
@@ -56,8 +56,8 @@ public:
 
     void measure(int n) {
         const int v = n % kVariants;
-        std::copy(spectra[v].begin(), spectra[v].end(), f.PintDispVal.begin());
-        std::copy(differences[v].begin(), differences[v].end(), f.ParAbs1st.begin());
+        std::copy(spectra[v].begin(), spectra[v].end(), fields.PintDispVal.begin());
+        std::copy(differences[v].begin(), differences[v].end(), fields.ParAbs1st.begin());
         f.DrawGraph(2);
     }
 
@@ -81,6 +81,7 @@ public:
 
     test::TestStation st;
     Form1& f;
+    Form1State& fields = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     QImage target1, target2;
     std::array<std::array<int, kChannels>, kVariants> spectra{};

@@ -28,10 +28,11 @@ static void BM_SingleMeasurementOf10Frames2048Channels(benchmark::State& state) 
         st.dir.file("data") + "\n");
     st.load();
     Form1& f = *st.form;
+    Form1State& fields = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
-    f.PintDark.fill(900);
-    f.PintWhite.fill(300000);
-    f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
+    fields.PintDark.fill(900);
+    fields.PintWhite.fill(300000);
+    fields.PbolWhiteFlg1 = fields.PbolDarkFlg1 = true;
     ui.txtR1Base->setText("1.5");
     for (int k = 0; k < 3; ++k) {
         ui.txtR1Coef[k]->setText("100");
@@ -39,7 +40,7 @@ static void BM_SingleMeasurementOf10Frames2048Channels(benchmark::State& state) 
     }
     ui.chkFileSave->setChecked(state.range(0) != 0);
     for (auto _ : state) f.btnMeasureOne_Click();
-    state.counters["saved"] = static_cast<double>(f.PlngFileNum);
+    state.counters["saved"] = static_cast<double>(Form1Probe::fileSet(f).counter());
 }
 BENCHMARK(BM_SingleMeasurementOf10Frames2048Channels)
     ->Arg(0)

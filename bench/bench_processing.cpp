@@ -54,14 +54,15 @@ BENCHMARK(CalcProcessCore2048)->Unit(benchmark::kMicrosecond);
 void CalcProcessStation2048(benchmark::State& state) {
     test::TestStation station;
     Form1& f = *station.form;
+    Form1State& fields = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     FullSensor s;
-    f.CH_MAX = kSpectrumSlots;
+    fields.CH_MAX = kSpectrumSlots;
     f.setWLRange(600, 840);
-    f.PintDispVal = s.sample;
-    f.PintWhite = s.white;
-    f.PintDark = s.dark;
-    f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
+    fields.PintDispVal = s.sample;
+    fields.PintWhite = s.white;
+    fields.PintDark = s.dark;
+    fields.PbolWhiteFlg1 = fields.PbolDarkFlg1 = true;
     ui.txtR1Base->setText(QString::fromStdString(s.formula.base));
     for (int k = 0; k < 6; ++k) {
         ui.txtR1Coef[k]->setText(QString::fromStdString(s.formula.coef[k]));

@@ -24,17 +24,18 @@ TEST(DemoStation, FreshStationEstimatesAndJudgesEachSimulatedSample) {
     ASSERT_TRUE(demo::makeDemoStation(st.dir.path().string(), made)) << made.str();
     st.load();
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     ASSERT_FALSE(st.endRequested);
-    EXPECT_EQ(f.CH_MAX, 512);
-    EXPECT_TRUE(f.PbolWhiteFlg1);
-    EXPECT_TRUE(f.PbolDarkFlg1);
+    EXPECT_EQ(state.CH_MAX, 512);
+    EXPECT_TRUE(state.PbolWhiteFlg1);
+    EXPECT_TRUE(state.PbolDarkFlg1);
     EXPECT_FALSE(ui.txtR1Base->text().isEmpty());
     EXPECT_EQ(ui.txtSaveFolder->text().toStdString(), (st.dir.path() / "data").string());
 
     auto& sim = static_cast<SimulatedSpectrometer&>(*st.rc);
     ui.chkFileSave->setChecked(true);
-    const std::string set = f.PstrFileName.toStdString();
+    const std::string set = state.PstrFileName.toStdString();
     std::set<std::string> letters;
     for (int k = 0; k < 8; ++k) {
         f.btnMeasureOne_Click();
@@ -45,7 +46,7 @@ TEST(DemoStation, FreshStationEstimatesAndJudgesEachSimulatedSample) {
         letters.insert(ui.lblCalcMoji1->text().toStdString());
     }
     EXPECT_GE(letters.size(), 2u);
-    EXPECT_EQ(f.PlngFileNum, 8);
+    EXPECT_EQ(Form1Probe::fileSet(f).counter(), 8);
     const std::string rows = TempDir::read((st.dir.path() / "data" / ("S" + set)).string());
     EXPECT_NE(rows.find("\r\n8, ,"), std::string::npos);
 }

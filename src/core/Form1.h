@@ -37,7 +37,7 @@ namespace demo {
 class Recorder;
 }
 
-class Form1 : public QWidget, public Form1State {
+class Form1 : public QWidget, private Form1State {
     Q_OBJECT
 public:
     explicit Form1(const StationServices& services, QWidget* parent = nullptr);
@@ -231,15 +231,6 @@ public:
     void btnMenu_Click();
     void btnEasyDisp_Click();
 
-    // Data files: the running set holds the switch and the counter, so it
-    // is declared (and built) before the two fields that live in it.
-private:
-    FileSetSession fileSet;
-
-public:
-    bool& PbolFileSave = fileSet.saving();
-    std::int32_t& PlngFileNum = fileSet.counter();
-
 protected:
     void showEvent(QShowEvent* event) override;
     // A close from outside (window manager, Alt+F4, the system's end task)
@@ -259,6 +250,11 @@ private:
     friend class demo::Recorder;
 
     StationServices services;
+    // Data files: the running set holds the switch and the counter, so it
+    // is declared (and built) before the two fields that live in it.
+    FileSetSession fileSet;
+    bool& PbolFileSave = fileSet.saving();
+    std::int32_t& PlngFileNum = fileSet.counter();
     // Every control of the window, made with it.
     Form1Controls ui{this};
     // Secondary screens, created at load and reused.

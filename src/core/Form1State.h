@@ -2,8 +2,8 @@
 // The state fields of the station's main window under the names operators
 // and service staff know them by: the spectrum arrays, the device handles,
 // the counters of the measurement cycle, the switches of processing, charts
-// and screens. Form1 holds them as a base, so its operations use the names
-// as they are.
+// and screens. Form1 holds them as a private base: its operations use the
+// names as they are, and nothing outside the window reaches them.
 
 #include <QString>
 #include <array>

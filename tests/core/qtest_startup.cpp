@@ -12,7 +12,7 @@ TEST(Startup, StationLoadsWithoutSettingsAndDevice) {
     TestStation st;
     st.load();
     EXPECT_FALSE(st.endRequested);
-    EXPECT_EQ(st.form->PlngMeasureNum, 0);
+    EXPECT_EQ(Form1Probe::state(*st.form).PlngMeasureNum, 0);
 }
 
 TEST(Shutdown, NoKeepsEverythingAsItWas) {

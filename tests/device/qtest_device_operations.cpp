@@ -19,12 +19,12 @@ struct DeviceOps : ::testing::Test {
     }
     // The connection sequence of start-up and of the menu screen's check.
     void connect() {
-        f.iResult = f.open_device_productid();
-        f.iResult = f.read_UnitInformation(f.DeviceHandle);
-        f.iResult = f.read_CalibrationValue(f.DeviceHandle);
-        f.iResult = f.get_Parameter(f.DeviceHandle);
+        state.iResult = f.open_device_productid();
+        state.iResult = f.read_UnitInformation(state.DeviceHandle);
+        state.iResult = f.read_CalibrationValue(state.DeviceHandle);
+        state.iResult = f.get_Parameter(state.DeviceHandle);
         ui.txtParaTime->setText(ui.txtParaTimeDefault->text());
-        f.iResult = f.set_Parameter(f.DeviceHandle);
+        state.iResult = f.set_Parameter(state.DeviceHandle);
     }
     void open() { ASSERT_EQ(f.open_device_productid(), 0); }
     int linesWith(const std::string& text) const {
@@ -36,6 +36,7 @@ struct DeviceOps : ::testing::Test {
     ScriptedRcLibrary& rc;  // owned by the station
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
 };
 
@@ -45,8 +46,8 @@ TEST_F(DeviceOps, NoDeviceReportsEveryStepAndSendsNothing) {
     rc.noDevice = true;
     ui.txtParaTimeDefault->setText("");  // would be refused if it were ever parsed
     connect();
-    EXPECT_EQ(f.DeviceHandle, kRcNullHandle);
-    EXPECT_EQ(f.PipeHandle, kRcNullHandle);
+    EXPECT_EQ(state.DeviceHandle, kRcNullHandle);
+    EXPECT_EQ(state.PipeHandle, kRcNullHandle);
     EXPECT_EQ(st.log(), (std::vector<std::string>{
                             "[ERROR] RC_OpenDevice",
                             "[ERROR] RC_ReadUnitInformation : code = 1 (USBDEV_INVALID_HANDLE)",
@@ -56,7 +57,7 @@ TEST_F(DeviceOps, NoDeviceReportsEveryStepAndSendsNothing) {
                         }));
     EXPECT_EQ(rc.count("RC_SetParameter"), 0);
     EXPECT_EQ(rc.count("RC_OpenPipe"), 0);
-    EXPECT_EQ(f.iResult, 1);
+    EXPECT_EQ(state.iResult, 1);
 }
 
 TEST_F(DeviceOps, AMissingLibraryIsExplainedAfterTheFailedOpen) {
@@ -69,16 +70,16 @@ TEST_F(DeviceOps, AMissingLibraryIsExplainedAfterTheFailedOpen) {
 TEST_F(DeviceOps, OpenClosesFirstAndAFailedPipeLeavesNothingOpen) {
     open();
     EXPECT_EQ(st.log(), (std::vector<std::string>{"DeviceHandle OK", "PipeHandle OK"}));
-    EXPECT_EQ(f.DeviceHandle, rc.deviceHandle);
-    EXPECT_EQ(f.PipeHandle, rc.pipeHandle);
+    EXPECT_EQ(state.DeviceHandle, rc.deviceHandle);
+    EXPECT_EQ(state.PipeHandle, rc.pipeHandle);
     EXPECT_EQ(rc.calls,
               (std::vector<std::string>{"RC_ClosePipe", "RC_CloseDevice", "RC_OpenDevice", "RC_OpenPipe"}));
 
     rc.noPipe = true;
     EXPECT_EQ(f.open_device_productid(), 1);
     EXPECT_TRUE(st.logContains("[ERROR] RC_OpenPipe"));
-    EXPECT_EQ(f.DeviceHandle, kRcNullHandle);
-    EXPECT_EQ(f.PipeHandle, kRcNullHandle);
+    EXPECT_EQ(state.DeviceHandle, kRcNullHandle);
+    EXPECT_EQ(state.PipeHandle, kRcNullHandle);
     EXPECT_EQ(rc.closedPipes, (std::vector<RcHandle>{kRcNullHandle, rc.pipeHandle}));
     EXPECT_EQ(rc.closedDevices, (std::vector<RcHandle>{kRcNullHandle, rc.deviceHandle, rc.deviceHandle}));
     EXPECT_FALSE(rc.isOpen());
@@ -90,7 +91,7 @@ TEST_F(DeviceOps, OpenClosesFirstAndAFailedPipeLeavesNothingOpen) {
 TEST_F(DeviceOps, UnitInformationFillsTheFieldsAndNamesTheModel) {
     rc.setUnitInfo("b1234567", "ABCDEFGHIJKLMNOP", "SN123456", 900, 1700);  // no terminators
     open();
-    ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
+    ASSERT_EQ(f.read_UnitInformation(state.DeviceHandle), 0);
     EXPECT_EQ(ui.txtID->text(), "b1234567");
     EXPECT_EQ(Form1Probe::menu(f)->lblDeviceName->text(), "C11008MA RC-SWNIR");
     EXPECT_EQ(ui.txtSensorName->text(), "ABCDEFGHIJKLMNOP");
@@ -100,17 +101,17 @@ TEST_F(DeviceOps, UnitInformationFillsTheFieldsAndNamesTheModel) {
 
     for (const char* id : {"B0000001", "x0000001"}) {
         rc.setUnitInfo(id, "S", "1", 340, 780);
-        ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
+        ASSERT_EQ(f.read_UnitInformation(state.DeviceHandle), 0);
         EXPECT_EQ(Form1Probe::menu(f)->lblDeviceName->text(), "") << id;
     }
     rc.setUnitInfo("c1", "VIS", "77", 340, 780);
-    ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
+    ASSERT_EQ(f.read_UnitInformation(state.DeviceHandle), 0);
     EXPECT_EQ(ui.txtID->text(), "c1");
     EXPECT_EQ(Form1Probe::menu(f)->lblDeviceName->text(), "C11007MA RC-VIS");
 
     rc.codes["RC_ReadUnitInformation"] = {21};
     rc.setUnitInfo("b9", "OTHER", "99", 1, 2);
-    EXPECT_EQ(f.read_UnitInformation(f.DeviceHandle), 1);
+    EXPECT_EQ(f.read_UnitInformation(state.DeviceHandle), 1);
     EXPECT_EQ(ui.txtID->text(), "c1");  // a failed read changes no field
     EXPECT_EQ(ui.txtWaveUpper->text(), "780");
     EXPECT_TRUE(st.logContains("[ERROR] RC_ReadUnitInformation : code = 21 (USBDEV_BULK_READ_ERROR)"));
@@ -147,7 +148,7 @@ TEST_F(DeviceOps, SerialNumberIsWrittenAsEightBytesAfterYes) {
 TEST_F(DeviceOps, ParametersShowWholeMillisecondsAndAreSentInMicroseconds) {
     rc.param = {1500, 1, 0, 255, 0x77};
     open();
-    ASSERT_EQ(f.get_Parameter(f.DeviceHandle), 0);
+    ASSERT_EQ(f.get_Parameter(state.DeviceHandle), 0);
     EXPECT_EQ(ui.txtParaTime->text(), "1");
     EXPECT_EQ(ui.txtParaGain->text(), "1");
     EXPECT_EQ(ui.txtParaEdge->text(), "0");
@@ -158,7 +159,7 @@ TEST_F(DeviceOps, ParametersShowWholeMillisecondsAndAreSentInMicroseconds) {
     ui.txtParaTime->setText("100");
     ui.txtParaGain->setText("0");
     ui.txtParaEdge->setText("1");
-    ASSERT_EQ(f.set_Parameter(f.DeviceHandle), 0);
+    ASSERT_EQ(f.set_Parameter(state.DeviceHandle), 0);
     ASSERT_EQ(rc.parameterSets.size(), 1u);
     const _tag_UnitParam& sent = rc.parameterSets[0];
     EXPECT_EQ(sent.IntegrationTime, 100000u);
@@ -168,14 +169,14 @@ TEST_F(DeviceOps, ParametersShowWholeMillisecondsAndAreSentInMicroseconds) {
     EXPECT_EQ(sent.Reserved, 0x77);  // carried through as read
 
     ui.txtParaTime->setText("4294967");  // the longest time the record holds
-    ASSERT_EQ(f.set_Parameter(f.DeviceHandle), 0);
+    ASSERT_EQ(f.set_Parameter(state.DeviceHandle), 0);
     EXPECT_EQ(rc.parameterSets.back().IntegrationTime, 4294967000u);
 
     rc.codes["RC_SetParameter"] = {102};
-    EXPECT_EQ(f.set_Parameter(f.DeviceHandle), 1);
+    EXPECT_EQ(f.set_Parameter(state.DeviceHandle), 1);
     EXPECT_TRUE(st.logContains("[ERROR] RC_SetParameter : code = 102 (USBDEV_TIME_UNDER_ERROR)"));
     rc.codes["RC_GetParameter"] = {4};
-    EXPECT_EQ(f.get_Parameter(f.DeviceHandle), 1);
+    EXPECT_EQ(f.get_Parameter(state.DeviceHandle), 1);
     EXPECT_TRUE(st.logContains("[ERROR] RC_GetParameter : code = 4 (unknown)"));
 }
 
@@ -193,7 +194,7 @@ TEST_F(DeviceOps, ParameterFieldsThatDoNotFitAreRefusedAndNothingIsSent) {
         ui.txtParaEdge->setText(c.edge);
         ui.txtParaMode->setText(c.mode);
         const int before = linesWith(c.line);
-        EXPECT_EQ(f.set_Parameter(f.DeviceHandle), 1)
+        EXPECT_EQ(f.set_Parameter(state.DeviceHandle), 1)
             << c.line << " " << c.time << c.gain << c.edge << c.mode;
         EXPECT_EQ(linesWith(c.line), before + 1) << c.line;
     }
@@ -226,7 +227,7 @@ TEST_F(DeviceOps, ParaSetKeepsTheTimeAsDefaultWhetherOrNotTheUnitTookIt) {
     st.dialogs.answers = {true};
     f.btnParaSet_Click();  // the device is closed
     EXPECT_EQ(ui.txtParaTimeDefault->text(), "300");
-    EXPECT_EQ(f.iResult, 1);
+    EXPECT_EQ(state.iResult, 1);
     EXPECT_TRUE(st.logContains("[ERROR] RC_GetParameter : code = 1 (USBDEV_INVALID_HANDLE)"));
 
     ui.txtParaTime->setText("400");
@@ -237,7 +238,7 @@ TEST_F(DeviceOps, ParaSetKeepsTheTimeAsDefaultWhetherOrNotTheUnitTookIt) {
 TEST_F(DeviceOps, CalibrationBlockIsShownInTheGeneralFormAndWrittenBack) {
     rc.calibration = {{340.5, 0.859375, -1.5e-8, 0.0, 2.0e-5, 123456.0}};
     open();
-    ASSERT_EQ(f.read_CalibrationValue(f.DeviceHandle), 0);
+    ASSERT_EQ(f.read_CalibrationValue(state.DeviceHandle), 0);
     EXPECT_EQ(ui.txtCalibA->text(), "340.5");
     EXPECT_EQ(ui.txtCalibB[0]->text(), "0.859375");
     EXPECT_EQ(ui.txtCalibB[1]->text(), "-1.5E-08");
@@ -259,11 +260,11 @@ TEST_F(DeviceOps, CalibrationBlockIsShownInTheGeneralFormAndWrittenBack) {
 
 TEST_F(DeviceOps, CalibrationFieldsWithoutANumberAreRefused) {
     open();
-    ASSERT_EQ(f.read_CalibrationValue(f.DeviceHandle), 0);
+    ASSERT_EQ(f.read_CalibrationValue(state.DeviceHandle), 0);
     for (const char* bad : {"", "-", ".", "abc", "1e999"}) {
         ui.txtCalibB[2]->setText(bad);
         const int before = linesWith("補正係数B3");
-        EXPECT_EQ(f.write_CalibrationValue(f.DeviceHandle), 1) << bad;
+        EXPECT_EQ(f.write_CalibrationValue(state.DeviceHandle), 1) << bad;
         EXPECT_EQ(linesWith("補正係数B3"), before + 1) << bad;
     }
     EXPECT_TRUE(rc.calibrationWrites.empty());
@@ -277,7 +278,7 @@ TEST_F(DeviceOps, TemperatureShowsTheReadingOrStaysAtThePlaceholder) {
     rc.codes["RC_GetTemperature"] = {107};
     f.btnTemp_Click();
     EXPECT_EQ(ui.txtTemp->text(), "---");
-    EXPECT_EQ(f.iResult, 1);
+    EXPECT_EQ(state.iResult, 1);
     EXPECT_EQ(st.log().back(), "[ERROR] RC_GetTemperature : code = 107 (USBDEV_GET_TEMP_ERROR)");
 }
 
@@ -318,8 +319,8 @@ TEST_F(DeviceOps, PmaCheckRefusesMissingChoicesAndOutOfRangeNumbers) {
 }
 
 TEST_F(DeviceOps, GateLongEndIsKeptWithinTheGateRange) {
-    f.PintGateBaseSwl = 300;
-    f.PintGateBaseLwl = 500;
+    state.PintGateBaseSwl = 300;
+    state.PintGateBaseLwl = 500;
     for (auto [typed, kept] : {std::pair{"700", "500"}, {"100", "300"}, {"420", "420"}}) {
         ui.txtGateLwl->setText(typed);
         f.btnGateLwl_Click();
@@ -351,6 +352,7 @@ TEST_F(DeviceOps, PicResetSendsItsThreeCommandsWithCrLfAndPauses) {
 TEST(StationLibrary, OffWindowsTheStationTalksToTheSimulatorFacingASample) {
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     Form1Probe::menu(f) = new FormMenu(&f, st.dialogs);
     auto* sim = dynamic_cast<SimulatedSpectrometer*>(st.rc.get());
@@ -358,14 +360,14 @@ TEST(StationLibrary, OffWindowsTheStationTalksToTheSimulatorFacingASample) {
     EXPECT_EQ(sim->facing(), SimulatedSpectrometer::Target::Sample);
 
     ASSERT_EQ(f.open_device_productid(), 0);
-    ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
+    ASSERT_EQ(f.read_UnitInformation(state.DeviceHandle), 0);
     EXPECT_EQ(Form1Probe::menu(f)->lblDeviceName->text(), "C11007MA RC-VIS");
     EXPECT_EQ(ui.txtWaveLower->text(), "340");
-    ASSERT_EQ(f.get_Parameter(f.DeviceHandle), 0);
+    ASSERT_EQ(f.get_Parameter(state.DeviceHandle), 0);
     ui.txtParaTime->setText("150");
-    ASSERT_EQ(f.set_Parameter(f.DeviceHandle), 0);
+    ASSERT_EQ(f.set_Parameter(state.DeviceHandle), 0);
     EXPECT_EQ(sim->parameters().IntegrationTime, 150000u);
-    ASSERT_EQ(f.measure_temperature(f.DeviceHandle), 0);
+    ASSERT_EQ(f.measure_temperature(state.DeviceHandle), 0);
     EXPECT_NE(ui.txtTemp->text(), "---");
     f.close_device();
     EXPECT_FALSE(sim->isOpen());

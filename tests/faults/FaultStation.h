@@ -44,14 +44,14 @@ public:
     // White and dark references as the station would load them, here taken
     // straight from frames of the unit.
     void setReferences(const std::vector<std::uint16_t>& white, const std::vector<std::uint16_t>& dark) {
-        std::copy(white.begin(), white.end(), f.PintWhite.begin());
-        std::copy(dark.begin(), dark.end(), f.PintDark.begin());
-        f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
+        std::copy(white.begin(), white.end(), state.PintWhite.begin());
+        std::copy(dark.begin(), dark.end(), state.PintDark.begin());
+        state.PbolWhiteFlg1 = state.PbolDarkFlg1 = true;
     }
 
     void savingOn() {
         ui.chkFileSave->setChecked(true);
-        name = f.PstrFileName.toStdString();
+        name = state.PstrFileName.toStdString();
     }
 
     // A continuous cycle of `count` measurements, ticked until it ends. A
@@ -60,11 +60,11 @@ public:
         ui.txtMeasureMaxNum->setText(QString::number(count));
         f.btnMeasure_Click();
         int ticks = 0;
-        while (f.PbolMeasureFlg && ticks <= 2 * count + 2) {
+        while (state.PbolMeasureFlg && ticks <= 2 * count + 2) {
             f.timer1_Tick();
             ++ticks;
         }
-        EXPECT_FALSE(f.PbolMeasureFlg) << "the cycle did not end";
+        EXPECT_FALSE(state.PbolMeasureFlg) << "the cycle did not end";
         return ticks;
     }
 
@@ -98,6 +98,7 @@ public:
 
     TestStation st;
     Form1& f;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     std::string folder;
     std::string name;

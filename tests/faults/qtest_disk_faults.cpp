@@ -61,8 +61,8 @@ TEST_F(DiskFaults, FullDiskMidSetLosesOnlyTheMeasurementsThatFoundItFull) {
     // The lost measurements gave their numbers back: the count is what the set holds.
     EXPECT_EQ(station.rowsOfTheSet(), numbersFrom(1, 8));
     EXPECT_EQ(station.ui.lblFileNum->text(), QStringLiteral("8"));
-    EXPECT_TRUE(station.f.PbolFileSave);
-    EXPECT_EQ(station.f.PlngMeasureNum, 3);
+    EXPECT_TRUE(Form1Probe::fileSet(station.f).saving());
+    EXPECT_EQ(station.state.PlngMeasureNum, 3);
 }
 
 TEST_F(DiskFaults, SaveFolderRemovedMidSetAndMadeAgain) {
@@ -82,9 +82,9 @@ TEST_F(DiskFaults, SaveFolderRemovedMidSetAndMadeAgain) {
     }
     SavedDataFile s;
     ASSERT_FALSE(s.open(station.path("S")));
-    EXPECT_DOUBLE_EQ(s.axis().lower, station.f.PdblWLAxis[0]);
+    EXPECT_DOUBLE_EQ(s.axis().lower, station.state.PdblWLAxis[0]);
     std::array<int, kSpectrumSlots> values{};
-    EXPECT_TRUE(s.readRow(1, station.f.CH_MAX, values).ok());
+    EXPECT_TRUE(s.readRow(1, station.state.CH_MAX, values).ok());
     EXPECT_EQ(s.rowCell(1, 0), "5");
 }
 

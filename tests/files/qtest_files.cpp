@@ -26,13 +26,14 @@ struct FilesStation : ::testing::Test {
 
     void SetUp() override {
         Form1& f = *st.form;
+        Form1State& state = Form1Probe::state(f);
         Form1Controls& ui = Form1Probe::ui(f);
-        f.CH_MAX = 3;
+        state.CH_MAX = 3;
         ui.txtSaveFolder->setText(QString::fromStdString(data.string()));
         std::filesystem::create_directories(data);
-        f.PdblWLAxis[0] = 600;
-        f.PdblWLAxis[1] = 600.5;
-        f.PdblWLAxis[2] = 601;
+        state.PdblWLAxis[0] = 600;
+        state.PdblWLAxis[1] = 600.5;
+        state.PdblWLAxis[2] = 601;
     }
     // The switch as the operator flips it, whether or not its signal is wired.
     void setSaving(bool on) {
@@ -71,43 +72,45 @@ public:
 
 TEST_F(FilesStation, SwitchingSavingOnStartsASetAndOffEndsIt) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     setSaving(true);
-    EXPECT_TRUE(f.PbolFileSave);
+    EXPECT_TRUE(Form1Probe::fileSet(f).saving());
     EXPECT_EQ(ui.chkFileSave->text(), "保存中");
     EXPECT_EQ(shownBackColour(ui.chkFileSave), QColor(224, 255, 255));
-    EXPECT_EQ(f.PstrFileName.toStdString(), kSetName);
+    EXPECT_EQ(state.PstrFileName.toStdString(), kSetName);
     EXPECT_EQ(ui.lblFileName->text().toStdString(), kSetName);
     EXPECT_EQ(ui.lblFileNum->text(), "0");
     for (const char* prefix : {"S", "A", "D1_", "D2_", "C"}) EXPECT_FALSE(dataFile(prefix).empty()) << prefix;
     EXPECT_EQ(dataFile("S"), kHeader);
 
-    f.PlngFileNum = 4;
+    Form1Probe::fileSet(f).counter() = 4;
     ui.lblFileNum->setText("4");
     ui.txtR1Ans->setPlainText("1 : 2.00");
     setSaving(false);
-    EXPECT_FALSE(f.PbolFileSave);
+    EXPECT_FALSE(Form1Probe::fileSet(f).saving());
     EXPECT_EQ(ui.chkFileSave->text(), "ファイル保存");
     EXPECT_EQ(shownBackColour(ui.chkFileSave), QColor(Qt::transparent));
-    EXPECT_TRUE(f.PstrFileName.isEmpty());
+    EXPECT_TRUE(state.PstrFileName.isEmpty());
     EXPECT_TRUE(ui.lblFileName->text().isEmpty());
     EXPECT_TRUE(ui.txtR1Ans->toPlainText().isEmpty());
     EXPECT_EQ(ui.lblFileNum->text(), "4");
-    EXPECT_EQ(f.PlngFileNum, 4);
+    EXPECT_EQ(Form1Probe::fileSet(f).counter(), 4);
 }
 
 TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
-    f.PintDispVal[0] = 10;
-    f.PintDispVal[1] = 20;
-    f.PintDispVal[2] = 30;
+    state.PintDispVal[0] = 10;
+    state.PintDispVal[1] = 20;
+    state.PintDispVal[2] = 30;
     f.SpecFileSave({1.0, 'A'});  // saving off
     EXPECT_TRUE(std::filesystem::is_empty(data));
 
     setSaving(true);
-    f.PlngFileNum = 1;  // as the result display counts it
-    f.PbolBarcode = true;
+    Form1Probe::fileSet(f).counter() = 1;  // as the result display counts it
+    state.PbolBarcode = true;
     ui.txtBarcode->setText("AB,1");
     Form1Probe::appendResultRow(f, {12.3, 'B'});
     f.SpecFileSave({12.3, 'B'});
@@ -118,7 +121,7 @@ TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
         c.find(utf8ToCp932("\r\n\r\n1,AB，1,B,12.30,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,\r\n")),
         std::string::npos);
 
-    f.PbolBarcode = false;
+    state.PbolBarcode = false;
     f.SpecFileSave({2.0, 'B'});
     EXPECT_NE(dataFile("A").find("\r\n1, ,B,2.0000,"), std::string::npos);
 }
@@ -127,15 +130,15 @@ TEST_F(FilesStation, AVanishedSaveFolderIsReportedAndTheStationGoesOn) {
     Form1& f = *st.form;
     setSaving(true);
     std::filesystem::remove_all(data);
-    f.PlngFileNum = 1;
+    Form1Probe::fileSet(f).counter() = 1;
     Form1Probe::appendResultRow(f, {1.0, 'A'});
     f.SpecFileSave({1.0, 'A'});
     EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);  // one line per write, not per file
     EXPECT_EQ(logCount("ほか 3 件"), 1);
-    EXPECT_TRUE(f.PbolFileSave);
+    EXPECT_TRUE(Form1Probe::fileSet(f).saving());
 
     std::filesystem::create_directories(data);  // the folder is back
-    f.PlngFileNum = 2;
+    Form1Probe::fileSet(f).counter() = 2;
     f.SpecFileSave({1.0, 'A'});
     EXPECT_TRUE(dataFile("S").starts_with(kHeader + "2,"));  // begun again with its header lines
     EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);
@@ -146,7 +149,7 @@ TEST_F(FilesStation, AFullDiskOnOneFileLeavesTheOtherFilesComplete) {
     RefusingSink refusing("C" + kSetName);
     Form1Probe::dataFileSink(f) = &refusing;
     setSaving(true);
-    f.PlngFileNum = 1;
+    Form1Probe::fileSet(f).counter() = 1;
     Form1Probe::appendResultRow(f, {1.0, 'A'});
     f.SpecFileSave({1.0, 'A'});
     EXPECT_EQ(logCount("No space left on device"), 2);  // header and result row
@@ -157,14 +160,15 @@ TEST_F(FilesStation, AFullDiskOnOneFileLeavesTheOtherFilesComplete) {
 
 TEST_F(FilesStation, DarkFileMissingAtStartGetsTheWhiteValues) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     ui.txtWhiteFile1->setText(path("white.csv", kHeader + kLead + "100,200,300\r\n"));
     ui.txtDarkFile1->setText(QString::fromStdString(st.dir.file("missing.csv")));
-    f.PbolWhiteFlg1 = f.FileReadWhite();
-    f.PbolDarkFlg1 = f.FileReadDark();
-    EXPECT_TRUE(f.PbolWhiteFlg1);
-    EXPECT_FALSE(f.PbolDarkFlg1);
-    EXPECT_EQ(f.PintDark[2], 300);
+    state.PbolWhiteFlg1 = f.FileReadWhite();
+    state.PbolDarkFlg1 = f.FileReadDark();
+    EXPECT_TRUE(state.PbolWhiteFlg1);
+    EXPECT_FALSE(state.PbolDarkFlg1);
+    EXPECT_EQ(state.PintDark[2], 300);
     EXPECT_EQ(shownBackColour(ui.lblFileWhite1), QColor(144, 238, 144));
     EXPECT_EQ(shownBackColour(ui.lblFileDark1), QColor(255, 0, 0));
     EXPECT_EQ(logCount("missing.csv"), 1);
@@ -177,6 +181,7 @@ TEST_F(FilesStation, DarkFileMissingAtStartGetsTheWhiteValues) {
 
 TEST_F(FilesStation, EnterInAPathFieldReadsOnceAndLeavingAgainWaits200ms) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     st.clock.advance(5000);
     const QString bad = path("bad.csv", kHeader + kLead + "1,x,3\r\n");  // every reading logs once
@@ -200,11 +205,12 @@ TEST_F(FilesStation, EnterInAPathFieldReadsOnceAndLeavingAgainWaits200ms) {
     st.clock.advance(1);
     focusOut(ui.txtWhiteFile1);
     EXPECT_EQ(logCount("bad.csv"), 2);
-    EXPECT_EQ(f.PintWhite[0], 1);  // what was read before the bad cell
+    EXPECT_EQ(state.PintWhite[0], 1);  // what was read before the bad cell
 }
 
 TEST_F(FilesStation, BrowseButtonsUseTheirFiltersAndCancelChangesNothing) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     ui.txtWLAxisFile1->setText("keep");
     f.btnOpenWLAxis1_Click();
@@ -217,27 +223,28 @@ TEST_F(FilesStation, BrowseButtonsUseTheirFiltersAndCancelChangesNothing) {
 
     st.dialogs.files = {st.dir.write("axis.wc", "900\r\n900.8\r\n901.6\r\n")};
     f.btnOpenWLAxis1_Click();
-    EXPECT_TRUE(f.PbolWLAxisFlg1);
-    EXPECT_EQ(f.PdblWLAxis[1], 900.8);
+    EXPECT_TRUE(state.PbolWLAxisFlg1);
+    EXPECT_EQ(state.PdblWLAxis[1], 900.8);
     EXPECT_EQ(shownBackColour(ui.lblFileWLAxis1), QColor(144, 238, 144));
 
     st.dialogs.files = {st.dir.write("short.wc", "900\r\n900.8\r\n")};
     f.btnOpenWLAxis1_Click();
-    EXPECT_FALSE(f.PbolWLAxisFlg1);
-    EXPECT_EQ(f.PdblWLAxis[0], 0);
+    EXPECT_FALSE(state.PbolWLAxisFlg1);
+    EXPECT_EQ(state.PdblWLAxis[0], 0);
     EXPECT_EQ(shownBackColour(ui.lblFileWLAxis1), QColor(255, 0, 0));
     EXPECT_TRUE(st.log().empty());
 }
 
 TEST_F(FilesStation, FormulaFileFillsTheFieldsAndSelectsItsDerivative) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     std::string text =
         "a\r\nb\r\nc\r\nd\r\ne\r\nDiff,22\r\ng\r\nh\r\ni\r\nj\r\nBase,1.5\r\nC1,2,700\r\nC2,3,710\r\n";
     ui.txtR1Coef[5]->setText("old");
     f.subCalLoad(path("f.fcd", text));
-    EXPECT_FALSE(f.PbolDiff1);
-    EXPECT_TRUE(f.PbolDiff2);
+    EXPECT_FALSE(state.PbolDiff1);
+    EXPECT_TRUE(state.PbolDiff2);
     EXPECT_EQ(ui.btnDiff1->text(), QStringLiteral("\u3000"));
     EXPECT_EQ(ui.btnDiff2->text(), "■");
     EXPECT_EQ(ui.txtR1Base->text(), "1.5");
@@ -290,10 +297,11 @@ TEST_F(FilesStation, FormulaMadeForOtherProcessingIsSaidInTheLogBox) {
 
 TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     setSaving(true);
-    f.PlngFileNum = 7;
-    f.PbolLatestFlg = true;
+    Form1Probe::fileSet(f).counter() = 7;
+    state.PbolLatestFlg = true;
     st.dialogs.files = {st.dir.write("Sback.csv", ",,,\r\n,,,,,,,,,,,,,,900,900.8,999\r\n" + kLead +
                                                       "1,2,3\r\n" + kLead + "4,5,6\r\n" + kLead +
                                                       "7,8.5,9\r\n" + kLead + "10,11,12\r\n")};
@@ -301,15 +309,15 @@ TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
     EXPECT_EQ(st.dialogs.filters.back(), "CSV Sファイル(S*.csv)|S*.csv");
     EXPECT_EQ(ui.lblFileNum->text(), "2");
     EXPECT_EQ(logCount("Sback.csv"), 1);
-    EXPECT_EQ(f.PintDispVal[2], 6);
-    EXPECT_EQ(f.PintReadVal[0], 7);  // the row reader got that far
-    EXPECT_FALSE(f.PbolLatestFlg);
-    EXPECT_DOUBLE_EQ(f.PdblWaveLower, 900);
-    EXPECT_NEAR(f.PdblWaveUnit, 0.8, 1e-12);
+    EXPECT_EQ(state.PintDispVal[2], 6);
+    EXPECT_EQ(state.PintReadVal[0], 7);  // the row reader got that far
+    EXPECT_FALSE(state.PbolLatestFlg);
+    EXPECT_DOUBLE_EQ(state.PdblWaveLower, 900);
+    EXPECT_NEAR(state.PdblWaveUnit, 0.8, 1e-12);
     const std::string s = dataFile("S");
     EXPECT_NE(s.find("\r\n7, ,C,,0.0000,"), std::string::npos);  // no references: no estimate, "C"
     EXPECT_NE(s.find(",4,5,6\r\n"), std::string::npos);
-    EXPECT_EQ(f.PlngFileNum, 7);
+    EXPECT_EQ(Form1Probe::fileSet(f).counter(), 7);
 
     // The current set's own S file: its rows are read as they stood when
     // chosen, not again and again as they are appended.

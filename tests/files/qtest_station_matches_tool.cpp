@@ -118,8 +118,8 @@ protected:
         st.writeSettings(ini);
         st.load();
         ASSERT_FALSE(st.endRequested);
-        ASSERT_TRUE(st.form->PbolWhiteFlg1 && st.form->PbolDarkFlg1);
-        ASSERT_TRUE(st.form->PbolDiff2);
+        ASSERT_TRUE(Form1Probe::state(*st.form).PbolWhiteFlg1 && Form1Probe::state(*st.form).PbolDarkFlg1);
+        ASSERT_TRUE(Form1Probe::state(*st.form).PbolDiff2);
     }
 
     // The switch as the operator flips it, whether or not its signal is wired.
@@ -153,9 +153,10 @@ protected:
 // the tool's exit code.
 int StationMatchesTool::readBackAndRunTool(const std::string& saved, const std::string& ini) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     setSaving(true);
-    name = f.PstrFileName.toStdString();
+    name = state.PstrFileName.toStdString();
     st.dialogs.files = {saved};
     f.btnFileRead_Click();
     setSaving(false);
@@ -238,7 +239,7 @@ TEST_F(StationMatchesTool, RowsWithoutAnEstimateAreWrittenAlike) {
         {"DB_WHITE_FILE=", "DB_WHITE_FILE=" + st.dir.file("none.csv") + "\nX=",
          [](Form1& f) {
              Form1Probe::ui(f).txtSmo->setText("16");
-             f.PbolWhiteFlg1 = false;
+             Form1Probe::state(f).PbolWhiteFlg1 = false;
          }},
     };
     for (const auto& c : cases) {

@@ -20,26 +20,26 @@ constexpr int kChannels = 8;
 class Charts : public ::testing::Test {
 protected:
     void SetUp() override {
-        f.CH_MAX = kChannels;
-        f.PdblWaveLower = 600;
-        f.PdblWaveUpper = 840;
-        f.PdblWaveUnit = 30;
-        for (int i = 0; i < kChannels; ++i) f.PdblWLAxis[i] = 600 + 30 * i;
+        state.CH_MAX = kChannels;
+        state.PdblWaveLower = 600;
+        state.PdblWaveUpper = 840;
+        state.PdblWaveUnit = 30;
+        for (int i = 0; i < kChannels; ++i) state.PdblWLAxis[i] = 600 + 30 * i;
         ui.textBox3->setText("60000");
         ui.txtYLower->setText("-0.5");
         ui.txtYUpper->setText("0.5");
-        f.PbolGraphClear = false;
+        state.PbolGraphClear = false;
         f.SetGraph();
     }
 
     // A finished measurement: spectra that tell the measurements apart, then drawing.
     void measure(int n, int mode = 2) {
         for (int i = 0; i < kChannels; ++i) {
-            f.PintDispVal[i] = 1000 * n + i;
-            f.ParAbs1st[i] = 0.01 * n + 0.001 * i;
-            f.ParAbs2nd[i] = -0.01 * n - 0.001 * i;
-            f.PintWhite[i] = 50000 + i;
-            f.PintDark[i] = 500 + i;
+            state.PintDispVal[i] = 1000 * n + i;
+            state.ParAbs1st[i] = 0.01 * n + 0.001 * i;
+            state.ParAbs2nd[i] = -0.01 * n - 0.001 * i;
+            state.PintWhite[i] = 50000 + i;
+            state.PintDark[i] = 500 + i;
         }
         f.DrawGraph(mode);
     }
@@ -74,6 +74,7 @@ protected:
 
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
 };
 
@@ -112,7 +113,7 @@ TEST_F(Charts, WithoutClearingTheHistoriesGrowAndTheLatestHoldsTheLastMeasuremen
 
 TEST_F(Charts, ClearingEveryTimeKeepsOnlyTheLastMeasurement) {
     f.btnGraphClear_Click();
-    ASSERT_TRUE(f.PbolGraphClear);
+    ASSERT_TRUE(state.PbolGraphClear);
     for (int n = 1; n <= 2; ++n) {
         f.SetGraph();  // as at every single start: one more zero line, cleared by the drawing
         measure(n);
@@ -155,8 +156,8 @@ TEST_F(Charts, ClearingEmptiesHistoriesAndLatestButKeepsReferencesAndZeroLines) 
 TEST_F(Charts, DerivativeChoiceAppliesToLaterDrawingsOnly) {
     measure(1);
     f.btnDiff2_Click();
-    EXPECT_FALSE(f.PbolDiff1);
-    EXPECT_TRUE(f.PbolDiff2);
+    EXPECT_FALSE(state.PbolDiff1);
+    EXPECT_TRUE(state.PbolDiff2);
     EXPECT_EQ(ui.btnDiff2->text(), "■");
     EXPECT_EQ(ui.btnDiff1->text(), QString(QChar(0x3000)));
     EXPECT_EQ(ui.chart2->curveCount(0), 1);  // nothing redrawn
@@ -167,7 +168,7 @@ TEST_F(Charts, DerivativeChoiceAppliesToLaterDrawingsOnly) {
     expectCurve(channels(ui.chart2, 0, 1), second);
     expectCurve(channels(ui.chart2, 0, 0), firstDifference(1));
     f.btnDiff1_Click();
-    EXPECT_TRUE(f.PbolDiff1);
+    EXPECT_TRUE(state.PbolDiff1);
     EXPECT_EQ(ui.btnDiff1->text(), "■");
 }
 
@@ -191,13 +192,13 @@ TEST_F(Charts, AllZeroGraphSettingsGiveTheDefaultAxes) {
 }
 
 TEST_F(Charts, GraphSettingsTakePrecedenceOverTheDefaults) {
-    f.PdblGraphWaveLower = 650;
-    f.PdblGraphWaveUpper = 800;
-    f.PdblGraphXInterval = 25;
-    f.PdblGraph1YLower = 1000;
-    f.PdblGraph1YUpper = 40000;
-    f.PdblGraph1YInterval = 5000;
-    f.PdblGraph2YInterval = 0.1;
+    state.PdblGraphWaveLower = 650;
+    state.PdblGraphWaveUpper = 800;
+    state.PdblGraphXInterval = 25;
+    state.PdblGraph1YLower = 1000;
+    state.PdblGraph1YUpper = 40000;
+    state.PdblGraph1YInterval = 5000;
+    state.PdblGraph2YInterval = 0.1;
     f.SetGraph();
     const ChartAxis& x = ui.chart2->axis(ChartAxisId::Horizontal);
     EXPECT_EQ(x.minimum, 650);
@@ -232,11 +233,11 @@ TEST_F(Charts, UnusableLimitsKeepTheAxisAndAreReportedOnce) {
 }
 
 TEST_F(Charts, HistoryOfSingleMeasurementsKeepsAtMostFourBytesPerPoint) {
-    f.CH_MAX = 2048;
-    for (int i = 0; i < 2048; ++i) f.PdblWLAxis[i] = 600 + i * (240.0 / 2048);
+    state.CH_MAX = 2048;
+    for (int i = 0; i < 2048; ++i) state.PdblWLAxis[i] = 600 + i * (240.0 / 2048);
     for (int n = 0; n < 20; ++n) {
         f.SetGraph();  // every single start adds a zero line between the spectra
-        for (int i = 0; i < 2048; ++i) f.PintDispVal[i] = 20000 + 37 * ((i * (n + 3)) % 500);
+        for (int i = 0; i < 2048; ++i) state.PintDispVal[i] = 20000 + 37 * ((i * (n + 3)) % 500);
         f.DrawGraph(2);
     }
     for (SpectrumChart* chart : {ui.chart1, ui.chart2})
@@ -247,7 +248,7 @@ TEST_F(Charts, ClearEveryTimeButtonShowsItsState) {
     f.btnGraphClear_Click();
     EXPECT_EQ(ui.btnGraphClear->text(), "レ");
     f.btnGraphClear_Click();
-    EXPECT_FALSE(f.PbolGraphClear);
+    EXPECT_FALSE(state.PbolGraphClear);
     EXPECT_EQ(ui.btnGraphClear->text(), QString(QChar(0x3000)));
 }
 
@@ -276,11 +277,11 @@ TEST_F(Markers, OneMarkerPerWavelengthFieldThatHoldsANumber) {
         {{"", "", "", "", "", ""}, {}},
         {{"650", "x", "700", "710", "720", "730.5"}, {650, 700, 710, 720, 730}},
     };
-    f.PbolMarkerFlg = false;
+    state.PbolMarkerFlg = false;
     for (const Case& c : cases) {
         setWaves(c.waves);
         f.btnMarker_Click();
-        ASSERT_TRUE(f.PbolMarkerFlg);
+        ASSERT_TRUE(state.PbolMarkerFlg);
         EXPECT_EQ(shownBackColour(ui.btnMarker), QColor(255, 255, 192));
         for (SpectrumChart* chart : {ui.chart1, ui.chart2})
             EXPECT_EQ(positions(chart), c.positions) << c.waves[0];
@@ -307,7 +308,7 @@ TEST_F(Markers, MarkersAreNarrowLimeStripsLabelledWithTheirWavelength) {
 
 TEST_F(Markers, GridToggleSurvivesSetGraph) {
     f.btnGrid_Click();
-    ASSERT_TRUE(f.PbolGridFlg);
+    ASSERT_TRUE(state.PbolGridFlg);
     f.SetGraph();
     for (SpectrumChart* chart : {ui.chart1, ui.chart2}) {
         EXPECT_TRUE(chart->axis(ChartAxisId::Horizontal).majorGrid);
@@ -370,10 +371,10 @@ protected:
     }
     void flat(int counts) {
         for (int i = 0; i < kChannels; ++i) {
-            f.PintDispVal[i] = counts;
-            f.PintWhite[i] = 50000;
-            f.PintDark[i] = 10000;
-            f.ParAbs1st[i] = 0;
+            state.PintDispVal[i] = counts;
+            state.PintWhite[i] = 50000;
+            state.PintDark[i] = 10000;
+            state.ParAbs1st[i] = 0;
         }
         f.DrawGraph(2);
     }
@@ -426,11 +427,11 @@ TEST_F(Rendering, MarkersAndGridShowInsideThePlot) {
 // wavelength label and a marker near the range's end with its label; the six-digit count labels keep their
 // first digit. Nothing is drawn in the chart's outermost columns.
 TEST_F(Rendering, WholeRangeLabelsAndMarkersShowAtEveryScreenSize) {
-    f.PdblWaveLower = 340;
-    f.PdblWaveUpper = 780;
-    for (int i = 0; i < kChannels; ++i) f.PdblWLAxis[i] = 340 + 60 * i;
-    f.PdblGraph1YUpper = 150000;
-    f.PdblGraph1YInterval = 30000;
+    state.PdblWaveLower = 340;
+    state.PdblWaveUpper = 780;
+    for (int i = 0; i < kChannels; ++i) state.PdblWLAxis[i] = 340 + 60 * i;
+    state.PdblGraph1YUpper = 150000;
+    state.PdblGraph1YInterval = 30000;
     f.SetGraph();
     ui.txtR1Wave[0]->setText("767.5");
     f.btnMarker_Click();
@@ -481,8 +482,8 @@ TEST_F(Rendering, WholeRangeLabelsAndMarkersShowAtEveryScreenSize) {
 // demo's 340 to 780 nm axis: at every screen size and scale each label stands
 // whole inside the plot, beside its own strip, and no two overprint.
 TEST_F(Rendering, MarkerLabelsNeverOverprintAtAnySizeOrScale) {
-    f.PdblWaveLower = 340;
-    f.PdblWaveUpper = 780;
+    state.PdblWaveLower = 340;
+    state.PdblWaveUpper = 780;
     f.SetGraph();
     setFormulaWaves({"611", "618", "623", "628", "", ""});
     f.btnMarker_Click();
@@ -527,8 +528,8 @@ TEST_F(Rendering, MarkerLabelsNeverOverprintAtAnySizeOrScale) {
 // The count axis up to 350000: its top label and the wavelength labels stay
 // whole, clear of the chart's top and bottom edges, at every screen size.
 TEST_F(Rendering, TopAndBottomLabelsStayInsideTheChart) {
-    f.PdblGraph1YUpper = 350000;
-    f.PdblGraph1YInterval = 50000;
+    state.PdblGraph1YUpper = 350000;
+    state.PdblGraph1YInterval = 50000;
     f.SetGraph();
     const std::pair<int, int> screens[] = {{1024, 768}, {1093, 614}, {1280, 720}, {1366, 768}, {1920, 1080}};
     for (const auto& [W, H] : screens) {

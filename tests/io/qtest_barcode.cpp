@@ -47,17 +47,18 @@ protected:
 
 TEST_F(Barcode, ToggleFollowsOnBothScreens) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     FormEasyDisp& e = *Form1Probe::easyDisp(f);
     f.btnBarcode_Click();
-    EXPECT_TRUE(f.PbolBarcode);
+    EXPECT_TRUE(state.PbolBarcode);
     for (QPushButton* b : {ui.btnBarcode, e.btnAutoTrigger}) EXPECT_EQ(b->text(), QStringLiteral("レ"));
     for (QWidget* w :
          std::initializer_list<QWidget*>{ui.txtBarcode, ui.lblBarcode, e.txtBarcode, e.lblBarcode})
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
 
     f.btnBarcode_Click();
-    EXPECT_FALSE(f.PbolBarcode);
+    EXPECT_FALSE(state.PbolBarcode);
     for (QPushButton* b : {ui.btnBarcode, e.btnAutoTrigger}) EXPECT_EQ(b->text(), QString(QChar(0x3000)));
     for (QWidget* w :
          std::initializer_list<QWidget*>{ui.txtBarcode, ui.lblBarcode, e.txtBarcode, e.lblBarcode})
@@ -84,12 +85,13 @@ class Scans : public Barcode, public ::testing::WithParamInterface<ScanCase> {};
 
 TEST_P(Scans, FiveCharactersStartShorterOnesSoundTheError) {
     const ScanCase& c = GetParam();
-    st.form->PbolMeasureOne = true;  // every start is refused by the measurement control, without sound
+    Form1Probe::state(*st.form).PbolMeasureOne =
+        true;  // every start is refused by the measurement control, without sound
     type(c.keys);
     EXPECT_EQ(starts(), c.starts);
     EXPECT_EQ(errorSounds(), c.errorSounds);
     EXPECT_EQ(Form1Probe::ui(*st.form).txtBarcode->text().toStdString(), c.fieldAfter);
-    EXPECT_EQ(st.form->PbolBarcodeEnter, c.enterPending);
+    EXPECT_EQ(Form1Probe::state(*st.form).PbolBarcodeEnter, c.enterPending);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Scans,
@@ -136,17 +138,18 @@ protected:
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
             QApplication::sendEvent(target, &release);
         }
-        for (int ticks = 0; f.PbolMeasureOne && ticks < 10; ++ticks) f.timer1_Tick();
+        for (int ticks = 0; state.PbolMeasureOne && ticks < 10; ++ticks) f.timer1_Tick();
     }
 
     ScriptedRcLibrary* rc;
     TestStation st;
     Form1& f;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
 };
 
 TEST_P(NextScan, LandsInTheBarcodeField) {
-    ASSERT_TRUE(f.PbolBarcode);
+    ASSERT_TRUE(state.PbolBarcode);
     f.show();
     QWidget* window = &f;
     QLineEdit* field = ui.txtBarcode;
@@ -155,7 +158,7 @@ TEST_P(NextScan, LandsInTheBarcodeField) {
         window = Form1Probe::easyDisp(f);
         field = Form1Probe::easyDisp(f)->txtBarcode;
     } else {
-        f.PintScreen = 3;
+        state.PintScreen = 3;
         ui.btnSoftSetting->click();
         ui.btnTabCondition->click();
     }

@@ -39,12 +39,12 @@ TEST_F(SerialControls, UpdateOpensTheChosenPortAndReportsIt) {
 TEST_F(SerialControls, ReopeningClosesFirstAndDropsAHalfCommand) {
     openOn("COM3");
     st.serial.receive("C");
-    EXPECT_EQ(st.form->PintCommandBufIndex, 1);
+    EXPECT_EQ(Form1Probe::state(*st.form).PintCommandBufIndex, 1);
     openOn("COM4");
     EXPECT_EQ(st.serial.closes, 1);
     EXPECT_EQ(st.serial.ports, (std::vector<std::string>{"COM3", "COM4"}));
-    EXPECT_EQ(st.form->PintCommandBufIndex, 0);
-    EXPECT_EQ(st.form->PintRS232CTime, 0);
+    EXPECT_EQ(Form1Probe::state(*st.form).PintCommandBufIndex, 0);
+    EXPECT_EQ(Form1Probe::state(*st.form).PintRS232CTime, 0);
 }
 
 TEST_F(SerialControls, NoPortChosenLeavesAnOpenLinkOpen) {
@@ -175,30 +175,30 @@ TEST_F(SerialControls, CloseFailureIsShownAndCallbacksAreDropped) {
 
 TEST_F(SerialControls, AcceptedTriggerRepliesPlaysFlagsCountsAndPostsAStart) {
     openOn("COM1");
-    st.form->PbolMeasureOne = true;  // the posted start will be refused: nothing runs here
+    Form1Probe::state(*st.form).PbolMeasureOne = true;  // the posted start will be refused: nothing runs here
     st.serial.receive("CC\r\n");
     EXPECT_EQ(st.serial.lines, std::vector<std::string>{"X"});
     EXPECT_TRUE(st.logContains("RS232C RECV : 43 43 0D 0A (CC  )"));
     EXPECT_TRUE(st.logContains("CC:0 : 0"));
     EXPECT_EQ(st.sound.played, std::vector<std::string>{"asterisk"});
-    EXPECT_TRUE(st.form->PbolPushFlag);
-    EXPECT_EQ(st.form->PlngRSNum, 1);
+    EXPECT_TRUE(Form1Probe::state(*st.form).PbolPushFlag);
+    EXPECT_EQ(Form1Probe::state(*st.form).PlngRSNum, 1);
     // The start runs later, from the queue, with its own refusal.
     EXPECT_FALSE(st.logContains("前回の単発計測が終了していないため新たな単発計測はできません。"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(st.logContains("前回の単発計測が終了していないため新たな単発計測はできません。"));
-    EXPECT_TRUE(st.form->PbolPushFlag);
+    EXPECT_TRUE(Form1Probe::state(*st.form).PbolPushFlag);
 }
 
 TEST_F(SerialControls, TriggerOnTheMenuScreenIsRefusedAndNotCounted) {
     openOn("COM1");
-    st.form->PintScreen = 1;
+    Form1Probe::state(*st.form).PintScreen = 1;
     st.serial.receive("LT\r");
     EXPECT_TRUE(st.logContains("メニュー画面では測定できません。"));
     EXPECT_TRUE(st.serial.lines.empty());
     EXPECT_TRUE(st.sound.played.empty());
-    EXPECT_FALSE(st.form->PbolPushFlag);
-    EXPECT_EQ(st.form->PlngRSNum, 0);
+    EXPECT_FALSE(Form1Probe::state(*st.form).PbolPushFlag);
+    EXPECT_EQ(Form1Probe::state(*st.form).PlngRSNum, 0);
 }
 
 TEST_F(SerialControls, PauseBetweenEventsFollowsTheStationClock) {

@@ -83,16 +83,17 @@ TEST(SoundFields, BrowseSetsPathAndFieldCancelKeepsThem) {
     TestStation st;
     st.dialogs.files = {std::string("/sounds/error.wav"), std::nullopt};
     st.form->btnWaveError_Click();
-    EXPECT_EQ(st.form->PstrWaveError, QStringLiteral("/sounds/error.wav"));
+    EXPECT_EQ(Form1Probe::state(*st.form).PstrWaveError, QStringLiteral("/sounds/error.wav"));
     EXPECT_EQ(Form1Probe::ui(*st.form).txtWaveError->text(), QStringLiteral("/sounds/error.wav"));
     st.form->btnWaveOK_Click();
-    EXPECT_TRUE(st.form->PstrWaveOK.isEmpty());
+    EXPECT_TRUE(Form1Probe::state(*st.form).PstrWaveOK.isEmpty());
     EXPECT_EQ(st.dialogs.filters, (std::vector<std::string>(2, "WAVE files(*.wav)|*.wav")));
 }
 
 TEST(SoundFields, TypedPathCountsOnEnterOrLeaveOnly) {
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     ui.txtWaveError->setText("/a.wa");
     ui.txtWaveError->setCursorPosition(5);
@@ -102,16 +103,16 @@ TEST(SoundFields, TypedPathCountsOnEnterOrLeaveOnly) {
     ui.btnTabCondition->click();  // the fields' page takes keys while it is selected
     pressKey(ui.txtWaveError, Qt::Key_V, QStringLiteral("v"));
     EXPECT_EQ(ui.txtWaveError->text(), QStringLiteral("/a.wav"));
-    EXPECT_TRUE(f.PstrWaveError.isEmpty());
+    EXPECT_TRUE(state.PstrWaveError.isEmpty());
     pressKey(ui.txtWaveError, Qt::Key_Return);
     EXPECT_EQ(returnsSeenByField, 0);
-    EXPECT_EQ(f.PstrWaveError, QStringLiteral("/a.wav"));
+    EXPECT_EQ(state.PstrWaveError, QStringLiteral("/a.wav"));
     ui.txtWaveOK->setText("/b.wav");
     pressKey(ui.txtWaveOK, Qt::Key_Enter);
-    EXPECT_EQ(f.PstrWaveOK, QStringLiteral("/b.wav"));
+    EXPECT_EQ(state.PstrWaveOK, QStringLiteral("/b.wav"));
     ui.txtWaveOK->setText("/c.wav");
     focusOut(ui.txtWaveOK);
-    EXPECT_EQ(f.PstrWaveOK, QStringLiteral("/c.wav"));
+    EXPECT_EQ(state.PstrWaveOK, QStringLiteral("/c.wav"));
 }
 
 // A machine without an audio device: every kind of request is taken and

@@ -30,11 +30,12 @@ struct JournalStation : TestStation {
                       dir.file("data") + "\nDB_JOURNAL_FILE=" + journalSetting + "\n");
         load();
         Form1& f = *form;
+        Form1State& state = Form1Probe::state(f);
         Form1Controls& ui = Form1Probe::ui(f);
-        std::fill_n(f.PintWhite.begin(), kChannels, 6000);
-        std::fill_n(f.PintDark.begin(), kChannels, 100);
-        f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
-        f.PbolSUMCalc = false;
+        std::fill_n(state.PintWhite.begin(), kChannels, 6000);
+        std::fill_n(state.PintDark.begin(), kChannels, 100);
+        state.PbolWhiteFlg1 = state.PbolDarkFlg1 = true;
+        state.PbolSUMCalc = false;
         ui.txtSUM->setText("3");
         ui.txtRemove->setText("0");
         ui.txtSmo->setText("16");
@@ -91,14 +92,15 @@ TEST(StationJournal, EveryMeasurementAndReadBackRowHasItsRow) {
     JournalStation st("journal/day.sqlite");  // relative: beside the program
     std::filesystem::create_directories(st.dir.path() / "journal");
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     st.setSaving(true);
-    const std::string set = f.PstrFileName.toStdString();
+    const std::string set = state.PstrFileName.toStdString();
     ui.txtBarcode->setText("LOT7-0001");
     ui.btnMeasureOne->click();  // saved, with an estimate
-    f.PbolWhiteFlg1 = false;
+    state.PbolWhiteFlg1 = false;
     ui.btnMeasureOne->click();  // saved, without an estimate
-    f.PbolWhiteFlg1 = true;
+    state.PbolWhiteFlg1 = true;
     st.setSaving(false);
     ui.btnMeasureOne->click();  // not saved
     // The saved S file read back (saving off): one row each.

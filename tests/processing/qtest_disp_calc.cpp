@@ -55,8 +55,9 @@ TEST(DispCalc, JudgesWithLetterAndColourOnBothScreens) {
     for (const auto& c : cases) {
         JudgingStation st;
         Form1& f = *st.form;
+        Form1State& state = Form1Probe::state(f);
         Form1Controls& ui = Form1Probe::ui(f);
-        f.PbolJudgeFormula1 = c.largerIsBetter;
+        state.PbolJudgeFormula1 = c.largerIsBetter;
         ui.txtCalLow1->setText(c.low);
         ui.txtCalHigh1->setText(c.high);
         f.DispCalc(c.x);
@@ -70,21 +71,22 @@ TEST(DispCalc, JudgesWithLetterAndColourOnBothScreens) {
 TEST(DispCalc, SavingAdvancesTheRecordNumberBeforeTheResultRow) {
     JudgingStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
-    f.CH_MAX = 512;
+    state.CH_MAX = 512;
     ui.txtSaveFolder->setText(QString::fromStdString(st.dir.path().string()));
     ui.chkFileSave->setChecked(true);
-    ASSERT_TRUE(f.PbolFileSave);
+    ASSERT_TRUE(Form1Probe::fileSet(f).saving());
     f.DispCalc(12.3);
-    EXPECT_EQ(f.PlngFileNum, 1);
+    EXPECT_EQ(Form1Probe::fileSet(f).counter(), 1);
     EXPECT_EQ(ui.lblFileNum->text(), "1");
     EXPECT_EQ(ui.lblCalcMoji1->text(), "B");
     f.DispCalc(4.0);
-    EXPECT_EQ(f.PlngFileNum, 2);
+    EXPECT_EQ(Form1Probe::fileSet(f).counter(), 2);
     EXPECT_EQ(Form1Probe::easyDisp(f)->lblDataNum->text(), "2");
     EXPECT_EQ(st.history(), QStringList({"1 : 12.30", "2 : 4.00"}));
 
-    std::string rows = TempDir::read(st.dir.file("C" + f.PstrFileName.toStdString()));
+    std::string rows = TempDir::read(st.dir.file("C" + state.PstrFileName.toStdString()));
     EXPECT_NE(rows.find("\n1, ,B,12.30,"), std::string::npos) << rows;
     EXPECT_NE(rows.find("\n2, ,A,4.00,"), std::string::npos) << rows;
     EXPECT_TRUE(st.log().empty());
@@ -93,7 +95,7 @@ TEST(DispCalc, SavingAdvancesTheRecordNumberBeforeTheResultRow) {
 TEST(DispCalc, HistoryKeepsTheLastFiftyEstimates) {
     JudgingStation st;
     Form1& f = *st.form;
-    f.PbolFileSave = true;
+    Form1Probe::fileSet(f).saving() = true;
     for (int i = 1; i <= 55; ++i) f.DispCalc(i);
     QStringList lines = st.history();
     ASSERT_EQ(lines.size(), 50);
@@ -110,18 +112,19 @@ TEST(DispCalc, WorksWithoutTheInspectionScreen) {
 TEST(JudgementDirection, ButtonAndCaptionsFollowTheDirection) {
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     f.dispJudgeFormula1();
     EXPECT_EQ(ui.btnJudgeFormula1->text(), QString(QChar(0x3000)));
     EXPECT_EQ(ui.lblJudgeA1->text() + ui.lblJudgeB1->text() + ui.lblJudgeC1->text(), "A << B << C");
     f.btnJudgeFormula1_Click();
-    EXPECT_TRUE(f.PbolJudgeFormula1);
+    EXPECT_TRUE(state.PbolJudgeFormula1);
     EXPECT_EQ(ui.btnJudgeFormula1->text(), "レ");
     EXPECT_EQ(ui.lblJudgeA1->text(), "A >");
     EXPECT_EQ(ui.lblJudgeB1->text(), "> B >");
     EXPECT_EQ(ui.lblJudgeC1->text(), "> C");
     f.btnJudgeFormula1_Click();
-    EXPECT_FALSE(f.PbolJudgeFormula1);
+    EXPECT_FALSE(state.PbolJudgeFormula1);
     EXPECT_EQ(ui.lblJudgeB1->text(), "< B <");
 }
 

@@ -30,13 +30,14 @@ struct MeasuringStation : TestStation {
         writeSettings("[DB_DATA]\nDATA026=" + std::to_string(kChannels) + "\nDATA027=600\nDATA028=856\n");
         load();
         Form1& f = *form;
+        Form1State& state = Form1Probe::state(f);
         Form1Controls& ui = Form1Probe::ui(f);
-        f.PintWhite.fill(0);
-        f.PintDark.fill(0);
-        std::fill_n(f.PintWhite.begin(), kChannels, 6000);
-        std::fill_n(f.PintDark.begin(), kChannels, 100);
-        f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
-        f.PbolSUMCalc = false;
+        state.PintWhite.fill(0);
+        state.PintDark.fill(0);
+        std::fill_n(state.PintWhite.begin(), kChannels, 6000);
+        std::fill_n(state.PintDark.begin(), kChannels, 100);
+        state.PbolWhiteFlg1 = state.PbolDarkFlg1 = true;
+        state.PbolSUMCalc = false;
         ui.txtSUM->setText("3");
         ui.txtRemove->setText("0");
         ui.txtSampleOffset->setText("0");
@@ -68,13 +69,14 @@ struct MeasuringStation : TestStation {
 TEST(MeasurementOutsideValidity, IsSaidOncePerMeasurementAndKeepsItsEstimate) {
     MeasuringStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     ui.btnDiff1->click();
     ui.txtR1Base->setText("1.5");  // typed: no range to leave
     ui.txtR1Coef[0]->setText("2");
     ui.txtR1Wave[0]->setText("700");
     ui.btnMeasureOne->click();
-    const double d = f.ParAbs1st[kChannelOf700];
+    const double d = state.ParAbs1st[kChannelOf700];
     ASSERT_NE(d, 0.0);
     const QString estimate = ui.lblCalcAns1->text();
     const QString letter = ui.lblCalcMoji1->text();

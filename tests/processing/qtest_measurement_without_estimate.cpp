@@ -42,14 +42,15 @@ struct MeasuringStation : TestStation {
                       "\nDATA027=600\nDATA028=856\n[DB_INFO]\nDB_SAVE_FOLDER=" + dir.file("data") + "\n");
         load();
         Form1& f = *form;
+        Form1State& state = Form1Probe::state(f);
         Form1Controls& ui = Form1Probe::ui(f);
         Form1Probe::easyDisp(f) = new FormEasyDisp(form.get(), dialogs);
-        f.PintWhite.fill(0);
-        f.PintDark.fill(0);
-        std::fill_n(f.PintWhite.begin(), kChannels, 6000);
-        std::fill_n(f.PintDark.begin(), kChannels, 100);
-        f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
-        f.PbolSUMCalc = false;
+        state.PintWhite.fill(0);
+        state.PintDark.fill(0);
+        std::fill_n(state.PintWhite.begin(), kChannels, 6000);
+        std::fill_n(state.PintDark.begin(), kChannels, 100);
+        state.PbolWhiteFlg1 = state.PbolDarkFlg1 = true;
+        state.PbolSUMCalc = false;
         ui.txtSUM->setText("3");
         ui.txtRemove->setText("0");
         ui.txtSampleOffset->setText("0");
@@ -63,8 +64,8 @@ struct MeasuringStation : TestStation {
         ui.chkFileSave->setChecked(true);
     }
     std::vector<std::string> file(const char* prefix) const {
-        return lines(
-            cp932ToUtf8(TempDir::read(dir.file("data") + "/" + prefix + form->PstrFileName.toStdString())));
+        return lines(cp932ToUtf8(TempDir::read(dir.file("data") + "/" + prefix +
+                                               Form1Probe::state(*form).PstrFileName.toStdString())));
     }
 };
 
@@ -83,15 +84,16 @@ TEST(MeasurementWithoutEstimate, IsShownJudgedSoundedAndSavedAsSuch) {
         SCOPED_TRACE(c.reason);
         MeasuringStation st;
         Form1& f = *st.form;
+        Form1State& state = Form1Probe::state(f);
         Form1Controls& ui = Form1Probe::ui(f);
-        ASSERT_TRUE(f.PbolFileSave);
+        ASSERT_TRUE(Form1Probe::fileSet(f).saving());
         ui.btnMeasureOne->click();  // a good measurement first: judged A
         ASSERT_EQ(ui.lblCalcMoji1->text(), "A") << ui.txtDisp->toPlainText().toStdString();
         const std::string okSound = st.sound.played.back();
         const std::string goodA = st.file("A").back();
 
         ui.txtSmo->setText(c.smoothing);
-        f.PbolWhiteFlg1 = c.white;
+        state.PbolWhiteFlg1 = c.white;
         st.sound.played.clear();
         ui.btnMeasureOne->click();
 
@@ -160,12 +162,13 @@ TEST(MeasurementWithoutEstimate, NoFormulaIsNoResultSaidOncePerMeasurement) {
 TEST(MeasurementWithoutEstimate, ReadBackRowsWithoutEstimateAreC) {
     MeasuringStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     ui.txtCalLow1->setText("-1000");
     ui.txtCalHigh1->setText("1000");
     ui.btnMeasureOne->click();
     ASSERT_EQ(ui.lblCalcMoji1->text(), "B") << ui.txtDisp->toPlainText().toStdString();
-    const std::string saved = st.dir.file("data") + "/S" + f.PstrFileName.toStdString();
+    const std::string saved = st.dir.file("data") + "/S" + state.PstrFileName.toStdString();
 
     ui.txtSmo->setText("0.2");  // no channel: no estimate for any row
     st.dialogs.files.push_back(saved);

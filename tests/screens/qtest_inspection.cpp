@@ -20,7 +20,7 @@ const QString kRefusal = QStringLiteral("前回の単発計測が終了してい
 
 class Inspection : public ::testing::Test {
 protected:
-    Inspection() { f.PbolBarcode = true; }
+    Inspection() { state.PbolBarcode = true; }
 
     // Keys as the barcode reader types them into the inspection screen's field.
     void type(const QString& text) {
@@ -48,12 +48,13 @@ protected:
 
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     FormEasyDisp& e_ = loaded(st);
 };
 
 TEST_F(Inspection, EnterStartsAMeasurementFromFiveCharactersOn) {
-    f.PbolMeasureOne = true;  // a measurement runs: a start shows as its refusal
+    state.PbolMeasureOne = true;  // a measurement runs: a start shows as its refusal
     struct Case {
         QString code;
         int starts, errors;
@@ -68,7 +69,7 @@ TEST_F(Inspection, EnterStartsAMeasurementFromFiveCharactersOn) {
         enter();
         EXPECT_EQ(startsAsked(), c.starts);
         EXPECT_EQ(errorSounds(), c.errors);
-        EXPECT_TRUE(f.PbolBarcodeEnter);
+        EXPECT_TRUE(state.PbolBarcodeEnter);
         EXPECT_EQ(ui.txtBarcode->text(), c.code);  // the measurement reads the whole code here
     }
 }
@@ -76,11 +77,11 @@ TEST_F(Inspection, EnterStartsAMeasurementFromFiveCharactersOn) {
 TEST_F(Inspection, FirstKeyAfterACompletedCodeStartsTheNextCode) {
     type(QStringLiteral("LOT01"));
     enter();
-    ASSERT_TRUE(f.PbolBarcodeEnter);
+    ASSERT_TRUE(state.PbolBarcodeEnter);
     type(QStringLiteral("Q"));
     EXPECT_EQ(e_.txtBarcode->text(), QStringLiteral("Q"));
     EXPECT_TRUE(ui.txtBarcode->text().isEmpty());
-    EXPECT_FALSE(f.PbolBarcodeEnter);
+    EXPECT_FALSE(state.PbolBarcodeEnter);
     type(QStringLiteral("R"));
     EXPECT_EQ(ui.txtBarcode->text(), QStringLiteral("Q"));  // copied before each key enters
 }
@@ -95,7 +96,7 @@ TEST_F(Inspection, TwoEntersInARowGiveTheErrorSound) {
 }
 
 TEST_F(Inspection, BarcodeLinkFollowsOnBothScreens) {
-    f.PbolBarcode = false;
+    state.PbolBarcode = false;
     auto clickWord = [this] {
         const QPointF at(5, 5);
         QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -110,7 +111,7 @@ TEST_F(Inspection, BarcodeLinkFollowsOnBothScreens) {
                 clickWord();
             else
                 e_.btnAutoTrigger->click();
-            EXPECT_EQ(f.PbolBarcode, on);
+            EXPECT_EQ(state.PbolBarcode, on);
             const QString mark = on ? QStringLiteral("レ") : QString(QChar(0x3000));
             EXPECT_EQ(e_.btnAutoTrigger->text(), mark);
             EXPECT_EQ(ui.btnBarcode->text(), mark);
@@ -125,7 +126,7 @@ TEST_F(Inspection, ComingUpShowsTheFileSetAndTheBarcodeState) {
     ui.lblFileName->setText(QStringLiteral("20250102030405.csv"));
     ui.lblFileNum->setText(QStringLiteral("3"));
     e_.show();
-    EXPECT_EQ(f.PintScreen, 2);
+    EXPECT_EQ(state.PintScreen, 2);
     EXPECT_EQ(e_.lblSaveFileName->text(), QStringLiteral("20250102030405.csv"));
     EXPECT_EQ(e_.lblDataNum->text(), QStringLiteral("3"));
     EXPECT_EQ(e_.btnAutoTrigger->text(), QStringLiteral("レ"));
@@ -136,7 +137,7 @@ TEST_F(Inspection, ComingUpShowsTheFileSetAndTheBarcodeState) {
 
 TEST_F(Inspection, MeasureButtonStartsAndReturnsToTheBarcodeField) {
     e_.show();
-    f.PbolMeasureOne = true;
+    state.PbolMeasureOne = true;
     e_.btnMeasure->setFocus();
     e_.btnMeasure->click();
     EXPECT_EQ(startsAsked(), 1);

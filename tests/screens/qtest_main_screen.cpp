@@ -47,6 +47,7 @@ class MainScreenAt : public ::testing::TestWithParam<ScreenSize> {
 protected:
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
 };
 
@@ -97,7 +98,7 @@ TEST_P(MainScreenAt, GraphViewAndEveryPageAreReadable) {
         ui.labelGeneralMessage->setText(message);
         expectCaptionFits(ui.labelGeneralMessage);
     }
-    f.PbolDebugButtonVisible = f.PbolAdvancedButtonVisible = true;
+    state.PbolDebugButtonVisible = state.PbolAdvancedButtonVisible = true;
     ui.btnTabDebug->show();
     ui.btnTabAdvanced->show();
     f.btnSoftSetting_Click();
@@ -158,7 +159,7 @@ TEST_P(MainScreenAt, MenuAndInspectionScreensAreReadable) {
     e.resize(s.W, s.H);
     e.lblCalcAns->setText(QStringLiteral("-888.88"));
     e.lblSaveFileName->setText(QStringLiteral("20251231235959.csv"));
-    f.PbolBarcode = true;
+    state.PbolBarcode = true;
     e.btnAutoTrigger_Click();
     e.btnAutoTrigger_Click();  // both states shown once
     expectArranged(&e, screen);
@@ -185,6 +186,7 @@ protected:
 
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
 };
 
@@ -270,9 +272,10 @@ TEST_F(MainScreen, TabStripNarrowsOnlyWithoutBothOptionalTabs) {
                          Case{true, true, 955}}) {
         TestStation fresh;
         Form1& g = *fresh.form;
+        Form1State& gState = Form1Probe::state(g);
         Form1Controls& gUi = Form1Probe::ui(g);
-        g.PbolDebugButtonVisible = c.debug;
-        g.PbolAdvancedButtonVisible = c.advanced;
+        gState.PbolDebugButtonVisible = c.debug;
+        gState.PbolAdvancedButtonVisible = c.advanced;
         g.dispVirtualTabWidth();
         EXPECT_EQ(gUi.panelVirtualTab->width(), c.width) << c.debug << c.advanced;
         EXPECT_EQ(gUi.panelVirtualTab->height(), 69);
@@ -285,15 +288,15 @@ TEST_F(MainScreen, SettingsEntriesTurnRedWhileAReferenceIsMissing) {
     };
     for (const Case c : {Case{true, false, true}, Case{false, true, true}, Case{false, false, true},
                          Case{true, true, false}}) {
-        f.PbolWhiteFlg1 = c.white;
-        f.PbolDarkFlg1 = c.dark;
+        state.PbolWhiteFlg1 = c.white;
+        state.PbolDarkFlg1 = c.dark;
         f.setButtonTextColor();
         const QColor expected = c.red ? QColor(Qt::red) : systemControlTextColor();
         EXPECT_EQ(shownTextColour(ui.btnSoftSetting), expected) << c.white << c.dark;
         EXPECT_EQ(shownTextColour(ui.btnTabChCorrect), expected) << c.white << c.dark;
     }
     // Changing pages keeps the warning.
-    f.PbolDarkFlg1 = false;
+    state.PbolDarkFlg1 = false;
     f.btnTabChCorrect_Click();
     EXPECT_EQ(shownTextColour(ui.btnTabChCorrect), QColor(Qt::red));
     EXPECT_EQ(shownBackColour(ui.btnTabChCorrect), kLightCyan);
@@ -313,24 +316,24 @@ TEST_F(MainScreen, WordsBesideSquareButtonsToggleTheirOptions) {
     struct Case {
         QPushButton* tab;
         QLabel* word;
-        bool Form1::*flag;
+        bool Form1State::*flag;
     };
-    const Case cases[] = {{ui.btnTabSoftSetting, ui.lblSUMCalc, &Form1::PbolSUMCalc},
-                          {ui.btnTabSoftSetting, ui.lblDiff2, &Form1::PbolDiff2},
-                          {ui.btnTabCondition, ui.lblJudgeFormula1, &Form1::PbolJudgeFormula1},
-                          {ui.btnTabCondition, ui.lblGraphClear, &Form1::PbolGraphClear},
-                          {ui.btnTabCondition, ui.lblBarcodeUse, &Form1::PbolBarcode}};
+    const Case cases[] = {{ui.btnTabSoftSetting, ui.lblSUMCalc, &Form1State::PbolSUMCalc},
+                          {ui.btnTabSoftSetting, ui.lblDiff2, &Form1State::PbolDiff2},
+                          {ui.btnTabCondition, ui.lblJudgeFormula1, &Form1State::PbolJudgeFormula1},
+                          {ui.btnTabCondition, ui.lblGraphClear, &Form1State::PbolGraphClear},
+                          {ui.btnTabCondition, ui.lblBarcodeUse, &Form1State::PbolBarcode}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word->objectName().toStdString());
         c.tab->click();
-        const bool before = f.*c.flag;
+        const bool before = state.*c.flag;
         click(c.word);
-        EXPECT_NE(f.*c.flag, before);
+        EXPECT_NE(state.*c.flag, before);
     }
     f.btnTabSoftSetting_Click();
     click(ui.lblDiff1);
-    EXPECT_TRUE(f.PbolDiff1);
-    EXPECT_FALSE(f.PbolDiff2);
+    EXPECT_TRUE(state.PbolDiff1);
+    EXPECT_FALSE(state.PbolDiff2);
 }
 
 void key(QWidget* w, int code, const QString& text = {}) {
@@ -354,19 +357,19 @@ TEST_F(MainScreen, EnterInAPathFieldMovesOnToItsButton) {
         EXPECT_EQ(f.focusWidget(), button);
     }
     // The sound paths take effect with the Enter.
-    EXPECT_EQ(f.PstrWaveOK, ui.txtWaveOK->text());
+    EXPECT_EQ(state.PstrWaveOK, ui.txtWaveOK->text());
 }
 
 TEST_F(MainScreen, BarcodeKeysReachTheHandlerBeforeTheField) {
     f.btnTabCondition_Click();
-    f.PbolBarcode = true;
+    state.PbolBarcode = true;
     ui.txtBarcode->setText(QStringLiteral("OLD01"));
-    f.PbolBarcodeEnter = true;  // a code was completed
+    state.PbolBarcodeEnter = true;  // a code was completed
     key(ui.txtBarcode, Qt::Key_N, QStringLiteral("N"));
     EXPECT_EQ(ui.txtBarcode->text(), QStringLiteral("N"));
-    EXPECT_FALSE(f.PbolBarcodeEnter);
+    EXPECT_FALSE(state.PbolBarcodeEnter);
     key(ui.txtBarcode, Qt::Key_Enter);  // the keypad's Enter counts as Enter
-    EXPECT_TRUE(f.PbolBarcodeEnter);
+    EXPECT_TRUE(state.PbolBarcodeEnter);
 }
 
 TEST_F(MainScreen, InformationScreenOpensAnewAndLeavesThePageAsItWas) {

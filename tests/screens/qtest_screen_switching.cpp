@@ -76,12 +76,13 @@ private:
     void act(Screen s) {
         visits.push_back({s, QThread::currentThread()->loopLevel(), actionsRunning,
                           int(Form1Probe::menu(f)->isVisible()) + int(Form1Probe::easyDisp(f)->isVisible()),
-                          !ui.panelMain->isHidden(), f.PintScreen.load(), f.PbolFileSave});
+                          !ui.panelMain->isHidden(), state.PintScreen.load(),
+                          Form1Probe::fileSet(f).saving()});
         if (actions.empty()) {
             loop.quit();
             if (s == Screen::Graph) return;
             ADD_FAILURE() << "a screen came up after the script ended";
-            f.PintBranch = 99;
+            state.PintBranch = 99;
             (s == Screen::Menu ? static_cast<QDialog*>(Form1Probe::menu(f)) : Form1Probe::easyDisp(f))
                 ->done(0);
             return;
@@ -94,6 +95,7 @@ private:
     }
 
     Form1& f;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     int actionsRunning = 0;
 };
@@ -129,6 +131,7 @@ protected:
 
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     std::unique_ptr<ScreenDriver> driver;
 };
@@ -181,7 +184,7 @@ TEST_F(ScreenSwitching, InspectionSwitchesSavingOnAndEveryWayOutSwitchesItOff) {
         st.dialogs.answers = {false};  // declined: the screen stays, still saving
         Form1Probe::easyDisp(f)->btnEnd->click();
         EXPECT_TRUE(Form1Probe::easyDisp(f)->isVisible());
-        EXPECT_TRUE(f.PbolFileSave);
+        EXPECT_TRUE(Form1Probe::fileSet(f).saving());
         driver->loop.quit();
         st.dialogs.answers = {true};
         Form1Probe::easyDisp(f)->btnEnd->click();
@@ -196,7 +199,7 @@ TEST_F(ScreenSwitching, InspectionSwitchesSavingOnAndEveryWayOutSwitchesItOff) {
         {Screen::Graph, false}, {Screen::Inspection, true}};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(Form1Probe::closing(f));
-    EXPECT_FALSE(f.PbolFileSave);
+    EXPECT_FALSE(Form1Probe::fileSet(f).saving());
     EXPECT_FALSE(ui.chkFileSave->isChecked());
 }
 
@@ -204,15 +207,15 @@ TEST_F(ScreenSwitching, EnteringWhileSavingContinuesTheFileSet) {
     select();
     actions().push_back([this] {
         ui.chkFileSave->setChecked(true);
-        f.PlngFileNum = 7;  // records already in the set
+        Form1Probe::fileSet(f).counter() = 7;  // records already in the set
         ui.btnEasyDisp->click();
     });
     actions().push_back([this] {
-        EXPECT_EQ(f.PlngFileNum, 7);
+        EXPECT_EQ(Form1Probe::fileSet(f).counter(), 7);
         Form1Probe::easyDisp(f)->btnGraphMode->click();
     });
     driver->runFromMenu();
-    EXPECT_FALSE(f.PbolFileSave);
+    EXPECT_FALSE(Form1Probe::fileSet(f).saving());
 }
 
 TEST_F(ScreenSwitching, MenuButtonOfTheGraphViewSwitchesSavingOff) {
@@ -232,7 +235,7 @@ TEST_F(ScreenSwitching, DecliningTheEndOnTheMenuKeepsTheMenu) {
         st.dialogs.answers = {false};
         Form1Probe::menu(f)->btnClose->click();
         EXPECT_TRUE(Form1Probe::menu(f)->isVisible());
-        EXPECT_EQ(f.PintBranch, 0);
+        EXPECT_EQ(state.PintBranch, 0);
         Form1Probe::menu(f)->btnDev1Sel1->click();
     });
     driver->runFromMenu();
@@ -258,11 +261,11 @@ TEST_F(ScreenSwitching, EscapeLeavesNoScreen) {
     actions().push_back([this, escape] {
         escape(Form1Probe::easyDisp(f));
         EXPECT_TRUE(Form1Probe::easyDisp(f)->isVisible());
-        EXPECT_TRUE(f.PbolFileSave);
+        EXPECT_TRUE(Form1Probe::fileSet(f).saving());
         Form1Probe::easyDisp(f)->btnGraphMode->click();
     });
     driver->runFromMenu();
-    EXPECT_FALSE(f.PbolFileSave);
+    EXPECT_FALSE(Form1Probe::fileSet(f).saving());
 }
 
 TEST_F(ScreenSwitching, ConnectionCheckEndsWithEveryButtonEnabled) {
@@ -272,7 +275,7 @@ TEST_F(ScreenSwitching, ConnectionCheckEndsWithEveryButtonEnabled) {
                            static_cast<QWidget*>(Form1Probe::menu(f)->btnClose),
                            static_cast<QWidget*>(Form1Probe::menu(f)->btnDev1Sel1)})
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        EXPECT_EQ(f.PintScreen, 1);  // still on the menu screen
+        EXPECT_EQ(state.PintScreen, 1);  // still on the menu screen
         Form1Probe::menu(f)->btnDev1Sel1->click();
     });
     driver->runFromMenu();

@@ -40,6 +40,7 @@ TEST(ScreenShots, EveryScreenAndPage) {
             QFile::copy(file.filePath(), QString::fromStdString(st.dir.file(file.fileName().toStdString())));
     st.load();
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
 
     // Whole screen, so that a window not covering it shows.
@@ -82,7 +83,7 @@ TEST(ScreenShots, EveryScreenAndPage) {
     });
     steps.push_back([&] { ui.btnBack->click(); });
     steps.push_back([&] {
-        f.PbolBarcode = true;
+        state.PbolBarcode = true;
         ui.btnEasyDisp->click();
     });
     steps.push_back([&] {

@@ -58,7 +58,7 @@ protected:
         f.RelocationFormMain(s.W, s.H);
         f.RelocationFormSub(s.W, s.H);
         f.resize(s.W, s.H);
-        f.PbolDebugButtonVisible = f.PbolAdvancedButtonVisible = true;
+        state.PbolDebugButtonVisible = state.PbolAdvancedButtonVisible = true;
         ui.btnTabDebug->show();
         ui.btnTabAdvanced->show();
         click(ui.btnSoftSetting);
@@ -86,6 +86,7 @@ protected:
 
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
 };
 

@@ -91,7 +91,8 @@ struct Station {
     // Counters (cell 1) of the rows of one file of the running set.
     std::vector<int> rows(const std::string& prefix) const {
         std::vector<int> numbers;
-        std::ifstream in(st.dir.file("data") + "/" + prefix + f.PstrFileName.toStdString(), std::ios::binary);
+        std::ifstream in(st.dir.file("data") + "/" + prefix + state.PstrFileName.toStdString(),
+                         std::ios::binary);
         for (std::string line; std::getline(in, line);)
             if (!line.empty() && line[0] >= '1' && line[0] <= '9') numbers.push_back(std::stoi(line));
         return numbers;
@@ -100,6 +101,7 @@ struct Station {
     ScriptedRcLibrary* rc;
     TestStation st;
     Form1& f;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     std::vector<QString> measuringShown;  // the measure buttons' captions at each frame
 };
@@ -123,16 +125,17 @@ TEST(WorkingScreens, FailedSaveShowsUntilAWriteGoesThroughAndTheCountIsWhatTheSe
         SCOPED_TRACE(c.refusing);
         Station s;
         Form1& f = s.f;
+        Form1State& state = Form1Probe::state(f);
         Form1Controls& ui = Form1Probe::ui(f);
         RefusingDisk disk;
         Form1Probe::dataFileSink(f) = &disk;
         ui.chkFileSave->click();
-        ASSERT_TRUE(f.PbolFileSave);
+        ASSERT_TRUE(Form1Probe::fileSet(f).saving());
         ui.btnMeasureOne->click();
         EXPECT_EQ(ui.lblFileNum->text(), "1");
         EXPECT_EQ(s.alert(), "");
 
-        disk.refusing = c.refusing + f.PstrFileName.toStdString();
+        disk.refusing = c.refusing + state.PstrFileName.toStdString();
         ui.btnMeasureOne->click();
         EXPECT_EQ(ui.chkFileSave->text(), "保存エラー");
         EXPECT_EQ(shownBackColour(ui.chkFileSave), kAlarmRed);
@@ -143,7 +146,7 @@ TEST(WorkingScreens, FailedSaveShowsUntilAWriteGoesThroughAndTheCountIsWhatTheSe
         EXPECT_EQ(s.easy().lblDataNum->text(), count);
 
         ui.btnMeasure->click();  // a continuous cycle of one, still refused: the error stands
-        while (f.PbolMeasureFlg) f.timer1_Tick();
+        while (state.PbolMeasureFlg) f.timer1_Tick();
         EXPECT_EQ(s.alert(), "保存エラー");
 
         disk.refusing.clear();
@@ -166,7 +169,7 @@ TEST(WorkingScreens, FileSetThatCannotBeBegunShowsOnTheInspectionScreen) {
         s.easy().btnGraphMode->click();
     });
     s.ui.btnEasyDisp->click();
-    EXPECT_FALSE(s.f.PbolFileSave);
+    EXPECT_FALSE(Form1Probe::fileSet(s.f).saving());
     EXPECT_EQ(s.alert(), "保存エラー");  // lost rows stay said after the set ended
 }
 
@@ -189,7 +192,7 @@ TEST(WorkingScreens, MissingReferenceOrFormulaShowsFromTheStart) {
         SCOPED_TRACE(c.said);
         Station s(c.start);
         EXPECT_EQ(s.alert(), c.said);
-        EXPECT_EQ(s.f.PlngMeasureNum, 0);
+        EXPECT_EQ(s.state.PlngMeasureNum, 0);
     }
     // Loading the missing reference takes its word away.
     Station s({false, true, true});
@@ -241,8 +244,9 @@ TEST(WorkingScreens, FormulaMadeForOtherProcessingIsMarkedUntilEitherChanges) {
 TEST(WorkingScreens, ScanWithTheLinkOffAndARefusedCodeAreSaidOnTheScreen) {
     Station s;
     Form1& f = s.f;
+    Form1State& state = Form1Probe::state(f);
     FormEasyDisp& e = s.easy();
-    f.PbolBarcode = false;
+    state.PbolBarcode = false;
     e.show();
     e.btnMeasure->setFocus();
     ASSERT_EQ(e.focusWidget(), e.btnMeasure);
@@ -250,9 +254,9 @@ TEST(WorkingScreens, ScanWithTheLinkOffAndARefusedCodeAreSaidOnTheScreen) {
     pressKey(e.btnMeasure, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(s.alert(), "バーコード連動がオフです");
     EXPECT_EQ(s.lastSound(), "exclamation");
-    EXPECT_EQ(f.PlngMeasureNum, 0) << "the scan started a measurement";
+    EXPECT_EQ(state.PlngMeasureNum, 0) << "the scan started a measurement";
     e.btnMeasure->click();
-    EXPECT_EQ(f.PlngMeasureNum, 1);
+    EXPECT_EQ(state.PlngMeasureNum, 1);
     EXPECT_EQ(s.alert(), "");  // a measurement begun takes the word away
 
     // The graph view, where no control has the focus.
@@ -320,7 +324,7 @@ TEST(WorkingScreens, AlertsKeepTheScreensReadable) {
         s.f.resize(size);
         e.layOut(size.width(), size.height());
         e.resize(size);
-        s.f.PbolBarcode = false;
+        s.state.PbolBarcode = false;
         if (QWidget* focus = s.f.focusWidget()) focus->clearFocus();
         typeInto(&s.f, QStringLiteral("X1"));
         pressKey(&s.f, Qt::Key_Return, QStringLiteral("\r"));

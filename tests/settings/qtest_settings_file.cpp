@@ -39,39 +39,41 @@ std::string written(const TestStation& st, std::string_view section, std::string
 TEST(SettingsFile, StartWithoutFileUsesTheDefaults) {
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     f.SettingIniRead();
     const DefaultPaths paths = defaultPaths();
 
     EXPECT_FALSE(st.endRequested);
     EXPECT_TRUE(st.dialogs.messages.empty());
-    EXPECT_EQ(f.CH_MAX, 0);
+    EXPECT_EQ(state.CH_MAX, 0);
     EXPECT_TRUE(st.logContains("DATA026 = 0"));
-    EXPECT_TRUE(f.PbolGraphClear && ui.chkDispGraph->isChecked() && f.PbolBarcode && f.PbolSUMCalc &&
-                f.PbolGridFlg);
-    EXPECT_FALSE(ui.chkFileSaveOne->isChecked() || f.PbolDebugButtonVisible || f.PbolAdvancedButtonVisible ||
-                 f.PbolJudgeFormula1 || f.PbolMarkerFlg || f.PbolLatestFlg || f.PbolMonitorFlg);
-    EXPECT_TRUE(f.PbolDiff1);
-    EXPECT_FALSE(f.PbolDiff2);
+    EXPECT_TRUE(state.PbolGraphClear && ui.chkDispGraph->isChecked() && state.PbolBarcode &&
+                state.PbolSUMCalc && state.PbolGridFlg);
+    EXPECT_FALSE(ui.chkFileSaveOne->isChecked() || state.PbolDebugButtonVisible ||
+                 state.PbolAdvancedButtonVisible || state.PbolJudgeFormula1 || state.PbolMarkerFlg ||
+                 state.PbolLatestFlg || state.PbolMonitorFlg);
+    EXPECT_TRUE(state.PbolDiff1);
+    EXPECT_FALSE(state.PbolDiff2);
     EXPECT_EQ(ui.btnDiff1->text(), "■");
     EXPECT_EQ(ui.btnDiff2->text(), kBlank);
     EXPECT_EQ(ui.btnGraphClear->text(), "レ");
     EXPECT_EQ(ui.btnSUMCalc->text(), "レ");
     EXPECT_EQ(ui.btnBarcode->text(), "レ");
-    EXPECT_EQ(f.PintGateWlPulseCoef, 10);
-    EXPECT_EQ(f.PintGateBaseLwl, 500);
-    EXPECT_EQ(f.PintGateBaseSwl, 300);
-    EXPECT_EQ(f.PintLwlOld, 300);
+    EXPECT_EQ(state.PintGateWlPulseCoef, 10);
+    EXPECT_EQ(state.PintGateBaseLwl, 500);
+    EXPECT_EQ(state.PintGateBaseSwl, 300);
+    EXPECT_EQ(state.PintLwlOld, 300);
     EXPECT_EQ(ui.txtGateLwl->text(), "500");
     EXPECT_EQ(ui.txtGateSwl->text(), "300");
     EXPECT_EQ(ui.txtGateIntervalStep->text(), "10");
-    EXPECT_EQ(f.PintMotorSpeed, 0);
+    EXPECT_EQ(state.PintMotorSpeed, 0);
     EXPECT_EQ(ui.txtWaveCH->text(), "0");
     EXPECT_EQ(ui.txtTimer->text(), "0");
     EXPECT_EQ(ui.textBox3->text(), "60000");
     EXPECT_EQ(ui.txtWhiteFile1->text().toStdString(), paths.file);
     EXPECT_EQ(ui.txtDarkFile1->text().toStdString(), paths.file);
-    EXPECT_EQ(f.PstrWaveOK.toStdString(), paths.file);
+    EXPECT_EQ(state.PstrWaveOK.toStdString(), paths.file);
     EXPECT_EQ(ui.txtWaveError->text().toStdString(), paths.file);
     EXPECT_EQ(ui.txtSaveFolder->text().toStdString(), paths.saveFolder);
     EXPECT_TRUE(ui.txtWLAxisFile1->text().isEmpty());
@@ -80,6 +82,7 @@ TEST(SettingsFile, StartWithoutFileUsesTheDefaults) {
 TEST(SettingsFile, FirstExitWritesEveryKeyInOrder) {
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     f.SettingIniRead();
     f.SettingIniWrite();
 
@@ -104,7 +107,7 @@ TEST(SettingsFile, FirstExitWritesEveryKeyInOrder) {
     again.writeSettings(settingsText(st));
     again.form->SettingIniRead();
     EXPECT_FALSE(again.endRequested);
-    EXPECT_EQ(again.form->PstrIni, f.PstrIni);
+    EXPECT_EQ(Form1Probe::state(*again.form).PstrIni, state.PstrIni);
 }
 
 TEST(SettingsFile, ValuesAreAppliedAndWrittenBackAsTheirRulesSay) {
@@ -135,31 +138,32 @@ TEST(SettingsFile, ValuesAreAppliedAndWrittenBackAsTheirRulesSay) {
         "[VENDOR]\r\n"
         "note=untouched\r\n");
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     f.SettingIniRead();
 
     EXPECT_FALSE(st.endRequested);
-    EXPECT_EQ(f.CH_MAX, 512);
+    EXPECT_EQ(state.CH_MAX, 512);
     EXPECT_FALSE(st.logContains("DATA026"));
     EXPECT_EQ(ui.txtWaveCH->text(), "512");
     EXPECT_EQ(ui.txtWaveStart->text(), "600");
-    EXPECT_FALSE(f.PbolGraphClear);
+    EXPECT_FALSE(state.PbolGraphClear);
     EXPECT_EQ(ui.btnGraphClear->text(), kBlank);
-    EXPECT_FALSE(f.PbolDiff1);
+    EXPECT_FALSE(state.PbolDiff1);
     EXPECT_EQ(ui.btnDiff2->text(), "■");
     EXPECT_FALSE(ui.chkFileSave->isChecked());
-    EXPECT_FALSE(f.PbolBarcode);
+    EXPECT_FALSE(state.PbolBarcode);
     EXPECT_EQ(ui.btnBarcode->text(), kBlank);
     EXPECT_EQ(ui.btnSUMCalc->text(), "レ");
-    EXPECT_TRUE(f.PbolDebugButtonVisible);
-    EXPECT_DOUBLE_EQ(f.PdblGraphWaveLower, 1000.5);
-    EXPECT_EQ(f.PintGateBaseLwl, 500);
+    EXPECT_TRUE(state.PbolDebugButtonVisible);
+    EXPECT_DOUBLE_EQ(state.PdblGraphWaveLower, 1000.5);
+    EXPECT_EQ(state.PintGateBaseLwl, 500);
     EXPECT_EQ(ui.txtGateLwl->text(), "00");
     EXPECT_EQ(ui.txtGateSwl->text(), "1000");  // longer than the field's typing limit, yet kept whole
-    EXPECT_EQ(f.PintMotorSpeed, 9);
+    EXPECT_EQ(state.PintMotorSpeed, 9);
     EXPECT_EQ(ui.txtWhiteFile1->text(), "/refs/white 1.csv");
     EXPECT_TRUE(ui.txtWLAxisFile1->text().isEmpty());
-    EXPECT_EQ(f.PstrWaveOK, "/sounds/ok.wav");
+    EXPECT_EQ(state.PstrWaveOK, "/sounds/ok.wav");
     EXPECT_EQ(ui.txtWaveOK->text(), "/sounds/ok.wav");
     EXPECT_EQ(ui.txtSaveFolder->text(), "/data/");
 
@@ -186,7 +190,7 @@ TEST(SettingsFile, MotorSpeedBelowZeroBecomesZero) {
     TestStation st;
     st.writeSettings("[DB_DATA]\nDATA063=-3\n");
     st.form->SettingIniRead();
-    EXPECT_EQ(st.form->PintMotorSpeed, 0);
+    EXPECT_EQ(Form1Probe::state(*st.form).PintMotorSpeed, 0);
 }
 
 TEST(SettingsFile, FailingCheckShowsTheBoxEndsAndTouchesNothing) {
@@ -199,9 +203,9 @@ TEST(SettingsFile, FailingCheckShowsTheBoxEndsAndTouchesNothing) {
     ASSERT_EQ(st.dialogs.messages.size(), 1u);
     EXPECT_EQ(st.dialogs.messages[0], "iniファイル記述エラー:" + settingsErrorText({12, 26, 27}));
     EXPECT_EQ(Form1Probe::ui(*st.form).txtWaveCH->text(), "512");  // nothing applied
-    EXPECT_EQ(st.form->CH_MAX, 0);
-    EXPECT_FALSE(st.form->PbolIni[12]);
-    EXPECT_TRUE(st.form->PbolIni[11]);
+    EXPECT_EQ(Form1Probe::state(*st.form).CH_MAX, 0);
+    EXPECT_FALSE(Form1Probe::state(*st.form).PbolIni[12]);
+    EXPECT_TRUE(Form1Probe::state(*st.form).PbolIni[11]);
     EXPECT_EQ(settingsText(st), file);
 }
 
@@ -233,12 +237,13 @@ TEST(SettingsFile, AFileSavedAsUtf16IsReadAndStaysUtf16) {
         "[DB_INFO]\r\nDB_SAVE_FOLDER=/データ/\r\n[DB_DATA]\r\nDATA026=512\r\nDATA012=False\r\n";
     st.dir.write("Tavrilo.ini", encodeProfileText(text, TextForm::Utf16LE));
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     f.SettingIniRead();
     EXPECT_FALSE(st.endRequested);
     EXPECT_TRUE(st.dialogs.messages.empty());
-    EXPECT_EQ(f.CH_MAX, 512);
-    EXPECT_FALSE(f.PbolGraphClear);
+    EXPECT_EQ(state.CH_MAX, 512);
+    EXPECT_FALSE(state.PbolGraphClear);
     EXPECT_EQ(ui.txtSaveFolder->text(), "/データ/");
 
     f.SettingIniWrite();

@@ -1,6 +1,6 @@
 #pragma once
 // The tests' one way in to what the station's window keeps to itself: its
-// controls, its secondary screens, the state of its serial link, its
+// controls, its state fields and file set, its secondary screens, the state of its serial link, its
 // shutdown, its file sink and evaluation record, and the seams it was built
 // with. Declared a friend by Form1.
 
@@ -13,6 +13,9 @@ namespace Lumedra {
 
 struct Form1Probe {
     static Form1Controls& ui(Form1& f) { return f.ui; }
+    static Form1State& state(Form1& f) { return f; }
+    static const Form1State& state(const Form1& f) { return f; }
+    static FileSetSession& fileSet(Form1& f) { return f.fileSet; }
     // The menu and inspection screens, made at load (or by a test before it).
     static FormMenu*& menu(Form1& f) { return f.frmMenu; }
     static FormEasyDisp*& easyDisp(Form1& f) { return f.frmEasyDisp; }
