@@ -71,7 +71,7 @@ void Form1::Form1_Load() {
     PintBranch = 0;
     PintDeviceSel = 0;
     PbolMeasureFlg = false;
-    PbolFileSave = false;
+    fileSet.end();
     PbolMeasureOne = false;
     PbolBarcodeEnter = false;
     PbolPushFlag = false;

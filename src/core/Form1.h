@@ -250,11 +250,12 @@ private:
     friend class demo::Recorder;
 
     StationServices services;
-    // Data files: the running set holds the switch and the counter, so it
-    // is declared (and built) before the two fields that live in it.
+    // Data files: the running set holds the switch and the counter, and
+    // changes them only through begin, end and countMeasurement; the station
+    // reads them under their own names.
     FileSetSession fileSet;
-    bool& PbolFileSave = fileSet.saving();
-    std::int32_t& PlngFileNum = fileSet.counter();
+    bool PbolFileSave() const { return fileSet.saving(); }
+    std::int32_t PlngFileNum() const { return fileSet.counter(); }
     // Every control of the window, made with it.
     Form1Controls ui{this};
     // Secondary screens, created at load and reused.

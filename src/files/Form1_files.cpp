@@ -131,7 +131,7 @@ void Form1::chkFileSave_CheckedChanged() {
 void Form1::showFileSetState() {
     const QString shown = fileSet.failing() ? QStringLiteral("保存エラー") : QStringLiteral("保存中");
     // Restyled only on a change: a style sheet set at every measurement costs time.
-    if (PbolFileSave && ui.chkFileSave->text() != shown) {
+    if (PbolFileSave() && ui.chkFileSave->text() != shown) {
         ui.chkFileSave->setText(shown);
         setBackColor(ui.chkFileSave, fileSet.failing() ? kAlarmRed : kLightCyan);
     }
@@ -147,10 +147,10 @@ void Form1::SpecFileSave(const RecordResult& result) {
                                      PbolSpectraEvaluated};
     reportWriteFailures(
         *this, fileSet.appendMeasurement(placeOf(ui, dataFileSink), rowLead(*this, ui, result), spectra));
-    if (PbolFileSave) {
+    if (PbolFileSave()) {
         // The count as the set holds it: a measurement whose rows did not go
         // in gave its number back.
-        const QString count = QString::number(PlngFileNum);
+        const QString count = QString::number(PlngFileNum());
         ui.lblFileNum->setText(count);
         if (frmEasyDisp) frmEasyDisp->lblDataNum->setText(count);
         if (fileSet.failing()) subBeepError();

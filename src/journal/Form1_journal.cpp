@@ -83,9 +83,9 @@ void Form1::journalRecord(JournalTrigger trigger, const EvaluationOutcome& outco
     e.trigger = trigger;
     e.measurementNumber = source.isEmpty() ? std::int64_t{PlngMeasureNum} + 1 : sourceRow;
     // A measurement the set could not take has no row there to point to.
-    if (PbolFileSave && fileSet.lastMeasurementWritten()) {
+    if (PbolFileSave() && fileSet.lastMeasurementWritten()) {
         e.fileSet = str(PstrFileName);
-        e.fileRow = PlngFileNum;
+        e.fileRow = PlngFileNum();
     }
     e.sourceFile = str(source);
     e.sourceRow = sourceRow;

@@ -96,7 +96,7 @@ void Form1::checkFormulaProvenance() {
 RecordResult Form1::DispCalc(std::optional<double> dblCalc) {
     const std::string estimate = dblCalc ? formatFixed(*dblCalc, 2) : std::string(kNoEstimateShown);
     const QString shown = QString::fromStdString(estimate);
-    const std::int64_t recordNumber = std::int64_t{PlngFileNum} + 1;
+    const std::int64_t recordNumber = std::int64_t{PlngFileNum()} + 1;
 
     // Not scrolled: the history box stays at its top.
     appendLogEntry(ui.txtR1Ans, formatInt(recordNumber) + " : " + estimate);
@@ -133,9 +133,9 @@ RecordResult Form1::DispCalc(std::optional<double> dblCalc) {
         setBackColor(frmEasyDisp->lblCalcMoji, colour);
     }
 
-    if (PbolFileSave) {
+    if (PbolFileSave()) {
         fileSet.countMeasurement();
-        ui.lblFileNum->setText(QString::fromStdString(formatInt(PlngFileNum)));
+        ui.lblFileNum->setText(QString::fromStdString(formatInt(PlngFileNum())));
         appendResultRow(result);
     }
     return result;

@@ -84,7 +84,7 @@ TEST_F(FilesStation, SwitchingSavingOnStartsASetAndOffEndsIt) {
     for (const char* prefix : {"S", "A", "D1_", "D2_", "C"}) EXPECT_FALSE(dataFile(prefix).empty()) << prefix;
     EXPECT_EQ(dataFile("S"), kHeader);
 
-    Form1Probe::fileSet(f).counter() = 4;
+    Form1Probe::countMeasurements(f, 4);
     ui.lblFileNum->setText("4");
     ui.txtR1Ans->setPlainText("1 : 2.00");
     setSaving(false);
@@ -109,7 +109,7 @@ TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
     EXPECT_TRUE(std::filesystem::is_empty(data));
 
     setSaving(true);
-    Form1Probe::fileSet(f).counter() = 1;  // as the result display counts it
+    Form1Probe::countMeasurements(f, 1);  // as the result display counts it
     state.PbolBarcode = true;
     ui.txtBarcode->setText("AB,1");
     Form1Probe::appendResultRow(f, {12.3, 'B'});
@@ -130,17 +130,18 @@ TEST_F(FilesStation, AVanishedSaveFolderIsReportedAndTheStationGoesOn) {
     Form1& f = *st.form;
     setSaving(true);
     std::filesystem::remove_all(data);
-    Form1Probe::fileSet(f).counter() = 1;
+    Form1Probe::countMeasurements(f, 1);
     Form1Probe::appendResultRow(f, {1.0, 'A'});
     f.SpecFileSave({1.0, 'A'});
     EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);  // one line per write, not per file
     EXPECT_EQ(logCount("ほか 3 件"), 1);
     EXPECT_TRUE(Form1Probe::fileSet(f).saving());
+    EXPECT_EQ(Form1Probe::fileSet(f).counter(), 0);  // the lost measurement was taken back
 
     std::filesystem::create_directories(data);  // the folder is back
-    Form1Probe::fileSet(f).counter() = 2;
+    Form1Probe::countMeasurements(f, 1);
     f.SpecFileSave({1.0, 'A'});
-    EXPECT_TRUE(dataFile("S").starts_with(kHeader + "2,"));  // begun again with its header lines
+    EXPECT_TRUE(dataFile("S").starts_with(kHeader + "1,"));  // begun again with its header lines
     EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);
 }
 
@@ -149,7 +150,7 @@ TEST_F(FilesStation, AFullDiskOnOneFileLeavesTheOtherFilesComplete) {
     RefusingSink refusing("C" + kSetName);
     Form1Probe::dataFileSink(f) = &refusing;
     setSaving(true);
-    Form1Probe::fileSet(f).counter() = 1;
+    Form1Probe::countMeasurements(f, 1);
     Form1Probe::appendResultRow(f, {1.0, 'A'});
     f.SpecFileSave({1.0, 'A'});
     EXPECT_EQ(logCount("No space left on device"), 2);  // header and result row
@@ -300,7 +301,7 @@ TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
     Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
     setSaving(true);
-    Form1Probe::fileSet(f).counter() = 7;
+    Form1Probe::countMeasurements(f, 7);
     state.PbolLatestFlg = true;
     st.dialogs.files = {st.dir.write("Sback.csv", ",,,\r\n,,,,,,,,,,,,,,900,900.8,999\r\n" + kLead +
                                                       "1,2,3\r\n" + kLead + "4,5,6\r\n" + kLead +

@@ -40,7 +40,7 @@ TEST_F(MissingCp932, TheStartSaysSoAndSavingWritesNoFile) {
         ui.chkFileSave->setChecked(true);
     }
     f.chkFileSave_CheckedChanged();
-    Form1Probe::fileSet(f).counter() = 1;
+    Form1Probe::countMeasurements(f, 1);
     Form1Probe::appendResultRow(f, {1.0, 'A'});
     f.SpecFileSave({1.0, 'A'});
     EXPECT_TRUE(std::filesystem::is_empty(data));

@@ -95,7 +95,9 @@ TEST(DispCalc, SavingAdvancesTheRecordNumberBeforeTheResultRow) {
 TEST(DispCalc, HistoryKeepsTheLastFiftyEstimates) {
     JudgingStation st;
     Form1& f = *st.form;
-    Form1Probe::fileSet(f).saving() = true;
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.txtSaveFolder->setText(QString::fromStdString(st.dir.path().string()));
+    ui.chkFileSave->setChecked(true);
     for (int i = 1; i <= 55; ++i) f.DispCalc(i);
     QStringList lines = st.history();
     ASSERT_EQ(lines.size(), 50);

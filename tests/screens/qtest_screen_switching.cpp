@@ -207,7 +207,7 @@ TEST_F(ScreenSwitching, EnteringWhileSavingContinuesTheFileSet) {
     select();
     actions().push_back([this] {
         ui.chkFileSave->setChecked(true);
-        Form1Probe::fileSet(f).counter() = 7;  // records already in the set
+        Form1Probe::countMeasurements(f, 7);  // records already in the set
         ui.btnEasyDisp->click();
     });
     actions().push_back([this] {

@@ -15,7 +15,11 @@ struct Form1Probe {
     static Form1Controls& ui(Form1& f) { return f.ui; }
     static Form1State& state(Form1& f) { return f; }
     static const Form1State& state(const Form1& f) { return f; }
-    static FileSetSession& fileSet(Form1& f) { return f.fileSet; }
+    static const FileSetSession& fileSet(const Form1& f) { return f.fileSet; }
+    // Saved measurements counted as the result display counts them, before their rows.
+    static void countMeasurements(Form1& f, int n) {
+        for (int k = 0; k < n; ++k) f.fileSet.countMeasurement();
+    }
     // The menu and inspection screens, made at load (or by a test before it).
     static FormMenu*& menu(Form1& f) { return f.frmMenu; }
     static FormEasyDisp*& easyDisp(Form1& f) { return f.frmEasyDisp; }
