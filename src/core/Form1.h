@@ -1,11 +1,11 @@
 #pragma once
-// Form1: the station's one main window. It owns every state field and
-// spectrum array, the device handles, the serial link, the measurement timer,
-// the charts and all input fields, and holds the station's operations under
-// the names operators and service staff know them by. Only those names are
-// public, so the class reads as the list of the station's operations; the
-// means they share stay private. Each subsystem folder implements its own
-// members in a Form1_<subsystem>.cpp file.
+// Form1: the station's one main window. Its public part is the list of the
+// station's operations under the names operators and service staff know them
+// by. What they share is private: the state fields, spectrum arrays and device
+// handles (Form1State, a private base), the charts, input fields and the
+// measurement timer (Form1Controls, the member ui), the serial link and the
+// file set. Each subsystem folder implements its own members in a
+// Form1_<subsystem>.cpp file.
 
 #include <QWidget>
 #include <array>
