@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "graphs/SpectrumChart.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 namespace {
@@ -22,31 +23,31 @@ constexpr int kVariants = 32;
 class ChartBench {
 public:
     explicit ChartBench(int history) : f(*st.form) {
-        f.CH_MAX = kChannels;
-        f.PdblWaveLower = 600;
-        f.PdblWaveUpper = 840;
-        f.PdblWaveUnit = 240.0 / (kChannels - 1);
-        for (int i = 0; i < kChannels; ++i) f.PdblWLAxis[i] = 600 + i * f.PdblWaveUnit;
-        f.textBox3->setText("60000");
-        f.txtYLower->setText("-0.02");
-        f.txtYUpper->setText("0.02");
-        f.PbolGraphClear = false;
-        f.PbolGridFlg = true;
-        for (SpectrumChart* chart : {f.chart1, f.chart2}) chart->resize(1772, 496);
+        fields.CH_MAX = kChannels;
+        fields.PdblWaveLower = 600;
+        fields.PdblWaveUpper = 840;
+        fields.PdblWaveUnit = 240.0 / (kChannels - 1);
+        for (int i = 0; i < kChannels; ++i) fields.PdblWLAxis[i] = 600 + i * fields.PdblWaveUnit;
+        ui.textBox3->setText("60000");
+        ui.txtYLower->setText("-0.02");
+        ui.txtYUpper->setText("0.02");
+        fields.PbolGraphClear = false;
+        fields.PbolGridFlg = true;
+        for (SpectrumChart* chart : {ui.chart1, ui.chart2}) chart->resize(1772, 496);
         for (QImage* target : {&target1, &target2}) *target = QImage(1772, 496, QImage::Format_RGB32);
         for (int v = 0; v < kVariants; ++v) {
             auto& counts = spectra[v];
             auto& slope = differences[v];
             for (int i = 0; i < kChannels; ++i) {
-                const double wl = f.PdblWLAxis[i];
+                const double wl = fields.PdblWLAxis[i];
                 counts[i] = int((28000 + 400 * v) * std::exp(-std::pow((wl - 720) / 80, 2)) + 2000 +
                                 (i * 7 + v * 13) % 97);
                 slope[i] = 0.01 * std::sin((wl - 600) / 20 + v * 0.2) + 1e-4 * ((i * 31 + v) % 17);
             }
         }
         for (int i = 0; i < kChannels; ++i) {
-            f.PintWhite[i] = 55000;
-            f.PintDark[i] = 2000;
+            fields.PintWhite[i] = 55000;
+            fields.PintDark[i] = 2000;
         }
         f.SetGraph();
         for (int n = 0; n < history; ++n) measure(n);
@@ -55,24 +56,24 @@ public:
 
     void measure(int n) {
         const int v = n % kVariants;
-        std::copy(spectra[v].begin(), spectra[v].end(), f.PintDispVal.begin());
-        std::copy(differences[v].begin(), differences[v].end(), f.ParAbs1st.begin());
+        std::copy(spectra[v].begin(), spectra[v].end(), fields.PintDispVal.begin());
+        std::copy(differences[v].begin(), differences[v].end(), fields.ParAbs1st.begin());
         f.DrawGraph(2);
     }
 
     void paint() {
-        f.chart1->render(&target1, QPoint(), QRegion(), QWidget::DrawChildren);
-        f.chart2->render(&target2, QPoint(), QRegion(), QWidget::DrawChildren);
+        ui.chart1->render(&target1, QPoint(), QRegion(), QWidget::DrawChildren);
+        ui.chart2->render(&target2, QPoint(), QRegion(), QWidget::DrawChildren);
     }
 
     void report(benchmark::State& state) const {
         std::size_t bytes = 0, points = 0;
-        for (SpectrumChart* chart : {f.chart1, f.chart2}) {
+        for (SpectrumChart* chart : {ui.chart1, ui.chart2}) {
             bytes += chart->storedBytes(0);
             points += chart->storedPoints(0);
         }
         const double perPoint = double(bytes) / double(points);
-        state.counters["history_curves"] = double(f.chart1->curveCount(0) + f.chart2->curveCount(0));
+        state.counters["history_curves"] = double(ui.chart1->curveCount(0) + ui.chart2->curveCount(0));
         state.counters["bytes_per_point"] = perPoint;
         // A day of continuous measurement: 19,000 measurements, one curve in each chart's history.
         state.counters["day_MiB"] = 19000.0 * 2 * (kChannels + 2) * perPoint / (1 << 20);
@@ -80,6 +81,8 @@ public:
 
     test::TestStation st;
     Form1& f;
+    Form1State& fields = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     QImage target1, target2;
     std::array<std::array<int, kChannels>, kVariants> spectra{};
     std::array<std::array<double, kChannels>, kVariants> differences{};
@@ -110,8 +113,8 @@ void BM_ChartRedrawHistory(benchmark::State& state) {
     int n = 0;
     for (auto _ : state) {
         ++n;
-        bench.f.chart2->setAxisRange(ChartAxisId::Vertical, -0.02 - 0.001 * n, 0.02 + 0.001 * n);
-        bench.f.chart1->setAxisRange(ChartAxisId::Vertical, 0, 60000 + 1000 * n);
+        bench.ui.chart2->setAxisRange(ChartAxisId::Vertical, -0.02 - 0.001 * n, 0.02 + 0.001 * n);
+        bench.ui.chart1->setAxisRange(ChartAxisId::Vertical, 0, 60000 + 1000 * n);
         bench.paint();
     }
     bench.report(state);

@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "support/ScriptedRcLibrary.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -27,17 +28,19 @@ static void BM_SingleMeasurementOf10Frames2048Channels(benchmark::State& state) 
         st.dir.file("data") + "\n");
     st.load();
     Form1& f = *st.form;
-    f.PintDark.fill(900);
-    f.PintWhite.fill(300000);
-    f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
-    f.txtR1Base->setText("1.5");
+    Form1State& fields = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
+    fields.PintDark.fill(900);
+    fields.PintWhite.fill(300000);
+    fields.PbolWhiteFlg1 = fields.PbolDarkFlg1 = true;
+    ui.txtR1Base->setText("1.5");
     for (int k = 0; k < 3; ++k) {
-        f.txtR1Coef[k]->setText("100");
-        f.txtR1Wave[k]->setText(QString::number(500 + 50 * k));
+        ui.txtR1Coef[k]->setText("100");
+        ui.txtR1Wave[k]->setText(QString::number(500 + 50 * k));
     }
-    f.chkFileSave->setChecked(state.range(0) != 0);
+    ui.chkFileSave->setChecked(state.range(0) != 0);
     for (auto _ : state) f.btnMeasureOne_Click();
-    state.counters["saved"] = static_cast<double>(f.PlngFileNum);
+    state.counters["saved"] = static_cast<double>(Form1Probe::fileSet(f).counter());
 }
 BENCHMARK(BM_SingleMeasurementOf10Frames2048Channels)
     ->Arg(0)

@@ -7,6 +7,7 @@
 #include "base/NumberFormat.h"
 #include "processing/CalibrationFormula.h"
 #include "processing/SpectrumEvaluation.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -53,17 +54,19 @@ BENCHMARK(CalcProcessCore2048)->Unit(benchmark::kMicrosecond);
 void CalcProcessStation2048(benchmark::State& state) {
     test::TestStation station;
     Form1& f = *station.form;
+    Form1State& fields = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     FullSensor s;
-    f.CH_MAX = kSpectrumSlots;
+    fields.CH_MAX = kSpectrumSlots;
     f.setWLRange(600, 840);
-    f.PintDispVal = s.sample;
-    f.PintWhite = s.white;
-    f.PintDark = s.dark;
-    f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
-    f.txtR1Base->setText(QString::fromStdString(s.formula.base));
+    fields.PintDispVal = s.sample;
+    fields.PintWhite = s.white;
+    fields.PintDark = s.dark;
+    fields.PbolWhiteFlg1 = fields.PbolDarkFlg1 = true;
+    ui.txtR1Base->setText(QString::fromStdString(s.formula.base));
     for (int k = 0; k < 6; ++k) {
-        f.txtR1Coef[k]->setText(QString::fromStdString(s.formula.coef[k]));
-        f.txtR1Wave[k]->setText(QString::fromStdString(s.formula.wave[k]));
+        ui.txtR1Coef[k]->setText(QString::fromStdString(s.formula.coef[k]));
+        ui.txtR1Wave[k]->setText(QString::fromStdString(s.formula.wave[k]));
     }
     f.CalcProcess(true);
     if (!station.log().empty()) state.SkipWithError(station.log().front().c_str());

@@ -110,6 +110,10 @@ double roundUp(double value) {
     return std::ceil(value / decade * 2.0) / 2.0 * decade;
 }
 
+}  // namespace
+
+// Records the folder by driving a station from inside, its controls and
+// state included, the way a test does; Form1 names it a friend.
 class Recorder {
 public:
     Recorder(const fs::path& folder, std::ostream& log)
@@ -131,12 +135,12 @@ private:
     }
     bool fail(const std::string& why) {
         log_ << "demo station: " << why << "\nstation log:\n"
-             << station_.txtDisp->toPlainText().toStdString() << '\n';
+             << station_.ui.txtDisp->toPlainText().toStdString() << '\n';
         return false;
     }
     bool measureOnce() {
         station_.subMeasureOneStart();
-        return station_.txtDisp->toPlainText().endsWith(QStringLiteral("Measure:1"));
+        return station_.ui.txtDisp->toPlainText().endsWith(QStringLiteral("Measure:1"));
     }
     bool recordReference(Target target, int minute, const std::string& name);
     bool fitAndLoadFormula();
@@ -165,11 +169,11 @@ bool Recorder::run() {
     // standard the way samples are measured: summed and dark-corrected.
     if (station_.PbolSUMCalc) station_.btnSUMCalc_Click();
     if (!recordReference(Target::Dark, 0, "dark.csv")) return false;
-    station_.txtDarkFile1->setText(QString::fromStdString((folder_ / "dark.csv").string()));
+    station_.ui.txtDarkFile1->setText(QString::fromStdString((folder_ / "dark.csv").string()));
     station_.PbolDarkFlg1 = station_.FileReadDark();
     station_.btnSUMCalc_Click();
     if (!recordReference(Target::White, 1, "white.csv")) return false;
-    station_.txtWhiteFile1->setText(QString::fromStdString((folder_ / "white.csv").string()));
+    station_.ui.txtWhiteFile1->setText(QString::fromStdString((folder_ / "white.csv").string()));
     station_.PbolWhiteFlg1 = station_.FileReadWhite();
     if (!station_.PbolDarkFlg1 || !station_.PbolWhiteFlg1)
         return fail("the recorded references do not read back");
@@ -184,10 +188,10 @@ bool Recorder::run() {
 bool Recorder::recordReference(Target target, int minute, const std::string& name) {
     sim_.face(target);
     clock_.setLocalNow({2013, 5, 21, 9, minute, 0});
-    station_.chkFileSave->setChecked(true);
+    station_.ui.chkFileSave->setChecked(true);
     const std::string set = station_.PstrFileName.toStdString();
     const bool measured = measureOnce();
-    station_.chkFileSave->setChecked(false);
+    station_.ui.chkFileSave->setChecked(false);
     if (!measured) return fail("no measurement for " + name);
     std::error_code ec;
     fs::copy_file(folder_ / "recording" / ("S" + set), folder_ / name, fs::copy_options::overwrite_existing,
@@ -202,14 +206,14 @@ bool Recorder::recordReference(Target target, int minute, const std::string& nam
 bool Recorder::fitAndLoadFormula() {
     const int n = station_.CH_MAX;
     int h = 0, s = 0;
-    if (!widthToChannels(*parseDouble(station_.txtSmo->text().toStdString()), station_.PdblWaveUnit, h) ||
-        !widthToChannels(*parseDouble(station_.txtSeg->text().toStdString()), station_.PdblWaveUnit, s))
+    if (!widthToChannels(*parseDouble(station_.ui.txtSmo->text().toStdString()), station_.PdblWaveUnit, h) ||
+        !widthToChannels(*parseDouble(station_.ui.txtSeg->text().toStdString()), station_.PdblWaveUnit, s))
         return fail("processing widths out of reach");
 
-    station_.txtR1Base->clear();
+    station_.ui.txtR1Base->clear();
     sim_.face(Target::Sample);
     clock_.setLocalNow({2013, 5, 21, 9, 2, 0});
-    station_.chkFileSave->setChecked(true);
+    station_.ui.chkFileSave->setChecked(true);
     const std::string set = station_.PstrFileName.toStdString();
     std::string reference = "number,property\r\n";
     for (int k = 0; k < kTrainingSamples; ++k) {
@@ -219,7 +223,7 @@ bool Recorder::fitAndLoadFormula() {
         for (int c = h; c < n - h - s; ++c)
             largestDerivative_ = std::max(largestDerivative_, std::abs(station_.ParAbs1st[c]));
     }
-    station_.chkFileSave->setChecked(false);
+    station_.ui.chkFileSave->setChecked(false);
     std::error_code ec;
     fs::copy_file(folder_ / "recording" / ("S" + set), folder_ / "samples.csv",
                   fs::copy_options::overwrite_existing, ec);
@@ -228,7 +232,7 @@ bool Recorder::fitAndLoadFormula() {
 
     // The demo station keeps the widths the simulator's samples were made for.
     const auto demoWidths = [&] {
-        return station_.txtSmo->text().toStdString() + "/" + station_.txtSeg->text().toStdString();
+        return station_.ui.txtSmo->text().toStdString() + "/" + station_.ui.txtSeg->text().toStdString();
     };
     std::ostringstream report, errors;
     const int built = runCalibrate(
@@ -244,7 +248,7 @@ bool Recorder::fitAndLoadFormula() {
     if (ec) return fail("cannot keep demo.fcd: " + ec.message());
 
     station_.subCalLoad(QString::fromStdString((folder_ / "demo.fcd").string()));
-    if (station_.txtR1Base->text().isEmpty()) return fail("demo.fcd does not load");
+    if (station_.ui.txtR1Base->text().isEmpty()) return fail("demo.fcd does not load");
     return true;
 }
 
@@ -253,15 +257,15 @@ bool Recorder::checkEstimates() {
     const double span = SimulatedSpectrometer::kPropertyHigh - low;
     station_.PbolJudgeFormula1 = false;
     station_.dispJudgeFormula1();
-    station_.txtCalLow1->setText(QString::fromStdString(formatFixed(low + span / 3.0, 2)));
-    station_.txtCalHigh1->setText(QString::fromStdString(formatFixed(low + 2.0 * span / 3.0, 2)));
+    station_.ui.txtCalLow1->setText(QString::fromStdString(formatFixed(low + span / 3.0, 2)));
+    station_.ui.txtCalHigh1->setText(QString::fromStdString(formatFixed(low + 2.0 * span / 3.0, 2)));
 
     std::set<std::string> letters;
     for (int k = 0; k < kCheckSamples; ++k) {
         sim_.placeNewSample();
         if (!measureOnce()) return fail("no measurement of check sample " + std::to_string(k + 1));
-        const double estimate = parseDouble(station_.lblCalcAns1->text().toStdString()).value_or(0.0);
-        const std::string letter = station_.lblCalcMoji1->text().toStdString();
+        const double estimate = parseDouble(station_.ui.lblCalcAns1->text().toStdString()).value_or(0.0);
+        const std::string letter = station_.ui.lblCalcMoji1->text().toStdString();
         letters.insert(letter);
         log_ << "  check sample: property " << formatFixed(sim_.sampleProperty(), 2) << ", estimate "
              << formatFixed(estimate, 2) << ", judged " << letter << '\n';
@@ -282,13 +286,11 @@ void Recorder::writeSettings() {
     station_.PstrIni[settingNumber(T::Graph1YUpper)] = formatGeneral(countsTop);
     station_.PstrIni[settingNumber(T::Graph1YInterval)] = formatGeneral(countsTop / 5.0);
     const double derivativeTop = roundUp(largestDerivative_ * 1.2);
-    station_.txtYUpper->setText(QString::fromStdString(formatGeneral(derivativeTop)));
-    station_.txtYLower->setText(QString::fromStdString(formatGeneral(-derivativeTop)));
-    station_.txtSaveFolder->setText(QString::fromStdString((folder_ / "data").string()));
+    station_.ui.txtYUpper->setText(QString::fromStdString(formatGeneral(derivativeTop)));
+    station_.ui.txtYLower->setText(QString::fromStdString(formatGeneral(-derivativeTop)));
+    station_.ui.txtSaveFolder->setText(QString::fromStdString((folder_ / "data").string()));
     station_.SettingIniWrite();
 }
-
-}  // namespace
 
 bool makeDemoStation(const std::string& folder, std::ostream& log) {
     const fs::path where = fs::absolute(folder);

@@ -10,6 +10,7 @@
 #include "DemoStation.h"
 #include "base/NumberFormat.h"
 #include "device/SimulatedSpectrometer.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 #include "tools/Calibrating.h"
 #include "tools/ToolSettings.h"
@@ -23,27 +24,29 @@ TEST(DemoStation, FreshStationEstimatesAndJudgesEachSimulatedSample) {
     ASSERT_TRUE(demo::makeDemoStation(st.dir.path().string(), made)) << made.str();
     st.load();
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     ASSERT_FALSE(st.endRequested);
-    EXPECT_EQ(f.CH_MAX, 512);
-    EXPECT_TRUE(f.PbolWhiteFlg1);
-    EXPECT_TRUE(f.PbolDarkFlg1);
-    EXPECT_FALSE(f.txtR1Base->text().isEmpty());
-    EXPECT_EQ(f.txtSaveFolder->text().toStdString(), (st.dir.path() / "data").string());
+    EXPECT_EQ(state.CH_MAX, 512);
+    EXPECT_TRUE(state.PbolWhiteFlg1);
+    EXPECT_TRUE(state.PbolDarkFlg1);
+    EXPECT_FALSE(ui.txtR1Base->text().isEmpty());
+    EXPECT_EQ(ui.txtSaveFolder->text().toStdString(), (st.dir.path() / "data").string());
 
     auto& sim = static_cast<SimulatedSpectrometer&>(*st.rc);
-    f.chkFileSave->setChecked(true);
-    const std::string set = f.PstrFileName.toStdString();
+    ui.chkFileSave->setChecked(true);
+    const std::string set = state.PstrFileName.toStdString();
     std::set<std::string> letters;
     for (int k = 0; k < 8; ++k) {
         f.btnMeasureOne_Click();
         ASSERT_EQ(st.log().back(), "Measure:1");
         // The simulator places a new sample every ten frames: one per measurement.
-        const double estimate = *parseDouble(f.lblCalcAns1->text().toStdString());
+        const double estimate = *parseDouble(ui.lblCalcAns1->text().toStdString());
         EXPECT_NEAR(estimate, sim.sampleProperty(), 1.5) << "sample " << k + 1;
-        letters.insert(f.lblCalcMoji1->text().toStdString());
+        letters.insert(ui.lblCalcMoji1->text().toStdString());
     }
     EXPECT_GE(letters.size(), 2u);
-    EXPECT_EQ(f.PlngFileNum, 8);
+    EXPECT_EQ(Form1Probe::fileSet(f).counter(), 8);
     const std::string rows = TempDir::read((st.dir.path() / "data" / ("S" + set)).string());
     EXPECT_NE(rows.find("\r\n8, ,"), std::string::npos);
 }

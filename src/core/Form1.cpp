@@ -21,30 +21,28 @@
 
 namespace Lumedra {
 
-int Form1::PintDeviceSel = 0;
-
 Form1::Form1(const StationServices& s, QWidget* parent) : QWidget(parent), services(s) {
     setWindowTitle(QStringLiteral("Tavrilo"));
-    chart1 = new SpectrumChart(this);
-    chart1->setObjectName(QStringLiteral("chart1"));
-    chart2 = new SpectrumChart(this);
-    chart2->setObjectName(QStringLiteral("chart2"));
+    ui.chart1 = new SpectrumChart(this);
+    ui.chart1->setObjectName(QStringLiteral("chart1"));
+    ui.chart2 = new SpectrumChart(this);
+    ui.chart2->setObjectName(QStringLiteral("chart2"));
     // The port list must be filled before the settings select an entry of it.
     // A typed name is taken by the update button, never added to the list.
-    cboRS232->setEditable(true);
-    cboRS232->setInsertPolicy(QComboBox::NoInsert);
-    cboRS232->lineEdit()->setMaxLength(5);
-    cboRS232->addItem(QStringLiteral("n/a"));
-    for (int n = 1; n <= 30; ++n) cboRS232->addItem(QStringLiteral("COM%1").arg(n));
-    labelGeneralMessage->setAlignment(Qt::AlignCenter);
-    labelGeneralMessage->hide();
-    groupBoxSub->hide();
+    ui.cboRS232->setEditable(true);
+    ui.cboRS232->setInsertPolicy(QComboBox::NoInsert);
+    ui.cboRS232->lineEdit()->setMaxLength(5);
+    ui.cboRS232->addItem(QStringLiteral("n/a"));
+    for (int n = 1; n <= 30; ++n) ui.cboRS232->addItem(QStringLiteral("COM%1").arg(n));
+    ui.labelGeneralMessage->setAlignment(Qt::AlignCenter);
+    ui.labelGeneralMessage->hide();
+    ui.groupBoxSub->hide();
     connectHandlers();
     installEntryFilters();
     RelocationForm();
     // The graph view's controls, and the window where none has the focus.
     auto* scans = new StrayScanWatch(this, [this] { return strayScan(); });
-    scans->watch(panelMain);
+    scans->watch(ui.panelMain);
     scans->watch(this, false);
 }
 
@@ -73,7 +71,7 @@ void Form1::Form1_Load() {
     PintBranch = 0;
     PintDeviceSel = 0;
     PbolMeasureFlg = false;
-    PbolFileSave = false;
+    fileSet.end();
     PbolMeasureOne = false;
     PbolBarcodeEnter = false;
     PbolPushFlag = false;
@@ -97,8 +95,8 @@ void Form1::Form1_Load() {
         dispStatus(QString::fromStdString("[ERROR] " + std::string(kCp932Missing) +
                                           " (データファイルは保存されません)"));
     }
-    btnTabDebug->setVisible(PbolDebugButtonVisible);
-    btnTabAdvanced->setVisible(PbolAdvancedButtonVisible);
+    ui.btnTabDebug->setVisible(PbolDebugButtonVisible);
+    ui.btnTabAdvanced->setVisible(PbolAdvancedButtonVisible);
     dispMarkerButton();
     dispVirtualTabWidth();
     createSaveFolder();
@@ -119,18 +117,18 @@ void Form1::Form1_Shown() {
     setWindowFlag(Qt::FramelessWindowHint, true);
     coverScreen(this);
 
-    panelMain->hide();
-    labelGeneralMessage->setText(QStringLiteral("起動中です…"));
-    labelGeneralMessage->show();
-    labelGeneralMessage->raise();
-    labelGeneralMessage->repaint();
+    ui.panelMain->hide();
+    ui.labelGeneralMessage->setText(QStringLiteral("起動中です…"));
+    ui.labelGeneralMessage->show();
+    ui.labelGeneralMessage->raise();
+    ui.labelGeneralMessage->repaint();
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     InitApp();
     pause(200);
 
-    labelGeneralMessage->hide();
-    panelMain->show();
+    ui.labelGeneralMessage->hide();
+    ui.panelMain->show();
     PintDeviceSel = 0;
     ViewMenu();
 }
@@ -148,35 +146,35 @@ void Form1::InitApp() {
     iResult = read_UnitInformation(DeviceHandle);
     iResult = read_CalibrationValue(DeviceHandle);
     iResult = get_Parameter(DeviceHandle);
-    txtParaTime->setText(txtParaTimeDefault->text());
+    ui.txtParaTime->setText(ui.txtParaTimeDefault->text());
     iResult = set_Parameter(DeviceHandle);
 
     SetGraph();
 
     RS232CReset();
     if (serialOpen()) {
-        serialWriteLine("SL," + txtRSSendSL->text().toStdString() + "\r\n");
+        serialWriteLine("SL," + ui.txtRSSendSL->text().toStdString() + "\r\n");
         pause(100);
-        serialWriteLine("ST," + txtRSSendST->text().toStdString() + "\r\n");
+        serialWriteLine("ST," + ui.txtRSSendST->text().toStdString() + "\r\n");
         pause(100);
     }
 
     if (PbolBarcode) {
-        btnBarcode->setText(kOptionOn);
-        txtBarcode->show();
-        lblBarcode->show();
-        txtBarcode->setFocus();
+        ui.btnBarcode->setText(kOptionOn);
+        ui.txtBarcode->show();
+        ui.lblBarcode->show();
+        ui.txtBarcode->setFocus();
     } else {
-        btnBarcode->setText(kOptionOff);
-        txtBarcode->hide();
-        lblBarcode->hide();
+        ui.btnBarcode->setText(kOptionOff);
+        ui.txtBarcode->hide();
+        ui.lblBarcode->hide();
     }
 
     setButtonTextColor();
 
     PlngMeasureNum = 0;
     PlngRSNum = 0;
-    PlngMeasureNumMax = parseInt32(txtMeasureMaxNum->text().toStdString()).value_or(0);
+    PlngMeasureNumMax = parseInt32(ui.txtMeasureMaxNum->text().toStdString()).value_or(0);
     PdblSUMCalc.fill(0.0);
 }
 
@@ -207,12 +205,12 @@ void Form1::AppClose() {
 
 void Form1::shutDown() {
     closing_ = true;
-    timer1->stop();
-    panelMain->hide();
-    labelGeneralMessage->setText(QStringLiteral("終了しています…"));
-    labelGeneralMessage->show();
-    labelGeneralMessage->raise();
-    labelGeneralMessage->repaint();
+    ui.timer1->stop();
+    ui.panelMain->hide();
+    ui.labelGeneralMessage->setText(QStringLiteral("終了しています…"));
+    ui.labelGeneralMessage->show();
+    ui.labelGeneralMessage->raise();
+    ui.labelGeneralMessage->repaint();
     SettingIniWrite();
     iResult = close_device();
     RS232CClose();
@@ -220,15 +218,15 @@ void Form1::shutDown() {
 }
 
 void Form1::dispStatus(const QString& text) {
-    appendLogEntry(txtDisp, text.toStdString());
-    txtDisp->moveCursor(QTextCursor::End);
+    appendLogEntry(ui.txtDisp, text.toStdString());
+    ui.txtDisp->moveCursor(QTextCursor::End);
     // In barcode mode the focus stays with the barcode field, so that the
     // next scan lands there. A hidden log box cannot take the focus.
     if (QLineEdit* scan = scanField())
         scan->setFocus();
-    else if (txtDisp->isVisible())
-        txtDisp->setFocus();
-    txtDisp->ensureCursorVisible();
+    else if (ui.txtDisp->isVisible())
+        ui.txtDisp->setFocus();
+    ui.txtDisp->ensureCursorVisible();
 }
 
 namespace {
@@ -239,9 +237,9 @@ ThreadHandOff logHandOff;
 void Form1::AppendText(const QString& text) {
     auto append = [this, text] {
         logHandOff.receive();
-        txtDisp->appendPlainText(QString::fromStdString(boxText(text.toStdString())));
-        txtDisp->moveCursor(QTextCursor::End);
-        txtDisp->ensureCursorVisible();
+        ui.txtDisp->appendPlainText(QString::fromStdString(boxText(text.toStdString())));
+        ui.txtDisp->moveCursor(QTextCursor::End);
+        ui.txtDisp->ensureCursorVisible();
     };
     if (QThread::currentThread() == thread())
         append();

@@ -20,7 +20,7 @@ constexpr int kReadAttempts = 3;
 
 std::string fieldText(const QLineEdit* field) { return field->text().toStdString(); }
 
-FrameAccumulator frameAccumulator(Form1& f) {
+FrameAccumulator frameAccumulator(Form1State& f) {
     const auto n = static_cast<std::size_t>(f.CH_MAX);
     return FrameAccumulator(
         {f.PintSUM, f.PintRemove}, f.PbolSUMCalc, f.PintSUMCount,
@@ -36,7 +36,7 @@ bool Form1::refuseStart(const std::string& refusal) {
 }
 
 std::optional<FrameCounts> Form1::startFrameCounts() {
-    const auto counts = readFrameCounts(fieldText(txtSUM), fieldText(txtRemove));
+    const auto counts = readFrameCounts(fieldText(ui.txtSUM), fieldText(ui.txtRemove));
     if (refuseStart(counts.refusal) || refuseStart(channelCountRefusal(CH_MAX))) return std::nullopt;
     return counts.value;
 }
@@ -50,8 +50,8 @@ void Form1::prepareMeasurements(const FrameCounts& counts) {
 }
 
 void Form1::showMeasureButton(bool measuring) {
-    btnMeasure->setText(measuring ? QStringLiteral("計測中") : QStringLiteral("連続計測"));
-    setBackColor(btnMeasure, measuring ? kLightCyan : QColor(Qt::transparent));
+    ui.btnMeasure->setText(measuring ? QStringLiteral("計測中") : QStringLiteral("連続計測"));
+    setBackColor(ui.btnMeasure, measuring ? kLightCyan : QColor(Qt::transparent));
 }
 
 void Form1::btnMeasure_Click() {
@@ -63,27 +63,27 @@ void Form1::btnMeasure_Click() {
     if (!PbolMeasureFlg) {
         const auto counts = startFrameCounts();
         if (!counts) return;
-        const auto interval = readMeasureInterval(fieldText(txtTimer));
-        const auto maxNum = readMeasureCount(fieldText(txtMeasureMaxNum));
+        const auto interval = readMeasureInterval(fieldText(ui.txtTimer));
+        const auto maxNum = readMeasureCount(fieldText(ui.txtMeasureMaxNum));
         if (refuseStart(interval.refusal) || refuseStart(maxNum.refusal)) return;
 
         showMeasureButton(true);
-        btnMeasure->setEnabled(false);
-        btnMeasure->repaint();
+        ui.btnMeasure->setEnabled(false);
+        ui.btnMeasure->repaint();
         prepareMeasurements(*counts);
-        timer1->setInterval(interval.value);
+        ui.timer1->setInterval(interval.value);
         PlngMeasureNumMax = maxNum.value;
-        timer1->start();
+        ui.timer1->start();
         PbolMeasureFlg = true;
-        btnMeasure->setEnabled(true);
+        ui.btnMeasure->setEnabled(true);
     } else {
-        timer1->stop();
+        ui.timer1->stop();
         PbolMeasureFlg = false;
         showMeasureButton(false);
-        btnMeasure->setEnabled(false);
-        btnMeasure->repaint();
+        ui.btnMeasure->setEnabled(false);
+        ui.btnMeasure->repaint();
         SetGraph();
-        btnMeasure->setEnabled(true);
+        ui.btnMeasure->setEnabled(true);
     }
 }
 
@@ -117,7 +117,7 @@ void Form1::subMeasureOneStart() {
 
 void Form1::subMeasureOneStop() {
     if (!PbolMeasureOne) return;
-    timer1->stop();
+    ui.timer1->stop();
     PbolMeasureOne = false;
 }
 
@@ -128,7 +128,7 @@ void Form1::timer1_Tick() { subMeasureOneExe(); }
 void Form1::subMeasureOneExe() {
     if (PbolMeasureFlg && PlngMeasureNum >= PlngMeasureNumMax) {
         showMeasureButton(false);
-        timer1->stop();
+        ui.timer1->stop();
         PbolMeasureFlg = false;
         return;
     }
@@ -136,9 +136,9 @@ void Form1::subMeasureOneExe() {
     if (serialOpen()) {
         // A measurement started by the controller's own trigger needs no "LF".
         if (!PbolPushFlag.exchange(false)) serialWriteLine("LF\r\n");
-        pause(delayMs(fieldText(txtRSWait)));
+        pause(delayMs(fieldText(ui.txtRSWait)));
     }
-    pause(delayMs(fieldText(txtAutoMeasureWait)));
+    pause(delayMs(fieldText(ui.txtAutoMeasureWait)));
 
     std::uint32_t start = 0, end = 0;
     for (int pass = 0; pass < PintSUM; ++pass) {
@@ -150,7 +150,7 @@ void Form1::subMeasureOneExe() {
 }
 
 int Form1::measure_target(RcHandle deviceHandle, RcHandle pipeHandle) {
-    if (PbolMeasureOne) timer1->stop();
+    if (PbolMeasureOne) ui.timer1->stop();
 
     // The library is told no length and writes its whole sensor line, so the
     // buffer has room for the largest one, whatever CH_MAX says.
@@ -169,7 +169,7 @@ int Form1::measure_target(RcHandle deviceHandle, RcHandle pipeHandle) {
     }
     if (attempt > 1) dispStatus(QStringLiteral("Recovered"));
 
-    const int offset = sampleOffset(fieldText(txtSampleOffset));
+    const int offset = sampleOffset(fieldText(ui.txtSampleOffset));
     if (PintSUMCount == 0) measurementReasons_.newMeasurement();
     FrameAccumulator frames = frameAccumulator(*this);
     const FrameStep step = frames.add(frame, offset);
@@ -192,7 +192,7 @@ void Form1::finishMeasurement(int offset) {
     SpecFileSave(result);
     journalRecord(PbolMeasureFlg ? JournalTrigger::Continuous : measureTrigger_, outcome, result.letter);
     // Single save: each switching-on of saving records exactly one measurement.
-    if (chkFileSaveOne->isChecked()) chkFileSave->setChecked(false);
+    if (ui.chkFileSaveOne->isChecked()) ui.chkFileSave->setChecked(false);
 
     frames.reset();
     ++PlngMeasureNum;
@@ -209,7 +209,7 @@ int Form1::frameFailed() {
 
 void Form1::btnSUMCalc_Click() {
     PbolSUMCalc = !PbolSUMCalc;
-    btnSUMCalc->setText(optionMark(PbolSUMCalc));
+    ui.btnSUMCalc->setText(optionMark(PbolSUMCalc));
 }
 
 }  // namespace Lumedra

@@ -96,19 +96,19 @@ int Form1::close_device() {
 int Form1::read_UnitInformation(RcHandle handle) {
     _tag_UnitInfo info{};
     if (failed(*this, "RC_ReadUnitInformation", services.rc->RC_ReadUnitInformation(handle, &info))) return 1;
-    txtID->setText(unitText(info.UnitID, sizeof info.UnitID));
+    ui.txtID->setText(unitText(info.UnitID, sizeof info.UnitID));
     if (frmMenu) frmMenu->lblDeviceName->setText(qs(getSensorName(info.UnitID[0])));
-    txtSensorName->setText(unitText(info.SensorName, sizeof info.SensorName));
-    txtSerialNumber->setText(unitText(info.SerialNumber, sizeof info.SerialNumber));
-    txtWaveLower->setText(qs(formatInt(info.WaveLower)));
-    txtWaveUpper->setText(qs(formatInt(info.WaveUpper)));
+    ui.txtSensorName->setText(unitText(info.SensorName, sizeof info.SensorName));
+    ui.txtSerialNumber->setText(unitText(info.SerialNumber, sizeof info.SerialNumber));
+    ui.txtWaveLower->setText(qs(formatInt(info.WaveLower)));
+    ui.txtWaveUpper->setText(qs(formatInt(info.WaveUpper)));
     return 0;
 }
 
 int Form1::write_UnitInformation(RcHandle handle) {
     _tag_UnitInfo info{};
     if (failed(*this, "RC_ReadUnitInformation", services.rc->RC_ReadUnitInformation(handle, &info))) return 1;
-    putSerialNumber(info, utf8ToSystem(text(txtSerialNumber)));
+    putSerialNumber(info, utf8ToSystem(text(ui.txtSerialNumber)));
     if (failed(*this, "RC_WriteUnitInformation",
                services.rc->RC_WriteUnitInformation(handle, &info, kRcWriteEnable)))
         return 1;
@@ -120,12 +120,12 @@ int Form1::write_UnitInformation(RcHandle handle) {
 int Form1::get_Parameter(RcHandle handle) {
     _tag_UnitParam param{};
     if (failed(*this, "RC_GetParameter", services.rc->RC_GetParameter(handle, &param))) return 1;
-    txtParaTime->setText(qs(formatInt(param.IntegrationTime / 1000)));
-    txtParaGain->setText(qs(formatInt(param.Gain)));
-    txtParaEdge->setText(qs(formatInt(param.TriggerEdge)));
-    txtParaMode->setText(qs(formatInt(param.TriggerMode)));
-    txtParaTime2->setText(txtParaTime->text());
-    txtParaGain2->setText(txtParaGain->text());
+    ui.txtParaTime->setText(qs(formatInt(param.IntegrationTime / 1000)));
+    ui.txtParaGain->setText(qs(formatInt(param.Gain)));
+    ui.txtParaEdge->setText(qs(formatInt(param.TriggerEdge)));
+    ui.txtParaMode->setText(qs(formatInt(param.TriggerMode)));
+    ui.txtParaTime2->setText(ui.txtParaTime->text());
+    ui.txtParaGain2->setText(ui.txtParaGain->text());
     return 0;
 }
 
@@ -135,11 +135,11 @@ int Form1::set_Parameter(RcHandle handle) {
 
     // A field that does not fit its byte or the 32-bit time is refused, not
     // wrapped into another value the operator never typed.
-    const auto timeUs = integrationTimeUs(text(txtParaTime));
-    if (!timeUs) reportRefused(*this, "積算時間", text(txtParaTime), "0～4294967 ms の整数");
-    const auto gain = byteField(*this, txtParaGain, "ゲイン");
-    const auto edge = byteField(*this, txtParaEdge, "トリガエッジ");
-    const auto mode = byteField(*this, txtParaMode, "トリガモード");
+    const auto timeUs = integrationTimeUs(text(ui.txtParaTime));
+    if (!timeUs) reportRefused(*this, "積算時間", text(ui.txtParaTime), "0～4294967 ms の整数");
+    const auto gain = byteField(*this, ui.txtParaGain, "ゲイン");
+    const auto edge = byteField(*this, ui.txtParaEdge, "トリガエッジ");
+    const auto mode = byteField(*this, ui.txtParaMode, "トリガモード");
     if (!timeUs || !gain || !edge || !mode) return 1;
 
     param.IntegrationTime = *timeUs;
@@ -156,9 +156,9 @@ int Form1::read_CalibrationValue(RcHandle handle) {
     RcCalibration block{};
     if (failed(*this, "RC_ReadCalibrationValue", services.rc->RC_ReadCalibrationValue(handle, &block)))
         return 1;
-    txtCalibA->setText(qs(formatGeneral(block.value[0])));
-    for (std::size_t k = 0; k < txtCalibB.size(); ++k)
-        txtCalibB[k]->setText(qs(formatGeneral(block.value[k + 1])));
+    ui.txtCalibA->setText(qs(formatGeneral(block.value[0])));
+    for (std::size_t k = 0; k < ui.txtCalibB.size(); ++k)
+        ui.txtCalibB[k]->setText(qs(formatGeneral(block.value[k + 1])));
     return 0;
 }
 
@@ -169,8 +169,8 @@ int Form1::write_CalibrationValue(RcHandle handle) {
 
     static const char* const names[6] = {"補正係数A",  "補正係数B1", "補正係数B2",
                                          "補正係数B3", "補正係数B4", "補正係数B5"};
-    const QLineEdit* const fields[6] = {txtCalibA,    txtCalibB[0], txtCalibB[1],
-                                        txtCalibB[2], txtCalibB[3], txtCalibB[4]};
+    const QLineEdit* const fields[6] = {ui.txtCalibA,    ui.txtCalibB[0], ui.txtCalibB[1],
+                                        ui.txtCalibB[2], ui.txtCalibB[3], ui.txtCalibB[4]};
     bool allParsed = true;
     for (int k = 0; k < 6; ++k) {
         const auto value = coefficientField(*this, fields[k], names[k]);
@@ -186,10 +186,10 @@ int Form1::write_CalibrationValue(RcHandle handle) {
 }
 
 int Form1::measure_temperature(RcHandle handle) {
-    txtTemp->setText(QStringLiteral("---"));
+    ui.txtTemp->setText(QStringLiteral("---"));
     double celsius = 0.0;
     if (failed(*this, "RC_GetTemperature", services.rc->RC_GetTemperature(handle, &celsius))) return 1;
-    txtTemp->setText(qs(formatGeneral(celsius)));
+    ui.txtTemp->setText(qs(formatGeneral(celsius)));
     return 0;
 }
 
@@ -207,8 +207,8 @@ void Form1::btnUnitWrite_Click() {
 void Form1::btnParaGet_Click() { iResult = get_Parameter(DeviceHandle); }
 
 void Form1::btnParaSet2_Click() {
-    txtParaTime->setText(txtParaTime2->text());
-    txtParaGain->setText(txtParaGain2->text());
+    ui.txtParaTime->setText(ui.txtParaTime2->text());
+    ui.txtParaGain->setText(ui.txtParaGain2->text());
     if (!services.dialogs->askYesNo(kAskParameters, kConfirmCaption)) return;
     iResult = set_Parameter(DeviceHandle);
 }
@@ -216,7 +216,7 @@ void Form1::btnParaSet2_Click() {
 void Form1::btnParaSet_Click() {
     if (!services.dialogs->askYesNo(kAskParameters, kConfirmCaption)) return;
     iResult = set_Parameter(DeviceHandle);
-    txtParaTimeDefault->setText(txtParaTime->text());
+    ui.txtParaTimeDefault->setText(ui.txtParaTime->text());
 }
 
 void Form1::btnCalibRead_Click() { iResult = read_CalibrationValue(DeviceHandle); }
@@ -238,17 +238,17 @@ int Form1::pma_set_Parameter(std::uint16_t) { return 0; }
 int Form1::pma_set_shutter(std::uint16_t) { return 0; }
 
 int Form1::checkPMAParameter() {
-    if (cboPMAAmpGain->currentIndex() < 0 || cboPMA2Power->currentIndex() < 0 ||
-        cboPMA2Gain->currentIndex() < 0)
+    if (ui.cboPMAAmpGain->currentIndex() < 0 || ui.cboPMA2Power->currentIndex() < 0 ||
+        ui.cboPMA2Gain->currentIndex() < 0)
         return -1;
-    const auto exposure = parseInt32(text(txtPMAExposureTime));
+    const auto exposure = parseInt32(text(ui.txtPMAExposureTime));
     if (!exposure) {
         dispStatus(
             qs(std::string("分光器パラメータの露光時間に数値以外が入力されました。\r\n") + kNotANumber));
         return -1;
     }
     if (*exposure < 19 || *exposure > 32767) return -1;
-    const auto pixelClock = parseInt32(text(txtPMAPixelClock));
+    const auto pixelClock = parseInt32(text(ui.txtPMAPixelClock));
     if (!pixelClock) {
         dispStatus(qs(std::string("分光器パラメータのピクセルクロック時間に数値以外が入力されました。\r\n") +
                       kNotANumber));
@@ -283,18 +283,18 @@ bool Form1::gateMotorBusyCheck(int ms) {
 bool Form1::gateMeasureInit() {
     // Runs before every inspection measurement: a field without a number
     // requests no move rather than stopping the measurement.
-    if (const auto lwl = parseInt32(text(txtGateLwl))) gateMoveRelLwl(*lwl - PintLwlOld);
+    if (const auto lwl = parseInt32(text(ui.txtGateLwl))) gateMoveRelLwl(*lwl - PintLwlOld);
     return true;
 }
 
 void Form1::btnGateLwl_Click() {
-    const auto typed = parseInt32(text(txtGateLwl));
+    const auto typed = parseInt32(text(ui.txtGateLwl));
     if (!typed) {
-        reportRefused(*this, "長波長端", text(txtGateLwl), "整数");
+        reportRefused(*this, "長波長端", text(ui.txtGateLwl), "整数");
         return;
     }
     const int lwl = std::min(std::max(*typed, PintGateBaseSwl), PintGateBaseLwl);
-    txtGateLwl->setText(qs(formatInt(lwl)));
+    ui.txtGateLwl->setText(qs(formatInt(lwl)));
     gateMoveRelLwl(lwl - PintLwlOld);
 }
 
@@ -309,7 +309,7 @@ void Form1::btnGatePicReset_Click() {
     }
     // These three go out with CR LF alone: the line-writing operation adds the LF.
     for (const std::string& command :
-         {std::string("RESET"), "SLAMP," + text(txtRSSendSL), "STIME," + text(txtRSSendST)}) {
+         {std::string("RESET"), "SLAMP," + text(ui.txtRSSendSL), "STIME," + text(ui.txtRSSendST)}) {
         serialWriteLine(command + "\r");
         pause(100);
     }

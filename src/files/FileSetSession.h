@@ -34,9 +34,9 @@ public:
     void end();
 
     // Saving is on; rows are written only while it is.
-    bool& saving() { return saving_; }
+    bool saving() const { return saving_; }
     // Measurements written to the set: the number of the last row.
-    std::int32_t& counter() { return counter_; }
+    std::int32_t counter() const { return counter_; }
     // "yyyyMMddHHmmss.csv", empty while saving is off.
     const std::string& name() const { return name_; }
 

@@ -27,16 +27,16 @@ QString qstr(const std::string& text) { return QString::fromStdString(text); }
 
 void showReadResult(QLabel* label, bool ok) { setBackColor(label, ok ? kReadGood : kAlarmRed); }
 
-std::size_t channels(const Form1& f) { return slotsInUse(f.CH_MAX); }
+std::size_t channels(const Form1State& f) { return slotsInUse(f.CH_MAX); }
 
 // sink: null for the disk.
-FileSetPlace placeOf(const Form1& f, DataFileSink* sink) {
-    return {sink ? *sink : diskFileSink(), str(f.txtSaveFolder->text())};
+FileSetPlace placeOf(const Form1Controls& ui, DataFileSink* sink) {
+    return {sink ? *sink : diskFileSink(), str(ui.txtSaveFolder->text())};
 }
 
-RowLead rowLead(const Form1& f, const RecordResult& result) {
+RowLead rowLead(const Form1State& f, const Form1Controls& ui, const RecordResult& result) {
     RowLead lead;
-    lead.cell2 = f.PbolBarcode ? str(f.txtBarcode->text()) : std::string(" ");
+    lead.cell2 = f.PbolBarcode ? str(ui.txtBarcode->text()) : std::string(" ");
     lead.letter = std::string(1, result.letter);
     lead.estimate = result.cellValue();
     lead.frameEstimates = f.PdblSUMCalc;
@@ -51,16 +51,16 @@ void reportWriteFailures(Form1& f, const std::vector<std::string>& failures) {
     f.dispStatus(line);
 }
 
-FileSetHeader fileSetHeader(const Form1& f, const LocalDateTime& t) {
+FileSetHeader fileSetHeader(const Form1State& f, const Form1Controls& ui, const LocalDateTime& t) {
     FileSetHeader h;
     h.dateTime = headerDateTime(t);
-    h.smoothing = str(f.txtSmo->text());
-    h.segment = str(f.txtSeg->text());
+    h.smoothing = str(ui.txtSmo->text());
+    h.segment = str(ui.txtSeg->text());
     h.firstDerivative = f.PbolDiff1;
-    h.intercept = str(f.txtR1Base->text());
+    h.intercept = str(ui.txtR1Base->text());
     for (std::size_t k = 0; k < 6; ++k) {
-        h.coefficients[k] = str(f.txtR1Coef[k]->text());
-        h.wavelengths[k] = str(f.txtR1Wave[k]->text());
+        h.coefficients[k] = str(ui.txtR1Coef[k]->text());
+        h.wavelengths[k] = str(ui.txtR1Wave[k]->text());
     }
     return h;
 }
@@ -70,7 +70,7 @@ bool isEnterKey(int key) { return key == Qt::Key_Return || key == Qt::Key_Enter;
 // A leave reads when the field was entered since (the time reset to 0) or
 // when at least 200 ms passed since the last reading; the difference is
 // taken on the wrapping 32-bit tick count.
-bool leaveMayRead(Form1& f, StationClock& clock) {
+bool leaveMayRead(Form1State& f, StationClock& clock) {
     const std::uint32_t now = clock.tickCount();
     const auto elapsed = static_cast<std::uint32_t>(now - static_cast<std::uint32_t>(f.Pint32LastTime));
     if (f.Pint32LastTime != 0 && elapsed < kFieldReadInterval) return false;
@@ -94,16 +94,16 @@ bool enterMovesFocus(int key, QLineEdit* field, QPushButton* next, void (Form1::
 // ------------------------------------------------------------- file set
 
 void Form1::chkFileSave_CheckedChanged() {
-    if (chkFileSave->isChecked()) {
-        setBackColor(chkFileSave, kLightCyan);
-        chkFileSave->setText(QStringLiteral("保存中"));
+    if (ui.chkFileSave->isChecked()) {
+        setBackColor(ui.chkFileSave, kLightCyan);
+        ui.chkFileSave->setText(QStringLiteral("保存中"));
         const LocalDateTime now = services.clock->localNow();
         const auto axis = std::span<const double>(PdblWLAxis.data(), channels(*this));
         const auto failures =
-            fileSet.begin(placeOf(*this, dataFileSink), now, fileSetHeader(*this, now), axis);
+            fileSet.begin(placeOf(ui, dataFileSink), now, fileSetHeader(*this, ui, now), axis);
         PstrFileName = qstr(fileSet.name());
-        lblFileName->setText(PstrFileName);
-        lblFileNum->setText(QStringLiteral("0"));
+        ui.lblFileName->setText(PstrFileName);
+        ui.lblFileNum->setText(QStringLiteral("0"));
         if (frmEasyDisp) {
             frmEasyDisp->lblSaveFileName->setText(PstrFileName);
             frmEasyDisp->lblDataNum->setText(QStringLiteral("0"));
@@ -112,13 +112,13 @@ void Form1::chkFileSave_CheckedChanged() {
         if (!failures.empty()) subBeepError();
         showFileSetState();
     } else {
-        setBackColor(chkFileSave, Qt::transparent);
-        chkFileSave->setText(QStringLiteral("ファイル保存"));
+        setBackColor(ui.chkFileSave, Qt::transparent);
+        ui.chkFileSave->setText(QStringLiteral("ファイル保存"));
         fileSet.end();
         PstrFileName.clear();
-        lblFileName->clear();
-        txtR1Ans->clear();
-        txtR2Ans->clear();
+        ui.lblFileName->clear();
+        ui.txtR1Ans->clear();
+        ui.txtR2Ans->clear();
         if (frmEasyDisp) {
             frmEasyDisp->lblSaveFileName->clear();
             frmEasyDisp->lblDataNum->setText(QStringLiteral("0"));
@@ -131,9 +131,9 @@ void Form1::chkFileSave_CheckedChanged() {
 void Form1::showFileSetState() {
     const QString shown = fileSet.failing() ? QStringLiteral("保存エラー") : QStringLiteral("保存中");
     // Restyled only on a change: a style sheet set at every measurement costs time.
-    if (PbolFileSave && chkFileSave->text() != shown) {
-        chkFileSave->setText(shown);
-        setBackColor(chkFileSave, fileSet.failing() ? kAlarmRed : kLightCyan);
+    if (PbolFileSave() && ui.chkFileSave->text() != shown) {
+        ui.chkFileSave->setText(shown);
+        setBackColor(ui.chkFileSave, fileSet.failing() ? kAlarmRed : kLightCyan);
     }
     showAlerts();
 }
@@ -146,12 +146,12 @@ void Form1::SpecFileSave(const RecordResult& result) {
                                      {ParAbs2nd.data(), n},
                                      PbolSpectraEvaluated};
     reportWriteFailures(
-        *this, fileSet.appendMeasurement(placeOf(*this, dataFileSink), rowLead(*this, result), spectra));
-    if (PbolFileSave) {
+        *this, fileSet.appendMeasurement(placeOf(ui, dataFileSink), rowLead(*this, ui, result), spectra));
+    if (PbolFileSave()) {
         // The count as the set holds it: a measurement whose rows did not go
         // in gave its number back.
-        const QString count = QString::number(PlngFileNum);
-        lblFileNum->setText(count);
+        const QString count = QString::number(PlngFileNum());
+        ui.lblFileNum->setText(count);
         if (frmEasyDisp) frmEasyDisp->lblDataNum->setText(count);
         if (fileSet.failing()) subBeepError();
     }
@@ -159,11 +159,11 @@ void Form1::SpecFileSave(const RecordResult& result) {
 }
 
 void Form1::appendResultRow(const RecordResult& result) {
-    reportWriteFailures(*this, fileSet.appendResult(placeOf(*this, dataFileSink), rowLead(*this, result)));
+    reportWriteFailures(*this, fileSet.appendResult(placeOf(ui, dataFileSink), rowLead(*this, ui, result)));
 }
 
 void Form1::createSaveFolder() {
-    const QString folder = txtSaveFolder->text();
+    const QString folder = ui.txtSaveFolder->text();
     switch (ensureFolder(str(folder))) {
         case FolderCheck::Exists:
             break;
@@ -186,17 +186,17 @@ bool Form1::ReadCSV(const QString& FileName, int FileNum) {
 }
 
 bool Form1::FileReadWhite() {
-    const bool result = ReadCSV(txtWhiteFile1->text(), 2);
+    const bool result = ReadCSV(ui.txtWhiteFile1->text(), 2);
     // Copied also after a failure; the flag tells whether it is a reference.
     std::copy_n(PintReadVal.begin(), channels(*this), PintWhite.begin());
-    showReadResult(lblFileWhite1, result);
+    showReadResult(ui.lblFileWhite1, result);
     return result;
 }
 
 bool Form1::FileReadDark() {
-    const bool result = ReadCSV(txtDarkFile1->text(), 2);
+    const bool result = ReadCSV(ui.txtDarkFile1->text(), 2);
     std::copy_n(PintReadVal.begin(), channels(*this), PintDark.begin());
-    showReadResult(lblFileDark1, result);
+    showReadResult(ui.lblFileDark1, result);
     return result;
 }
 
@@ -204,13 +204,13 @@ bool Form1::FileReadWLAxis() {
     std::fill_n(PdblWLAxis.begin(), channels(*this), 0.0);
     TextLines file;
     ReadOutcome outcome;
-    if (auto error = loadTextLines(str(txtWLAxisFile1->text()), file))
+    if (auto error = loadTextLines(str(ui.txtWLAxisFile1->text()), file))
         outcome = {ReadStatus::Failed, *error};
     else
         outcome = readWavelengthAxis(file, CH_MAX, PdblWLAxis);
     if (outcome.status == ReadStatus::Failed) dispStatus(qstr(outcome.message));
     if (outcome.ok()) setWLRange(PdblWLAxis[0], PdblWLAxis[channels(*this) - 1]);
-    showReadResult(lblFileWLAxis1, outcome.ok());
+    showReadResult(ui.lblFileWLAxis1, outcome.ok());
     return outcome.ok();
 }
 
@@ -237,15 +237,15 @@ void Form1::txtWLAxisFile1_Leave() {
 }
 
 bool Form1::txtWhiteFile1_KeyDown(int key) {
-    return enterMovesFocus(key, txtWhiteFile1, btnOpenWhite1, &Form1::txtWhiteFile1_Leave, *this);
+    return enterMovesFocus(key, ui.txtWhiteFile1, ui.btnOpenWhite1, &Form1::txtWhiteFile1_Leave, *this);
 }
 
 bool Form1::txtDarkFile1_KeyDown(int key) {
-    return enterMovesFocus(key, txtDarkFile1, btnOpenDark1, &Form1::txtDarkFile1_Leave, *this);
+    return enterMovesFocus(key, ui.txtDarkFile1, ui.btnOpenDark1, &Form1::txtDarkFile1_Leave, *this);
 }
 
 bool Form1::txtWLAxisFile1_KeyDown(int key) {
-    return enterMovesFocus(key, txtWLAxisFile1, btnOpenWLAxis1, &Form1::txtWLAxisFile1_Leave, *this);
+    return enterMovesFocus(key, ui.txtWLAxisFile1, ui.btnOpenWLAxis1, &Form1::txtWLAxisFile1_Leave, *this);
 }
 
 void Form1::openReferenceFile(const QString& filter, QLineEdit* pathBox, bool& loaded,
@@ -258,15 +258,15 @@ void Form1::openReferenceFile(const QString& filter, QLineEdit* pathBox, bool& l
 }
 
 void Form1::btnOpenWhite1_Click() {
-    openReferenceFile(kCsvFilter, txtWhiteFile1, PbolWhiteFlg1, &Form1::FileReadWhite);
+    openReferenceFile(kCsvFilter, ui.txtWhiteFile1, PbolWhiteFlg1, &Form1::FileReadWhite);
 }
 
 void Form1::btnOpenDark1_Click() {
-    openReferenceFile(kCsvFilter, txtDarkFile1, PbolDarkFlg1, &Form1::FileReadDark);
+    openReferenceFile(kCsvFilter, ui.txtDarkFile1, PbolDarkFlg1, &Form1::FileReadDark);
 }
 
 void Form1::btnOpenWLAxis1_Click() {
-    openReferenceFile(kAxisFilter, txtWLAxisFile1, PbolWLAxisFlg1, &Form1::FileReadWLAxis);
+    openReferenceFile(kAxisFilter, ui.txtWLAxisFile1, PbolWLAxisFlg1, &Form1::FileReadWLAxis);
 }
 
 // ------------------------------------------------------- formula files
@@ -280,18 +280,18 @@ void Form1::subCalLoad(const QString& FileName) {
     const FormulaLoad load = loadFormulaFile(str(FileName));
     dispStatus(qstr(formulaLoadReport(str(FileName), load)));
     if (!load.showsPath()) return;
-    lblCalcFileName1->setText(FileName);
+    ui.lblCalcFileName1->setText(FileName);
     if (load.firstDerivative) {
         PbolDiff1 = *load.firstDerivative;
         PbolDiff2 = !PbolDiff1;
-        btnDiff1->setText(PbolDiff1 ? kOptionChosen : kOptionOff);
-        btnDiff2->setText(PbolDiff2 ? kOptionChosen : kOptionOff);
+        ui.btnDiff1->setText(PbolDiff1 ? kOptionChosen : kOptionOff);
+        ui.btnDiff2->setText(PbolDiff2 ? kOptionChosen : kOptionOff);
     }
     if (load.fieldsTouched) {
-        txtR1Base->setText(qstr(load.fields[0]));
+        ui.txtR1Base->setText(qstr(load.fields[0]));
         for (std::size_t k = 0; k < 6; ++k) {
-            txtR1Coef[k]->setText(qstr(load.fields[1 + 2 * k]));
-            txtR1Wave[k]->setText(qstr(load.fields[2 + 2 * k]));
+            ui.txtR1Coef[k]->setText(qstr(load.fields[1 + 2 * k]));
+            ui.txtR1Wave[k]->setText(qstr(load.fields[2 + 2 * k]));
         }
     }
     if (load.status == FormulaLoad::Status::Loaded)
@@ -334,7 +334,7 @@ void Form1::btnFileRead_Click() {
         SpecFileSave(result);
         journalRecord(JournalTrigger::ReadBack, evaluation, result.letter, qstr(*chosen), rows + 1);
     }
-    lblFileNum->setText(QString::number(rows));
+    ui.lblFileNum->setText(QString::number(rows));
     PbolLatestFlg = false;
     dispLatestButton();
 }

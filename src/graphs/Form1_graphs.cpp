@@ -45,18 +45,18 @@ QFont markerFont() {
 }  // namespace
 
 void Form1::SetGraph() {
-    const std::optional<std::int32_t> zeroOrderUpper = parseInt32(textBox3->text().toStdString());
+    const std::optional<std::int32_t> zeroOrderUpper = parseInt32(ui.textBox3->text().toStdString());
 
-    for (SpectrumChart* chart : {chart1, chart2}) {
-        chart->setSeriesCount(chart == chart1 ? 5 : 4);
+    for (SpectrumChart* chart : {ui.chart1, ui.chart2}) {
+        chart->setSeriesCount(chart == ui.chart1 ? 5 : 4);
         chart->setSeriesHistory(kHistory, true);
         chart->setSeriesColour(kLatest, kChartCyan);
     }
-    chart1->setSeriesColour(kHistory, kChartLightGreen);
-    chart1->setSeriesColour(kWhite, kChartLightYellow);
-    chart1->setSeriesColour(kDark, kChartBlue);
-    chart2->setSeriesColour(kHistory, kChartYellow);
-    chart2->setSeriesColour(kZeroLine, kChartLightYellow);
+    ui.chart1->setSeriesColour(kHistory, kChartLightGreen);
+    ui.chart1->setSeriesColour(kWhite, kChartLightYellow);
+    ui.chart1->setSeriesColour(kDark, kChartBlue);
+    ui.chart2->setSeriesColour(kHistory, kChartYellow);
+    ui.chart2->setSeriesColour(kZeroLine, kChartLightYellow);
 
     // A range that cannot be drawn leaves the axis as it was and is reported.
     QStringList problems;
@@ -68,21 +68,21 @@ void Form1::SetGraph() {
 
     // chart1, vertical: counts.
     if (PdblGraph1YLower == 0 && PdblGraph1YUpper == 0) {
-        applyRange(chart1, ChartAxisId::Vertical, 0.0,
+        applyRange(ui.chart1, ChartAxisId::Vertical, 0.0,
                    zeroOrderUpper ? std::optional<double>(*zeroOrderUpper) : std::nullopt,
-                   QStringLiteral("０次Y軸上限 \"%1\"").arg(textBox3->text()));
+                   QStringLiteral("０次Y軸上限 \"%1\"").arg(ui.textBox3->text()));
     } else {
-        applyRange(chart1, ChartAxisId::Vertical, PdblGraph1YLower, PdblGraph1YUpper,
+        applyRange(ui.chart1, ChartAxisId::Vertical, PdblGraph1YLower, PdblGraph1YUpper,
                    QStringLiteral("０次Y軸 %1～%2").arg(shown(PdblGraph1YLower), shown(PdblGraph1YUpper)));
     }
-    chart1->setAxisInterval(ChartAxisId::Vertical,
-                            PdblGraph1YInterval == 0 ? kDefaultY1Interval : PdblGraph1YInterval);
+    ui.chart1->setAxisInterval(ChartAxisId::Vertical,
+                               PdblGraph1YInterval == 0 ? kDefaultY1Interval : PdblGraph1YInterval);
 
     // Both charts, horizontal: wavelength.
     const bool graphWaveGiven = !(PdblGraphWaveLower == 0 && PdblGraphWaveUpper == 0);
     const double waveLower = graphWaveGiven ? PdblGraphWaveLower : PdblWaveLower;
     const double waveUpper = graphWaveGiven ? PdblGraphWaveUpper : PdblWaveUpper;
-    for (SpectrumChart* chart : {chart1, chart2}) {
+    for (SpectrumChart* chart : {ui.chart1, ui.chart2}) {
         applyRange(chart, ChartAxisId::Horizontal, waveLower, waveUpper,
                    QStringLiteral("波長軸 %1～%2").arg(shown(waveLower), shown(waveUpper)));
         chart->setAxisInterval(ChartAxisId::Horizontal,
@@ -90,21 +90,21 @@ void Form1::SetGraph() {
     }
 
     // chart2, vertical: the derivative, its interval automatic when none is given.
-    applyRange(chart2, ChartAxisId::Vertical, fieldDouble(txtYLower), fieldDouble(txtYUpper),
-               QStringLiteral("微分Y軸 \"%1\"～\"%2\"").arg(txtYLower->text(), txtYUpper->text()));
-    chart2->setAxisInterval(ChartAxisId::Vertical, PdblGraph2YInterval);
+    applyRange(ui.chart2, ChartAxisId::Vertical, fieldDouble(ui.txtYLower), fieldDouble(ui.txtYUpper),
+               QStringLiteral("微分Y軸 \"%1\"～\"%2\"").arg(ui.txtYLower->text(), ui.txtYUpper->text()));
+    ui.chart2->setAxisInterval(ChartAxisId::Vertical, PdblGraph2YInterval);
 
-    for (SpectrumChart* chart : {chart1, chart2}) {
+    for (SpectrumChart* chart : {ui.chart1, ui.chart2}) {
         chart->setMajorGrid(ChartAxisId::Horizontal, false);
         chart->setMajorGrid(ChartAxisId::Vertical, false);
     }
 
     // The zero line: one more in chart1's history at every call, the only curve of chart2's.
     const std::vector<double> zero{0.0, 0.0};
-    const CurveAxisPtr zeroAxis = chart1->shareAxis(std::nullopt, {PdblWaveLower, PdblWaveUpper});
-    chart1->addCurve(kHistory, zeroAxis, zero);
-    chart2->clearSeries(kZeroLine);
-    chart2->addCurve(kZeroLine, zeroAxis, zero);
+    const CurveAxisPtr zeroAxis = ui.chart1->shareAxis(std::nullopt, {PdblWaveLower, PdblWaveUpper});
+    ui.chart1->addCurve(kHistory, zeroAxis, zero);
+    ui.chart2->clearSeries(kZeroLine);
+    ui.chart2->addCurve(kZeroLine, zeroAxis, zero);
 
     // Said once, not again at every measurement while the limits stay as they are.
     const QString report = problems.isEmpty()
@@ -125,33 +125,33 @@ void Form1::DrawGraph(int kind) {
     const int channels = channelsInUse(CH_MAX);
     std::vector<double> x(PdblWLAxis.begin(), PdblWLAxis.begin() + channels);
     x.push_back(PdblWaveUpper + PdblWaveUnit);
-    const CurveAxisPtr axis = chart1->shareAxis(PdblWaveLower, std::move(x));
+    const CurveAxisPtr axis = ui.chart1->shareAxis(PdblWaveLower, std::move(x));
     std::vector<double> values(channels + 1, 0.0);  // the end point stays at 0
     auto curveOf = [&](const auto& source) -> std::span<const double> {
         std::copy(source.begin(), source.begin() + channels, values.begin());
         return values;
     };
 
-    for (int s : {kWhite, kDark}) chart1->clearSeries(s);
-    chart1->addCurve(kWhite, axis, curveOf(PintWhite));
-    chart1->addCurve(kDark, axis, curveOf(PintDark));
+    for (int s : {kWhite, kDark}) ui.chart1->clearSeries(s);
+    ui.chart1->addCurve(kWhite, axis, curveOf(PintWhite));
+    ui.chart1->addCurve(kDark, axis, curveOf(PintDark));
 
     curveOf(PintDispVal);
-    chart1->addCurve(kHistory, axis, values);
-    if (kind == 2) chart1->addCurve(kLatest, axis, values);
+    ui.chart1->addCurve(kHistory, axis, values);
+    if (kind == 2) ui.chart1->addCurve(kLatest, axis, values);
 
     curveOf(PbolDiff1 ? ParAbs1st : ParAbs2nd);
-    chart2->addCurve(kHistory, axis, values);
-    if (kind == 2) chart2->addCurve(kLatest, axis, values);
+    ui.chart2->addCurve(kHistory, axis, values);
+    if (kind == 2) ui.chart2->addCurve(kLatest, axis, values);
 }
 
 void Form1::ClearGraph(int kind) {
     if (kind != 1 && kind != 2) return;
-    for (SpectrumChart* chart : {chart1, chart2}) {
+    for (SpectrumChart* chart : {ui.chart1, ui.chart2}) {
         if (kind == 2) chart->clearSeries(kHistory);
         chart->clearSeries(kLatest);
     }
-    for (SpectrumChart* chart : {chart1, chart2}) chart->clearSeries(kMonitor);
+    for (SpectrumChart* chart : {ui.chart1, ui.chart2}) chart->clearSeries(kMonitor);
 }
 
 void Form1::graphClearExe() {
@@ -163,21 +163,21 @@ void Form1::btnClear_Click() { graphClearExe(); }
 
 void Form1::btnGraphClear_Click() {
     PbolGraphClear = !PbolGraphClear;
-    btnGraphClear->setText(optionMark(PbolGraphClear));
+    ui.btnGraphClear->setText(optionMark(PbolGraphClear));
 }
 
 void Form1::btnDiff1_Click() {
     PbolDiff1 = true;
     PbolDiff2 = false;
-    btnDiff1->setText(kOptionChosen);
-    btnDiff2->setText(kOptionOff);
+    ui.btnDiff1->setText(kOptionChosen);
+    ui.btnDiff2->setText(kOptionOff);
 }
 
 void Form1::btnDiff2_Click() {
     PbolDiff1 = false;
     PbolDiff2 = true;
-    btnDiff1->setText(kOptionOff);
-    btnDiff2->setText(kOptionChosen);
+    ui.btnDiff1->setText(kOptionOff);
+    ui.btnDiff2->setText(kOptionChosen);
 }
 
 // The box's state is only kept in the settings; the charts do not follow it.
@@ -189,7 +189,7 @@ void Form1::btnMarker_Click() {
 }
 
 void Form1::dispMarkerButton() {
-    showToggle(btnMarker, QStringLiteral("CALﾏｰｶｰ"), PbolMarkerFlg);
+    showToggle(ui.btnMarker, QStringLiteral("CALﾏｰｶｰ"), PbolMarkerFlg);
     dispMarker(PbolMarkerFlg);
 }
 
@@ -199,8 +199,8 @@ void Form1::btnGrid_Click() {
 }
 
 void Form1::dispGridButton() {
-    showToggle(btnGrid, QStringLiteral("グリッド"), PbolGridFlg);
-    for (SpectrumChart* chart : {chart1, chart2}) {
+    showToggle(ui.btnGrid, QStringLiteral("グリッド"), PbolGridFlg);
+    for (SpectrumChart* chart : {ui.chart1, ui.chart2}) {
         chart->setMajorGrid(ChartAxisId::Horizontal, PbolGridFlg);
         chart->setMajorGrid(ChartAxisId::Vertical, PbolGridFlg);
     }
@@ -212,8 +212,8 @@ void Form1::btnLatest_Click() {
 }
 
 void Form1::dispLatestButton() {
-    showToggle(btnLatest, QStringLiteral("最新のみ"), PbolLatestFlg);
-    for (SpectrumChart* chart : {chart1, chart2})
+    showToggle(ui.btnLatest, QStringLiteral("最新のみ"), PbolLatestFlg);
+    for (SpectrumChart* chart : {ui.chart1, ui.chart2})
         chart->setSeriesColour(kHistory, PbolLatestFlg ? QColor(Qt::transparent) : kChartLightGreen);
 }
 
@@ -223,16 +223,16 @@ void Form1::btnMonitor_Click() {
 }
 
 void Form1::dispMonitorButton() {
-    showToggle(btnMonitor, QStringLiteral("モニタ"), PbolMonitorFlg);
-    for (SpectrumChart* chart : {chart1, chart2})
+    showToggle(ui.btnMonitor, QStringLiteral("モニタ"), PbolMonitorFlg);
+    for (SpectrumChart* chart : {ui.chart1, ui.chart2})
         chart->setSeriesColour(kMonitor, PbolMonitorFlg ? kChartYellow : QColor(Qt::transparent));
 }
 
 void Form1::dispMarker(bool flg) {
-    const int present = static_cast<int>(chart1->markers().size());
+    const int present = static_cast<int>(ui.chart1->markers().size());
     for (int i = 0; i < present; ++i) {
-        chart1->removeFirstMarker();
-        chart2->removeFirstMarker();
+        ui.chart1->removeFirstMarker();
+        ui.chart2->removeFirstMarker();
     }
     if (!flg) {
         placeAlert();
@@ -241,8 +241,8 @@ void Form1::dispMarker(bool flg) {
 
     std::array<int, kMarkerSlots> markerAt;
     markerAt.fill(kNoMarker);
-    for (int k = 0; k < static_cast<int>(txtR1Wave.size()); ++k) {
-        const std::optional<double> wave = fieldDouble(txtR1Wave[k]);
+    for (int k = 0; k < static_cast<int>(ui.txtR1Wave.size()); ++k) {
+        const std::optional<double> wave = fieldDouble(ui.txtR1Wave[k]);
         // A wavelength beyond any integer cannot stand on the axis; it is left out like an empty field.
         if (!wave || !(std::fabs(*wave) < double(std::numeric_limits<int>::max()))) continue;
         markerAt[k] = static_cast<int>(std::trunc(*wave));
@@ -251,8 +251,8 @@ void Form1::dispMarker(bool flg) {
         if (w == kNoMarker) continue;
         const ChartMarker marker{double(w), 0.01, QString::fromStdString(formatInt(w)), kChartLime,
                                  markerFont()};
-        chart1->addMarker(marker);
-        chart2->addMarker(marker);
+        ui.chart1->addMarker(marker);
+        ui.chart2->addMarker(marker);
     }
     placeAlert();  // clear of the labels
 }

@@ -13,9 +13,9 @@ void Form1::showBarcodeMode() {
     barcodeNotice_.clear();  // a word on the last scan belongs to the mode it was said in
     showAlerts();
     const QString toggle = optionMark(PbolBarcode);
-    btnBarcode->setText(toggle);
-    txtBarcode->setVisible(PbolBarcode);
-    lblBarcode->setVisible(PbolBarcode);
+    ui.btnBarcode->setText(toggle);
+    ui.txtBarcode->setVisible(PbolBarcode);
+    ui.lblBarcode->setVisible(PbolBarcode);
     if (!frmEasyDisp) return;
     frmEasyDisp->btnAutoTrigger->setText(toggle);
     frmEasyDisp->txtBarcode->setVisible(PbolBarcode);
@@ -28,7 +28,7 @@ bool Form1::barcodeKeyDown(int key, QLineEdit* field) {
         BarcodeEntry(PbolBarcodeEnter).keyDown(isEnter, static_cast<std::size_t>(field->text().size()));
     if (action.clearField) {
         field->clear();
-        txtBarcode->clear();  // the code the rows are written with
+        ui.txtBarcode->clear();  // the code the rows are written with
     }
     // A refused code is said on the screen until the next key; so is a stray scan's word.
     const QString notice = action.refuse ? QString::fromUtf8(kScanTooShort) : QString();
@@ -46,7 +46,7 @@ bool Form1::barcodeKeyDown(int key, QLineEdit* field) {
 
 QLineEdit* Form1::scanField() const {
     if (!PbolBarcode) return nullptr;
-    QLineEdit* field = PintScreen == 2 && frmEasyDisp ? frmEasyDisp->txtBarcode : txtBarcode;
+    QLineEdit* field = PintScreen == 2 && frmEasyDisp ? frmEasyDisp->txtBarcode : ui.txtBarcode;
     return field->isVisible() ? field : nullptr;
 }
 
@@ -62,13 +62,13 @@ bool Form1::strayScan() {
 void Form1::btnBarcode_Click() {
     PbolBarcode = !PbolBarcode;
     showBarcodeMode();
-    if (PbolBarcode) txtBarcode->setFocus();
+    if (PbolBarcode) ui.txtBarcode->setFocus();
 }
 
-bool Form1::txtBarcode_KeyDown(int key) { return barcodeKeyDown(key, txtBarcode); }
+bool Form1::txtBarcode_KeyDown(int key) { return barcodeKeyDown(key, ui.txtBarcode); }
 
-void Form1::txtBarcode_Enter() { setBackColor(txtBarcode, kFieldFocused); }
+void Form1::txtBarcode_Enter() { setBackColor(ui.txtBarcode, kFieldFocused); }
 
-void Form1::txtBarcode_Leave() { setBackColor(txtBarcode, kFieldBack); }
+void Form1::txtBarcode_Leave() { setBackColor(ui.txtBarcode, kFieldBack); }
 
 }  // namespace Lumedra

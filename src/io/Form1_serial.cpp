@@ -8,20 +8,20 @@
 namespace Lumedra {
 
 void Form1::RS232CReset() {
-    const QString typed = cboRS232->currentText().trimmed();
+    const QString typed = ui.cboRS232->currentText().trimmed();
     // A typed name is taken as the list entry it names ("com3" is COM3): the
     // settings keep the entry's number, so only a listed port can be kept.
-    const int entry = typed.isEmpty() ? -1 : cboRS232->findText(typed, Qt::MatchFixedString);
+    const int entry = typed.isEmpty() ? -1 : ui.cboRS232->findText(typed, Qt::MatchFixedString);
     // Entry 0 ("n/a"), or no name at all: nothing to open, and an open link stays open.
-    if (entry == 0 && !serialOpen()) cboRS232->setCurrentIndex(0);
+    if (entry == 0 && !serialOpen()) ui.cboRS232->setCurrentIndex(0);
     if (typed.isEmpty() || entry == 0) return showSerialPort();
     if (entry < 0) {
         dispStatus(QStringLiteral("[ERROR] ") + typed +
                    QStringLiteral(" Port\r\n一覧にないポートは使えません (COM1～COM30)"));
         return showSerialPort();
     }
-    cboRS232->setCurrentIndex(entry);
-    const QString port = cboRS232->itemText(entry);
+    ui.cboRS232->setCurrentIndex(entry);
+    const QString port = ui.cboRS232->itemText(entry);
 
     std::string error;
     if (serialOpen()) services.serial->closePort(error);
@@ -41,11 +41,11 @@ void Form1::RS232CReset() {
 
 void Form1::showSerialPort() {
     const int entry = serialPortSetting();
-    cboRS232->setCurrentIndex(entry);
-    cboRS232->setEditText(cboRS232->itemText(entry));
+    ui.cboRS232->setCurrentIndex(entry);
+    ui.cboRS232->setEditText(ui.cboRS232->itemText(entry));
 }
 
-int Form1::serialPortSetting() const { return serialOpen() ? openPortEntry_ : cboRS232->currentIndex(); }
+int Form1::serialPortSetting() const { return serialOpen() ? openPortEntry_ : ui.cboRS232->currentIndex(); }
 
 void Form1::RS232CClose() {
     if (serialOpen()) {
@@ -67,12 +67,12 @@ void notConnected(OperatorDialogs& dialogs) {
 
 void Form1::btnRSSendSL_Click() {
     if (!serialOpen()) return notConnected(*services.dialogs);
-    serialWriteLine("SL," + txtRSSendSL->text().toStdString() + "\r\n");
+    serialWriteLine("SL," + ui.txtRSSendSL->text().toStdString() + "\r\n");
 }
 
 void Form1::btnRSSendST_Click() {
     if (!serialOpen()) return notConnected(*services.dialogs);
-    serialWriteLine("ST," + txtRSSendST->text().toStdString() + "\r\n");
+    serialWriteLine("ST," + ui.txtRSSendST->text().toStdString() + "\r\n");
 }
 
 bool Form1::serialOpen() const { return services.serial && services.serial->isOpen(); }

@@ -26,14 +26,14 @@ void Form1::subBeepError() { play(*services.sound, PstrWaveError, SystemSound::E
 void Form1::btnWaveError_Click() {
     if (auto chosen = services.dialogs->chooseOpenFile(kWaveFilter)) {
         PstrWaveError = QString::fromStdString(*chosen);
-        txtWaveError->setText(PstrWaveError);
+        ui.txtWaveError->setText(PstrWaveError);
     }
 }
 
 void Form1::btnWaveOK_Click() {
     if (auto chosen = services.dialogs->chooseOpenFile(kWaveFilter)) {
         PstrWaveOK = QString::fromStdString(*chosen);
-        txtWaveOK->setText(PstrWaveOK);
+        ui.txtWaveOK->setText(PstrWaveOK);
     }
 }
 
@@ -41,21 +41,21 @@ void Form1::btnMonitorWaveError_Click() { subBeepError(); }
 
 void Form1::btnMonitorWaveOK_Click() { subBeepOK(); }
 
-void Form1::txtWaveError_Leave() { PstrWaveError = txtWaveError->text(); }
+void Form1::txtWaveError_Leave() { PstrWaveError = ui.txtWaveError->text(); }
 
-void Form1::txtWaveOK_Leave() { PstrWaveOK = txtWaveOK->text(); }
+void Form1::txtWaveOK_Leave() { PstrWaveOK = ui.txtWaveOK->text(); }
 
 bool Form1::txtWaveError_KeyDown(int key) {
     if (!isEnter(key)) return false;
-    PstrWaveError = txtWaveError->text();
-    btnMonitorWaveError->setFocus();
+    PstrWaveError = ui.txtWaveError->text();
+    ui.btnMonitorWaveError->setFocus();
     return true;
 }
 
 bool Form1::txtWaveOK_KeyDown(int key) {
     if (!isEnter(key)) return false;
-    PstrWaveOK = txtWaveOK->text();
-    btnMonitorWaveOK->setFocus();
+    PstrWaveOK = ui.txtWaveOK->text();
+    ui.btnMonitorWaveOK->setFocus();
     return true;
 }
 

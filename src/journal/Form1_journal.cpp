@@ -83,37 +83,38 @@ void Form1::journalRecord(JournalTrigger trigger, const EvaluationOutcome& outco
     e.trigger = trigger;
     e.measurementNumber = source.isEmpty() ? std::int64_t{PlngMeasureNum} + 1 : sourceRow;
     // A measurement the set could not take has no row there to point to.
-    if (PbolFileSave && fileSet.lastMeasurementWritten()) {
+    if (PbolFileSave() && fileSet.lastMeasurementWritten()) {
         e.fileSet = str(PstrFileName);
-        e.fileRow = PlngFileNum;
+        e.fileRow = PlngFileNum();
     }
     e.sourceFile = str(source);
     e.sourceRow = sourceRow;
-    if (PbolBarcode) e.barcode = text(txtBarcode);
+    if (PbolBarcode) e.barcode = text(ui.txtBarcode);
     e.estimate = outcome.estimate;
     e.reason = outcome.message;
-    e.limitLow = parseDouble(text(txtCalLow1));
-    e.limitHigh = parseDouble(text(txtCalHigh1));
+    e.limitLow = parseDouble(text(ui.txtCalLow1));
+    e.limitHigh = parseDouble(text(ui.txtCalHigh1));
     e.largerIsBetter = PbolJudgeFormula1;
     e.letter = letter;
-    if (lblCalcFileName1->text() != QStringLiteral("---")) e.formulaFile = str(lblCalcFileName1->text());
-    e.formulaHash = fileHash(lblCalcFileName1->text());
-    e.formula = text(txtR1Base);
+    if (ui.lblCalcFileName1->text() != QStringLiteral("---"))
+        e.formulaFile = str(ui.lblCalcFileName1->text());
+    e.formulaHash = fileHash(ui.lblCalcFileName1->text());
+    e.formula = text(ui.txtR1Base);
     for (std::size_t k = 0; k < 6; ++k)
-        if (!txtR1Coef[k]->text().isEmpty() || !txtR1Wave[k]->text().isEmpty())
-            e.formula += ";" + text(txtR1Coef[k]) + "@" + text(txtR1Wave[k]);
+        if (!ui.txtR1Coef[k]->text().isEmpty() || !ui.txtR1Wave[k]->text().isEmpty())
+            e.formula += ";" + text(ui.txtR1Coef[k]) + "@" + text(ui.txtR1Wave[k]);
     e.derivative = PbolDiff1 ? 1 : 2;
-    e.smoothing = text(txtSmo);
-    e.segment = text(txtSeg);
-    e.integrationTime = text(txtParaTime);
+    e.smoothing = text(ui.txtSmo);
+    e.segment = text(ui.txtSeg);
+    e.integrationTime = text(ui.txtParaTime);
     e.frames = PintSUM;
     e.discarded = PintRemove;
     e.summed = PbolSUMCalc;
-    e.whiteFile = text(txtWhiteFile1);
-    e.whiteHash = PbolWhiteFlg1 ? fileHash(txtWhiteFile1->text()) : std::string();
-    e.darkFile = text(txtDarkFile1);
-    e.darkHash = PbolDarkFlg1 ? fileHash(txtDarkFile1->text()) : std::string();
-    e.unitId = text(txtID);
+    e.whiteFile = text(ui.txtWhiteFile1);
+    e.whiteHash = PbolWhiteFlg1 ? fileHash(ui.txtWhiteFile1->text()) : std::string();
+    e.darkFile = text(ui.txtDarkFile1);
+    e.darkHash = PbolDarkFlg1 ? fileHash(ui.txtDarkFile1->text()) : std::string();
+    e.unitId = text(ui.txtID);
     journal_->record(std::move(e));
 }
 

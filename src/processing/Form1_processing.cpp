@@ -18,14 +18,14 @@ constexpr const char* kNoEstimateShown = "----";
 
 std::string text(const QLineEdit* field) { return field->text().toStdString(); }
 
-WavelengthRange rangeOf(const Form1& f) { return {f.PdblWaveLower, f.PdblWaveUpper, f.PdblWaveUnit}; }
+WavelengthRange rangeOf(const Form1State& f) { return {f.PdblWaveLower, f.PdblWaveUpper, f.PdblWaveUnit}; }
 
-Formula formulaOf(const Form1& f) {
+Formula formulaOf(const Form1State& f, const Form1Controls& ui) {
     Formula formula;
-    formula.base = text(f.txtR1Base);
+    formula.base = text(ui.txtR1Base);
     for (std::size_t k = 0; k < 6; ++k) {
-        formula.coef[k] = text(f.txtR1Coef[k]);
-        formula.wave[k] = text(f.txtR1Wave[k]);
+        formula.coef[k] = text(ui.txtR1Coef[k]);
+        formula.wave[k] = text(ui.txtR1Wave[k]);
     }
     formula.firstDerivative = f.PbolDiff1;
     return formula;
@@ -59,9 +59,9 @@ EvaluationOutcome Form1::CalcProcess(bool bolOneOrALL) {
     EvaluationSettings settings;
     settings.channels = CH_MAX;
     settings.range = rangeOf(*this);
-    settings.smoothingWidth = text(txtSmo);
-    settings.segmentWidth = text(txtSeg);
-    settings.formula = formulaOf(*this);
+    settings.smoothingWidth = text(ui.txtSmo);
+    settings.segmentWidth = text(ui.txtSeg);
+    settings.formula = formulaOf(*this, ui);
     const References references{PintWhite, PintDark, PbolWhiteFlg1, PbolDarkFlg1};
     const auto& sample = bolOneOrALL ? PintDispVal : PintGetVal;
     EvaluationOutcome outcome =
@@ -85,35 +85,35 @@ EvaluationOutcome Form1::CalcProcess(bool bolOneOrALL) {
 void Form1::checkFormulaProvenance() {
     ProcessingInForce now;
     now.firstDerivative = PbolDiff1;
-    now.smoothing = text(txtSmo);
-    now.segment = text(txtSeg);
+    now.smoothing = text(ui.txtSmo);
+    now.segment = text(ui.txtSeg);
     // Before the start-up sets the axis there is none to compare.
     if (PdblWaveUnit != 0.0) now.axis = rangeOf(*this);
-    const ProvenanceWatch::Verdict verdict = formulaProvenance_.check(formulaOf(*this), now);
+    const ProvenanceWatch::Verdict verdict = formulaProvenance_.check(formulaOf(*this, ui), now);
     if (!verdict.said.empty()) dispStatus(QString::fromStdString(verdict.said));
 }
 
 RecordResult Form1::DispCalc(std::optional<double> dblCalc) {
     const std::string estimate = dblCalc ? formatFixed(*dblCalc, 2) : std::string(kNoEstimateShown);
     const QString shown = QString::fromStdString(estimate);
-    const std::int64_t recordNumber = std::int64_t{PlngFileNum} + 1;
+    const std::int64_t recordNumber = std::int64_t{PlngFileNum()} + 1;
 
     // Not scrolled: the history box stays at its top.
-    appendLogEntry(txtR1Ans, formatInt(recordNumber) + " : " + estimate);
+    appendLogEntry(ui.txtR1Ans, formatInt(recordNumber) + " : " + estimate);
 
-    lblCalcAns1->setText(shown);
+    ui.lblCalcAns1->setText(shown);
     if (frmEasyDisp) frmEasyDisp->lblCalcAns->setText(shown);
 
     // Ready for the next scan; a hidden field cannot take the focus.
-    if (txtBarcode->isVisible()) txtBarcode->setFocus();
+    if (ui.txtBarcode->isVisible()) ui.txtBarcode->setFocus();
 
     if (frmEasyDisp) frmEasyDisp->lblDataNum->setText(QString::fromStdString(formatInt(recordNumber)));
 
     // The entry filters keep the limits numeric; an unreadable one counts as 0 as they would make it.
-    std::optional<double> low = parseDouble(text(txtCalLow1));
-    std::optional<double> high = parseDouble(text(txtCalHigh1));
+    std::optional<double> low = parseDouble(text(ui.txtCalLow1));
+    std::optional<double> high = parseDouble(text(ui.txtCalHigh1));
     if (!low || !high)
-        dispStatus(QStringLiteral("判定値 '") + (low ? txtCalHigh1 : txtCalLow1)->text() +
+        dispStatus(QStringLiteral("判定値 '") + (low ? ui.txtCalHigh1 : ui.txtCalLow1)->text() +
                    QStringLiteral("' は数値ではないため、0 として判定します。"));
     const RecordResult result{
         dblCalc, judgeEstimate(dblCalc, low.value_or(0.0), high.value_or(0.0), PbolJudgeFormula1)};
@@ -121,8 +121,8 @@ RecordResult Form1::DispCalc(std::optional<double> dblCalc) {
     shownLetter_ = letter;
     const QColor colour = judgementColour(letter);
     const QString letterText(QChar::fromLatin1(letter));
-    lblCalcMoji1->setText(letterText);
-    setBackColor(lblCalcMoji1, colour);
+    ui.lblCalcMoji1->setText(letterText);
+    setBackColor(ui.lblCalcMoji1, colour);
     if (letter == 'A')
         subBeepOK();
     else
@@ -133,9 +133,9 @@ RecordResult Form1::DispCalc(std::optional<double> dblCalc) {
         setBackColor(frmEasyDisp->lblCalcMoji, colour);
     }
 
-    if (PbolFileSave) {
+    if (PbolFileSave()) {
         fileSet.countMeasurement();
-        lblFileNum->setText(QString::fromStdString(formatInt(PlngFileNum)));
+        ui.lblFileNum->setText(QString::fromStdString(formatInt(PlngFileNum())));
         appendResultRow(result);
     }
     return result;
@@ -148,15 +148,15 @@ void Form1::btnJudgeFormula1_Click() {
 
 void Form1::dispJudgeFormula1() {
     if (PbolJudgeFormula1) {
-        btnJudgeFormula1->setText(kOptionOn);
-        lblJudgeA1->setText(QStringLiteral("A >"));
-        lblJudgeB1->setText(QStringLiteral("> B >"));
-        lblJudgeC1->setText(QStringLiteral("> C"));
+        ui.btnJudgeFormula1->setText(kOptionOn);
+        ui.lblJudgeA1->setText(QStringLiteral("A >"));
+        ui.lblJudgeB1->setText(QStringLiteral("> B >"));
+        ui.lblJudgeC1->setText(QStringLiteral("> C"));
     } else {
-        btnJudgeFormula1->setText(kOptionOff);
-        lblJudgeA1->setText(QStringLiteral("A <"));
-        lblJudgeB1->setText(QStringLiteral("< B <"));
-        lblJudgeC1->setText(QStringLiteral("< C"));
+        ui.btnJudgeFormula1->setText(kOptionOff);
+        ui.lblJudgeA1->setText(QStringLiteral("A <"));
+        ui.lblJudgeB1->setText(QStringLiteral("< B <"));
+        ui.lblJudgeC1->setText(QStringLiteral("< C"));
     }
 }
 

@@ -15,12 +15,12 @@ namespace Lumedra {
 
 namespace {
 
-Formula formulaFields(const Form1& f) {
+Formula formulaFields(const Form1State& f, const Form1Controls& ui) {
     Formula formula;
-    formula.base = f.txtR1Base->text().toStdString();
+    formula.base = ui.txtR1Base->text().toStdString();
     for (std::size_t k = 0; k < 6; ++k) {
-        formula.coef[k] = f.txtR1Coef[k]->text().toStdString();
-        formula.wave[k] = f.txtR1Wave[k]->text().toStdString();
+        formula.coef[k] = ui.txtR1Coef[k]->text().toStdString();
+        formula.wave[k] = ui.txtR1Wave[k]->text().toStdString();
     }
     formula.firstDerivative = f.PbolDiff1;
     return formula;
@@ -34,29 +34,29 @@ void Form1::showAlerts() {
     alerts.journalFailing = journalFailing_;
     alerts.whiteMissing = !PbolWhiteFlg1;
     alerts.darkMissing = !PbolDarkFlg1;
-    alerts.formulaMissing = formulaShape(formulaFields(*this)) == FormulaShape::None;
+    alerts.formulaMissing = formulaShape(formulaFields(*this, ui)) == FormulaShape::None;
     alerts.formulaDiffers = formulaProvenance_.differs();
     alerts.notice = barcodeNotice_.toStdString();
     const QString text = QString::fromStdString(alertText(alerts));
 
-    lblAlert->setText(text);
-    lblAlert->setVisible(!text.isEmpty());
+    ui.lblAlert->setText(text);
+    ui.lblAlert->setVisible(!text.isEmpty());
     placeAlert();
     if (frmEasyDisp) frmEasyDisp->showAlert(text);
 }
 
 void Form1::placeAlert() {
     constexpr int kMargin = 8, kHeight = 30;
-    const int room = chart1->width() - 2 * kMargin;
-    const int width = std::min(lblAlert->fontMetrics().horizontalAdvance(lblAlert->text()) + 24, room);
-    const int left = chart1->width() - width - kMargin;
+    const int room = ui.chart1->width() - 2 * kMargin;
+    const int width = std::min(ui.lblAlert->fontMetrics().horizontalAdvance(ui.lblAlert->text()) + 24, room);
+    const int left = ui.chart1->width() - width - kMargin;
     int top = kMargin / 2;
-    const qreal dpr = chart1->devicePixelRatioF();
-    for (const QRect& box : chart1->markerLabelBoxes(dpr)) {
+    const qreal dpr = ui.chart1->devicePixelRatioF();
+    for (const QRect& box : ui.chart1->markerLabelBoxes(dpr)) {
         if (box.isEmpty() || box.right() / dpr < left || box.left() / dpr > left + width) continue;
         top = std::max(top, int(std::ceil((box.bottom() + 1) / dpr)) + kMargin / 2);
     }
-    lblAlert->setGeometry(left, std::min(top, chart1->height() - kHeight), width, kHeight);
+    ui.lblAlert->setGeometry(left, std::min(top, ui.chart1->height() - kHeight), width, kHeight);
 }
 
 void Form1::processingChanged() {
@@ -66,9 +66,9 @@ void Form1::processingChanged() {
 
 void Form1::showSingleMeasuring(bool measuring) {
     // The user-interface thread is held while the measurement runs: drawn at once.
-    btnMeasureOne->setText(measuring ? QStringLiteral("計測中") : QStringLiteral("単発計測"));
-    setBackColor(btnMeasureOne, measuring ? kLightCyan : kCommandBack);
-    btnMeasureOne->repaint();
+    ui.btnMeasureOne->setText(measuring ? QStringLiteral("計測中") : QStringLiteral("単発計測"));
+    setBackColor(ui.btnMeasureOne, measuring ? kLightCyan : kCommandBack);
+    ui.btnMeasureOne->repaint();
     if (!frmEasyDisp) return;
     QPushButton* measure = frmEasyDisp->btnMeasure;
     measure->setText(measuring ? QStringLiteral("計測中") : QStringLiteral("計   測"));

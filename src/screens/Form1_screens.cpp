@@ -22,13 +22,13 @@ struct TabPage {
 };
 
 // The pages in the order of their tabs in the strip.
-std::array<TabPage, kTabCount> tabPages(const Form1& f) {
-    return {{{f.btnTabSoftSetting, f.groupBoxSoftSetting},
-             {f.btnTabChCorrect, f.groupBoxChCorrect},
-             {f.btnTabCondition, f.groupBoxCondition},
-             {f.btnTabParameter, f.groupBoxParameter},
-             {f.btnTabAdvanced, f.groupBoxAdvanced},
-             {f.btnTabDebug, f.groupBoxDebug}}};
+std::array<TabPage, kTabCount> tabPages(const Form1Controls& ui) {
+    return {{{ui.btnTabSoftSetting, ui.groupBoxSoftSetting},
+             {ui.btnTabChCorrect, ui.groupBoxChCorrect},
+             {ui.btnTabCondition, ui.groupBoxCondition},
+             {ui.btnTabParameter, ui.groupBoxParameter},
+             {ui.btnTabAdvanced, ui.groupBoxAdvanced},
+             {ui.btnTabDebug, ui.groupBoxDebug}}};
 }
 
 // After btnVirtualTabAllDisable: the chosen page and its tab.
@@ -42,13 +42,13 @@ void showPage(const TabPage& p, SubScreenScroll* scroll) {
 }
 
 // What the main window does when a modal screen has closed.
-void followBranch(Form1& f) {
-    if (f.PintBranch == 99)
+void followBranch(Form1& f, int branch, QWidget* graphView) {
+    if (branch == 99)
         f.AppClose();
-    else if (f.PintBranch == 1)
+    else if (branch == 1)
         f.DelViewTargetScreen(1);
     else
-        f.panelMain->show();
+        graphView->show();
 }
 
 }  // namespace
@@ -56,10 +56,10 @@ void followBranch(Form1& f) {
 // ------------------------------------------------------------------ relocation
 
 void Form1::RelocationForm() {
-    subScroll = arrangeMainScreen(*this);
+    subScroll = arrangeMainScreen(ui);
     setBackColor(this, kScreenBack);
-    setBackColor(panelMain, kScreenBack);
-    setBackColor(panelVirtualTab, kTabStripBack);
+    setBackColor(ui.panelMain, kScreenBack);
+    setBackColor(ui.panelVirtualTab, kTabStripBack);
     setBackColor(subScroll->pinBand, kScreenBack);
     const QRect screen = screenBounds(this);
     RelocationFormMessage(screen.width(), screen.height());
@@ -68,7 +68,7 @@ void Form1::RelocationForm() {
 }
 
 void Form1::RelocationFormMessage(int intSysWidth, int intSysHeight) {
-    put(labelGeneralMessage, layoutMessageLabel(intSysWidth, intSysHeight));
+    put(ui.labelGeneralMessage, layoutMessageLabel(intSysWidth, intSysHeight));
 }
 
 void Form1::RelocationFormMain(int intSysWidth, int intSysHeight) {
@@ -76,103 +76,104 @@ void Form1::RelocationFormMain(int intSysWidth, int intSysHeight) {
     // its figures whatever the font, and laying out twice changes nothing.
     const MainLayout m = layoutMain(intSysWidth, intSysHeight, MainDesign{});
 
-    put(panelMain, m.panel);
-    btnCalLoad1->setText(QStringLiteral("検量式"));
-    btnCalLoad2->hide();
-    lblCalcFileName2->hide();
+    put(ui.panelMain, m.panel);
+    ui.btnCalLoad1->setText(QStringLiteral("検量式"));
+    ui.btnCalLoad2->hide();
+    ui.lblCalcFileName2->hide();
 
-    put(panelJudge1, m.judge1);
-    put(lblCalcAns1, m.calcAns);
-    put(lblCalcMoji1, m.calcMoji);
-    panelJudge2->move(m.judge2.x, m.judge2.y);
-    panelJudge2->hide();
+    put(ui.panelJudge1, m.judge1);
+    put(ui.lblCalcAns1, m.calcAns);
+    put(ui.lblCalcMoji1, m.calcMoji);
+    ui.panelJudge2->move(m.judge2.x, m.judge2.y);
+    ui.panelJudge2->hide();
 
-    put(chart1, m.chart1);
-    put(chart2, m.chart2);
+    put(ui.chart1, m.chart1);
+    put(ui.chart2, m.chart2);
 
     const std::array<QPushButton*, kMainButtons> column{
-        btnMeasureOne, btnMeasure,     btnMarker,   btnLatest, btnGrid,
-        btnClear,      btnSoftSetting, btnEasyDisp, btnMenu,   btnEnd};
+        ui.btnMeasureOne, ui.btnMeasure,     ui.btnMarker,   ui.btnLatest, ui.btnGrid,
+        ui.btnClear,      ui.btnSoftSetting, ui.btnEasyDisp, ui.btnMenu,   ui.btnEnd};
     for (int i = 0; i < kMainButtons; ++i) put(column[i], m.buttons[i]);
-    btnMarker->show();
-    btnGrid->show();
+    ui.btnMarker->show();
+    ui.btnGrid->show();
 
-    put(label21, m.fileNumCaption);
-    put(lblFileNum, m.fileNum);
-    put(label16, m.fileNameCaption);
-    put(lblFileName, m.fileName);
-    put(btnCalLoad1, m.calLoad);
-    put(lblCalcFileName1, m.calFileName);
-    put(panelUpperButtons, m.upperButtons);
-    put(chkFileSave, m.upperButton[0]);
-    put(btnFileRead, m.upperButton[1]);
-    put(btnMonitor, m.upperButton[2]);
+    put(ui.label21, m.fileNumCaption);
+    put(ui.lblFileNum, m.fileNum);
+    put(ui.label16, m.fileNameCaption);
+    put(ui.lblFileName, m.fileName);
+    put(ui.btnCalLoad1, m.calLoad);
+    put(ui.lblCalcFileName1, m.calFileName);
+    put(ui.panelUpperButtons, m.upperButtons);
+    put(ui.chkFileSave, m.upperButton[0]);
+    put(ui.btnFileRead, m.upperButton[1]);
+    put(ui.btnMonitor, m.upperButton[2]);
 }
 
 void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
     const SubLayout s = layoutSub(intSysWidth, intSysHeight);
-    put(groupBoxSub, s.box);
+    put(ui.groupBoxSub, s.box);
     subScroll->place(s);
-    for (const TabPage& p : tabPages(*this)) p.page->move(s.page.x, s.page.y);
-    put(txtDisp, s.logBox);
-    subScroll->holdSideways(txtDisp, s.logBox.x);
-    put(panelVirtualTab, s.tabStrip);
-    subScroll->pin(btnSoftInfo, s.softInfo, s.pinnedSoftInfo);
-    subScroll->pin(btnBack, s.back, s.pinnedBack);
-    const auto pages = tabPages(*this);
+    for (const TabPage& p : tabPages(ui)) p.page->move(s.page.x, s.page.y);
+    put(ui.txtDisp, s.logBox);
+    subScroll->holdSideways(ui.txtDisp, s.logBox.x);
+    put(ui.panelVirtualTab, s.tabStrip);
+    subScroll->pin(ui.btnSoftInfo, s.softInfo, s.pinnedSoftInfo);
+    subScroll->pin(ui.btnBack, s.back, s.pinnedBack);
+    const auto pages = tabPages(ui);
     for (int i = 0; i < kTabCount; ++i) put(pages[i].tab, s.tabs[i]);
 
     // Channel correction: one device, no wavelength-axis row.
-    setBackColor(lblDevice1, kDeviceBack);
-    setBackColor(lblDevice2, kDevice2Back);
-    lblDevice2->hide();
-    groupDevice2->hide();
-    for (QWidget* w : std::initializer_list<QWidget*>{lblFileWLAxis1, txtWLAxisFile1, btnOpenWLAxis1,
-                                                      lblFileWLAxis2, txtWLAxisFile2, btnOpenWLAxis2})
+    setBackColor(ui.lblDevice1, kDeviceBack);
+    setBackColor(ui.lblDevice2, kDevice2Back);
+    ui.lblDevice2->hide();
+    ui.groupDevice2->hide();
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui.lblFileWLAxis1, ui.txtWLAxisFile1, ui.btnOpenWLAxis1,
+                                         ui.lblFileWLAxis2, ui.txtWLAxisFile2, ui.btnOpenWLAxis2})
         w->hide();
 
     // Conditions: one judgement row.
-    lblJudgeFormula1->setText(QStringLiteral("判定値"));
-    panelConditionJudge2->hide();
+    ui.lblJudgeFormula1->setText(QStringLiteral("判定値"));
+    ui.panelConditionJudge2->hide();
 
     // Advanced: one formula, centred.
-    btnCalLoad1Adv->setText(QStringLiteral("検量式読込"));
-    groupBoxCalibrate1->move(centred(kPageWidth, 0, kCalibrateWidth, 0).x, kCalibrateTop);
-    groupBoxCalibrate2->hide();
+    ui.btnCalLoad1Adv->setText(QStringLiteral("検量式読込"));
+    ui.groupBoxCalibrate1->move(centred(kPageWidth, 0, kCalibrateWidth, 0).x, kCalibrateTop);
+    ui.groupBoxCalibrate2->hide();
 
     // Tabs: the software settings page is selected.
     btnVirtualTabAllDisable();
     showPage(pages[0], subScroll);
 
-    groupBoxGate->hide();
-    lblParaTimeDefault->show();
-    txtParaTimeDefault->show();
-    lblParaTimeDefaultUnit->show();
+    ui.groupBoxGate->hide();
+    ui.lblParaTimeDefault->show();
+    ui.txtParaTimeDefault->show();
+    ui.lblParaTimeDefaultUnit->show();
 
-    panelRCTG->show();
-    panelPMA->hide();
+    ui.panelRCTG->show();
+    ui.panelPMA->hide();
     const Point c = centred(kPageWidth, kPageHeight, kRctgPanelWidth, kRctgPanelHeight);
-    panelRCTG->move(c.x, c.y);
-    lblParaGainCommentary->setText(QStringLiteral("(0:Low / 1:High)"));
-    txtParaGain->setText(QStringLiteral("0"));
+    ui.panelRCTG->move(c.x, c.y);
+    ui.lblParaGainCommentary->setText(QStringLiteral("(0:Low / 1:High)"));
+    ui.txtParaGain->setText(QStringLiteral("0"));
 
-    groupDebugRCTG->show();
-    groupDebugRCTG->move(20, 25);
-    groupDebugPMA->hide();
-    groupDebugPMA->move(20, 25);
+    ui.groupDebugRCTG->show();
+    ui.groupDebugRCTG->move(20, 25);
+    ui.groupDebugPMA->hide();
+    ui.groupDebugPMA->move(20, 25);
 }
 
 // ------------------------------------------------------------------------ tabs
 
 void Form1::dispVirtualTabWidth() {
-    panelVirtualTab->resize(
-        tabStripWidth(panelVirtualTab->width(), PbolDebugButtonVisible, PbolAdvancedButtonVisible,
-                      btnTabDebug->width(), btnTabAdvanced->width()),
-        panelVirtualTab->height());
+    ui.panelVirtualTab->resize(
+        tabStripWidth(ui.panelVirtualTab->width(), PbolDebugButtonVisible, PbolAdvancedButtonVisible,
+                      ui.btnTabDebug->width(), ui.btnTabAdvanced->width()),
+        ui.panelVirtualTab->height());
 }
 
 void Form1::btnVirtualTabAllDisable() {
-    for (const TabPage& p : tabPages(*this)) {
+    for (const TabPage& p : tabPages(ui)) {
         p.page->setEnabled(false);
         p.page->hide();
         p.page->repaint();
@@ -184,65 +185,65 @@ void Form1::btnVirtualTabAllDisable() {
 // The settings entries turn red while a reference spectrum is missing.
 void Form1::setButtonTextColor() {
     const QColor text = PbolWhiteFlg1 && PbolDarkFlg1 ? systemControlTextColor() : kAlarmRed;
-    for (QPushButton* entry : {btnSoftSetting, btnTabChCorrect}) setForeColor(entry, text);
+    for (QPushButton* entry : {ui.btnSoftSetting, ui.btnTabChCorrect}) setForeColor(entry, text);
     showAlerts();  // the working screens say it too
 }
 
 void Form1::btnTabSoftSetting_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[0], subScroll);
+    showPage(tabPages(ui)[0], subScroll);
 }
 
 void Form1::btnTabChCorrect_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[1], subScroll);
+    showPage(tabPages(ui)[1], subScroll);
 }
 
 void Form1::btnTabCondition_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[2], subScroll);
+    showPage(tabPages(ui)[2], subScroll);
 }
 
 void Form1::btnTabParameter_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[3], subScroll);
+    showPage(tabPages(ui)[3], subScroll);
 }
 
 void Form1::btnTabAdvanced_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[4], subScroll);
+    showPage(tabPages(ui)[4], subScroll);
 }
 
 void Form1::btnTabDebug_Click() {
     btnVirtualTabAllDisable();
-    showPage(tabPages(*this)[5], subScroll);
-    txtParaTime2->setText(txtParaTime->text());
-    txtParaGain2->setText(txtParaGain->text());
+    showPage(tabPages(ui)[5], subScroll);
+    ui.txtParaTime2->setText(ui.txtParaTime->text());
+    ui.txtParaGain2->setText(ui.txtParaGain->text());
 }
 
 // --------------------------------------------------------- settings sub-screen
 
 void Form1::btnSoftSetting_Click() {
-    panelMain->setEnabled(false);
-    panelMain->hide();
-    panelMain->repaint();
-    groupBoxSub->setEnabled(true);
-    groupBoxSub->show();
-    groupBoxSub->repaint();
-    txtDisp->moveCursor(QTextCursor::End);
-    txtDisp->setFocus();
-    txtDisp->ensureCursorVisible();
-    btnTabSoftSetting->setFocus();
+    ui.panelMain->setEnabled(false);
+    ui.panelMain->hide();
+    ui.panelMain->repaint();
+    ui.groupBoxSub->setEnabled(true);
+    ui.groupBoxSub->show();
+    ui.groupBoxSub->repaint();
+    ui.txtDisp->moveCursor(QTextCursor::End);
+    ui.txtDisp->setFocus();
+    ui.txtDisp->ensureCursorVisible();
+    ui.btnTabSoftSetting->setFocus();
     subScroll->toStart();  // the focus on the strip must not leave the page scrolled to its foot
 }
 
 void Form1::btnBack_Click() {
-    groupBoxSub->setEnabled(false);
-    groupBoxSub->hide();
-    groupBoxSub->repaint();
-    panelMain->setEnabled(true);
-    panelMain->show();
-    panelMain->repaint();
+    ui.groupBoxSub->setEnabled(false);
+    ui.groupBoxSub->hide();
+    ui.groupBoxSub->repaint();
+    ui.panelMain->setEnabled(true);
+    ui.panelMain->show();
+    ui.panelMain->repaint();
     dispMarker(PbolMarkerFlg);
 }
 
@@ -255,19 +256,19 @@ void Form1::btnSoftInfo_Click() {
 
 void Form1::ViewMenu() {
     PintBranch = 0;
-    panelMain->hide();
+    ui.panelMain->hide();
     frmMenu->exec();
-    followBranch(*this);
+    followBranch(*this, PintBranch, ui.panelMain);
 }
 
 void Form1::ViewEasyDisp() {
     setBackColor(frmEasyDisp->lblTitle, kDeviceBack);
     frmEasyDisp->lblTitle->setText(frmMenu->btnDev1Sel1->text());
-    chkFileSave->setChecked(true);
+    ui.chkFileSave->setChecked(true);
     PintBranch = 0;
-    panelMain->hide();
+    ui.panelMain->hide();
     frmEasyDisp->exec();
-    followBranch(*this);
+    followBranch(*this, PintBranch, ui.panelMain);
 }
 
 // The next screen opens from the event queue, after the showing that asked
@@ -280,7 +281,7 @@ void Form1::DelViewTargetScreen(int branch) {
 }
 
 void Form1::btnMenu_Click() {
-    chkFileSave->setChecked(false);
+    ui.chkFileSave->setChecked(false);
     ViewMenu();
 }
 

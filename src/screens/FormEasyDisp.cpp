@@ -104,8 +104,8 @@ void FormEasyDisp::layOut(int W, int H) {
 void FormEasyDisp::FormEasyDisp_Shown() {
     owner->PintScreen = 2;
     coverScreen(this);
-    lblSaveFileName->setText(owner->lblFileName->text());
-    lblDataNum->setText(owner->lblFileNum->text());
+    lblSaveFileName->setText(owner->ui.lblFileName->text());
+    lblDataNum->setText(owner->ui.lblFileNum->text());
     showBarcodeState();
     owner->showAlerts();  // placed beside the title it now has
 }
@@ -134,7 +134,7 @@ void FormEasyDisp::btnAutoTrigger_Click() {
 
 bool FormEasyDisp::txtBarcode_KeyDown(int key) {
     // The main screen's field holds the code the rows are written with.
-    owner->txtBarcode->setText(txtBarcode->text());
+    owner->ui.txtBarcode->setText(txtBarcode->text());
     return owner->barcodeKeyDown(key, txtBarcode);
 }
 
@@ -146,12 +146,12 @@ void FormEasyDisp::btnMeasure_Click() {
 
 void FormEasyDisp::btnGraphMode_Click() {
     owner->PintScreen = 3;
-    owner->chkFileSave->setChecked(false);
+    owner->ui.chkFileSave->setChecked(false);
     leave();
 }
 
 void FormEasyDisp::btnMenu_Click() {
-    owner->chkFileSave->setChecked(false);
+    owner->ui.chkFileSave->setChecked(false);
     owner->PintScreen = 3;
     owner->PintBranch = 1;
     leave();
@@ -159,7 +159,7 @@ void FormEasyDisp::btnMenu_Click() {
 
 void FormEasyDisp::btnEnd_Click() {
     if (!dialogs.askYesNo("本当に終了してもよろしいですか？", "確認")) return;
-    owner->chkFileSave->setChecked(false);
+    owner->ui.chkFileSave->setChecked(false);
     owner->PintBranch = 99;
     leave();
 }

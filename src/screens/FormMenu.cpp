@@ -95,7 +95,7 @@ void FormMenu::btnDev1Sel1_Click() {
 
 void FormMenu::btnClose_Click() {
     if (!dialogs.askYesNo("本当に終了してもよろしいですか？", "確認")) return;
-    owner->chkFileSave->setChecked(false);
+    owner->ui.chkFileSave->setChecked(false);
     owner->PintBranch = 99;
     done(QDialog::Accepted);
 }

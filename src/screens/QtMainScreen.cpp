@@ -1,7 +1,7 @@
 #include "screens/QtMainScreen.h"
 
-#include "core/Form1.h"
 #include "graphs/SpectrumChart.h"
+#include "screens/Form1Controls.h"
 #include "screens/Layout.h"
 #include "screens/QtScreenLook.h"
 #include "screens/QtSubScreenScroll.h"
@@ -65,13 +65,13 @@ void pathRow(QWidget* group, int y, QWidget* head, int headW, QLineEdit* field, 
     put(browse, group, 32 + headW + fieldW, y, 56, 34);
 }
 
-QGroupBox* page(Form1& f, QGroupBox* g) {
+QGroupBox* page(Form1Controls& f, QGroupBox* g) {
     put(g, f.groupBoxSub, 20, 20, kPageWidth, kPageHeight);
     g->setFont(screenFont(11));
     return g;
 }
 
-void arrangeGraphView(Form1& f) {
+void arrangeGraphView(Form1Controls& f) {
     QFrame* p = f.panelMain;
     for (QWidget* w : {static_cast<QWidget*>(f.label21), static_cast<QWidget*>(f.lblFileNum),
                        static_cast<QWidget*>(f.label16), static_cast<QWidget*>(f.lblFileName),
@@ -136,7 +136,7 @@ void arrangeGraphView(Form1& f) {
     f.btnGrid->hide();
 }
 
-void arrangeSoftwarePage(Form1& f) {
+void arrangeSoftwarePage(Form1Controls& f) {
     QGroupBox* g = page(f, f.groupBoxSoftSetting);
     const int top = 45;
     auto row = [top](int i) { return top + i * kStep; };
@@ -196,7 +196,7 @@ void arrangeSoftwarePage(Form1& f) {
     f.btnGateSwl->setEnabled(false);
 }
 
-void arrangeChannelPage(Form1& f) {
+void arrangeChannelPage(Form1Controls& f) {
     QGroupBox* g = page(f, f.groupBoxChCorrect);
     for (QLabel* device : {f.lblDevice1, f.lblDevice2}) {
         device->setFont(screenFont(14, true));
@@ -221,7 +221,7 @@ void arrangeChannelPage(Form1& f) {
     pathRow(f.groupDevice2, 30, f.lblFileWLAxis2, headW, f.txtWLAxisFile2, fieldW, f.btnOpenWLAxis2);
 }
 
-void arrangeConditionPage(Form1& f) {
+void arrangeConditionPage(Form1Controls& f) {
     QGroupBox* g = page(f, f.groupBoxCondition);
     QFrame* judge = f.panelConditionJudge1;
     put(judge, g, 30, 45, 760, 50);
@@ -250,7 +250,7 @@ void arrangeConditionPage(Form1& f) {
     put(f.btnWaveOK, g, 1170, 286, 56, 34);
 }
 
-void arrangeParameterPage(Form1& f) {
+void arrangeParameterPage(Form1Controls& f) {
     QGroupBox* g = page(f, f.groupBoxParameter);
     for (QFrame* panel : {f.panelRCTG, f.panelPMA}) {
         put(panel, g, 0, 0, kRctgPanelWidth, kRctgPanelHeight);
@@ -277,7 +277,7 @@ void arrangeParameterPage(Form1& f) {
     put(f.btnPMASet, pma, 392, 220, 170, 44);
 }
 
-void arrangeAdvancedPage(Form1& f) {
+void arrangeAdvancedPage(Form1Controls& f) {
     QGroupBox* g = page(f, f.groupBoxAdvanced);
     QGroupBox* cal = f.groupBoxCalibrate1;
     put(cal, g, 0, kCalibrateTop, kCalibrateWidth, 474);
@@ -302,7 +302,7 @@ void arrangeAdvancedPage(Form1& f) {
     put(f.txtR1Ans, cal, 116, 352, 410, 108);
 }
 
-void arrangeDebugPage(Form1& f) {
+void arrangeDebugPage(Form1Controls& f) {
     QGroupBox* g = page(f, f.groupBoxDebug);
     put(f.groupDebugRCTG, g, 20, 25, 1005, 385);
     put(f.groupDebugPMA, g, 20, 25, 1005, 385);
@@ -370,10 +370,10 @@ void arrangeDebugPage(Form1& f) {
     fieldRow(other, 994, 38, 90, "lblWaveEnd", QStringLiteral("終了波長"), f.txtWaveEnd, 80);
 }
 
-SubScreenScroll* arrangeSubScreen(Form1& f) {
+SubScreenScroll* arrangeSubScreen(Form1Controls& f) {
     QGroupBox* sub = f.groupBoxSub;
     sub->setFlat(true);
-    auto* scroll = new SubScreenScroll(&f, sub);
+    auto* scroll = new SubScreenScroll(f.window, sub);
     for (QWidget* w : {static_cast<QWidget*>(f.txtDisp), static_cast<QWidget*>(f.panelVirtualTab),
                        static_cast<QWidget*>(f.btnSoftInfo), static_cast<QWidget*>(f.btnBack)})
         w->setParent(sub);
@@ -399,9 +399,9 @@ SubScreenScroll* arrangeSubScreen(Form1& f) {
 
 }  // namespace
 
-SubScreenScroll* arrangeMainScreen(Form1& f) {
-    applyButtonLook(&f);
-    f.setFont(screenFont(11));
+SubScreenScroll* arrangeMainScreen(Form1Controls& f) {
+    applyButtonLook(f.window);
+    f.window->setFont(screenFont(11));
     f.labelGeneralMessage->setFont(screenFont(14, true));
     arrangeGraphView(f);
     return arrangeSubScreen(f);

@@ -6,10 +6,10 @@
 
 namespace Lumedra {
 
-class Form1;
+struct Form1Controls;
 class SubScreenScroll;
 
 // Returns the scroller it gives the settings sub-screen.
-SubScreenScroll* arrangeMainScreen(Form1& f);
+SubScreenScroll* arrangeMainScreen(Form1Controls& f);
 
 }  // namespace Lumedra

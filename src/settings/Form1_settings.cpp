@@ -39,35 +39,35 @@ struct SettingPlace {
     QLabel* label = nullptr;  // written from, never read into
 };
 
-SettingPlace placeOf(Form1& f, SettingTarget target) {
+SettingPlace placeOf(Form1State& f, const Form1Controls& ui, SettingTarget target) {
     using T = SettingTarget;
     // clang-format off
     switch (target) {
         case T::None: return {};
-        case T::ChannelCount: return {.field = f.txtWaveCH};
-        case T::WaveStart: return {.field = f.txtWaveStart};
-        case T::WaveEnd: return {.field = f.txtWaveEnd};
-        case T::Timer: return {.field = f.txtTimer};
-        case T::GraphClear: return {.flag = &f.PbolGraphClear, .option = f.btnGraphClear};
+        case T::ChannelCount: return {.field = ui.txtWaveCH};
+        case T::WaveStart: return {.field = ui.txtWaveStart};
+        case T::WaveEnd: return {.field = ui.txtWaveEnd};
+        case T::Timer: return {.field = ui.txtTimer};
+        case T::GraphClear: return {.flag = &f.PbolGraphClear, .option = ui.btnGraphClear};
         case T::Derivative: return {.flag = &f.PbolDiff1};
-        case T::FileSave: return {.toggle = f.chkFileSave};
-        case T::Smoothing: return {.field = f.txtSmo};
-        case T::Segment: return {.field = f.txtSeg};
-        case T::SampleOffset: return {.field = f.txtSampleOffset};
-        case T::DispGraph: return {.toggle = f.chkDispGraph};
-        case T::YUpper: return {.field = f.txtYUpper};
-        case T::YLower: return {.field = f.txtYLower};
-        case T::Sum: return {.field = f.txtSUM};
-        case T::Remove: return {.field = f.txtRemove};
-        case T::SerialPort: return {.list = f.cboRS232};
-        case T::RsWait: return {.field = f.txtRSWait};
-        case T::CalLow: return {.field = f.txtCalLow1};
-        case T::CalHigh: return {.field = f.txtCalHigh1};
-        case T::ParaTimeDefault: return {.field = f.txtParaTimeDefault};
-        case T::RsSendSt: return {.field = f.txtRSSendST};
-        case T::RsSendSl: return {.field = f.txtRSSendSL};
-        case T::MeasureMaxNum: return {.field = f.txtMeasureMaxNum};
-        case T::AutoMeasureWait: return {.field = f.txtAutoMeasureWait};
+        case T::FileSave: return {.toggle = ui.chkFileSave};
+        case T::Smoothing: return {.field = ui.txtSmo};
+        case T::Segment: return {.field = ui.txtSeg};
+        case T::SampleOffset: return {.field = ui.txtSampleOffset};
+        case T::DispGraph: return {.toggle = ui.chkDispGraph};
+        case T::YUpper: return {.field = ui.txtYUpper};
+        case T::YLower: return {.field = ui.txtYLower};
+        case T::Sum: return {.field = ui.txtSUM};
+        case T::Remove: return {.field = ui.txtRemove};
+        case T::SerialPort: return {.list = ui.cboRS232};
+        case T::RsWait: return {.field = ui.txtRSWait};
+        case T::CalLow: return {.field = ui.txtCalLow1};
+        case T::CalHigh: return {.field = ui.txtCalHigh1};
+        case T::ParaTimeDefault: return {.field = ui.txtParaTimeDefault};
+        case T::RsSendSt: return {.field = ui.txtRSSendST};
+        case T::RsSendSl: return {.field = ui.txtRSSendSL};
+        case T::MeasureMaxNum: return {.field = ui.txtMeasureMaxNum};
+        case T::AutoMeasureWait: return {.field = ui.txtAutoMeasureWait};
         case T::JudgeFormula: return {.flag = &f.PbolJudgeFormula1};
         case T::Marker: return {.flag = &f.PbolMarkerFlg};
         case T::Grid: return {.flag = &f.PbolGridFlg};
@@ -83,21 +83,21 @@ SettingPlace placeOf(Form1& f, SettingTarget target) {
         case T::GateWlPulseCoef: return {.integer = &f.PintGateWlPulseCoef};
         case T::GateBaseLwl: return {.integer = &f.PintGateBaseLwl};
         case T::GateBaseSwl: return {.integer = &f.PintGateBaseSwl};
-        case T::GateLwl: return {.field = f.txtGateLwl};
-        case T::GateSwl: return {.field = f.txtGateSwl};
-        case T::GateIntervalStep: return {.field = f.txtGateIntervalStep};
+        case T::GateLwl: return {.field = ui.txtGateLwl};
+        case T::GateSwl: return {.field = ui.txtGateSwl};
+        case T::GateIntervalStep: return {.field = ui.txtGateIntervalStep};
         case T::MotorSpeed: return {.integer = &f.PintMotorSpeed};
-        case T::SumCalc: return {.flag = &f.PbolSUMCalc, .option = f.btnSUMCalc};
-        case T::Barcode: return {.flag = &f.PbolBarcode, .option = f.btnBarcode};
-        case T::WhiteFile: return {.field = f.txtWhiteFile1};
-        case T::DarkFile: return {.field = f.txtDarkFile1};
-        case T::WLAxisFile: return {.field = f.txtWLAxisFile1};
-        case T::CalcFile: return {.label = f.lblCalcFileName1};
-        case T::WaveErrorFile: return {.field = f.txtWaveError, .path = &f.PstrWaveError};
-        case T::WaveOkFile: return {.field = f.txtWaveOK, .path = &f.PstrWaveOK};
-        case T::SaveFolder: return {.field = f.txtSaveFolder};
+        case T::SumCalc: return {.flag = &f.PbolSUMCalc, .option = ui.btnSUMCalc};
+        case T::Barcode: return {.flag = &f.PbolBarcode, .option = ui.btnBarcode};
+        case T::WhiteFile: return {.field = ui.txtWhiteFile1};
+        case T::DarkFile: return {.field = ui.txtDarkFile1};
+        case T::WLAxisFile: return {.field = ui.txtWLAxisFile1};
+        case T::CalcFile: return {.label = ui.lblCalcFileName1};
+        case T::WaveErrorFile: return {.field = ui.txtWaveError, .path = &f.PstrWaveError};
+        case T::WaveOkFile: return {.field = ui.txtWaveOK, .path = &f.PstrWaveOK};
+        case T::SaveFolder: return {.field = ui.txtSaveFolder};
         case T::JournalFile: return {.path = &f.PstrJournalFile};
-        case T::FileSaveOne: return {.toggle = f.chkFileSaveOne};
+        case T::FileSaveOne: return {.toggle = ui.chkFileSaveOne};
         case T::DebugButton: return {.flag = &f.PbolDebugButtonVisible};
         case T::AdvancedButton: return {.flag = &f.PbolAdvancedButtonVisible};
     }
@@ -133,7 +133,7 @@ bool Form1::SettingIniCheck() {
 }
 
 void Form1::applySetting(const SettingRow& row, const std::string& value) {
-    const SettingPlace place = placeOf(*this, row.target);
+    const SettingPlace place = placeOf(*this, ui, row.target);
     switch (row.read) {
         case SettingRead::Ignored:
             return;
@@ -171,8 +171,8 @@ void Form1::applySetting(const SettingRow& row, const std::string& value) {
             break;
         case SettingTarget::Derivative:
             PbolDiff2 = !PbolDiff1;
-            btnDiff1->setText(PbolDiff1 ? kOptionChosen : kOptionOff);
-            btnDiff2->setText(PbolDiff2 ? kOptionChosen : kOptionOff);
+            ui.btnDiff1->setText(PbolDiff1 ? kOptionChosen : kOptionOff);
+            ui.btnDiff2->setText(PbolDiff2 ? kOptionChosen : kOptionOff);
             break;
         case SettingTarget::SerialPort: {
             int port = settingInteger(row, value);
@@ -181,7 +181,7 @@ void Form1::applySetting(const SettingRow& row, const std::string& value) {
                               " (該当する COM ポートがないため、ポートを選択しません)"));
                 port = -1;
             }
-            cboRS232->setCurrentIndex(port);
+            ui.cboRS232->setCurrentIndex(port);
             break;
         }
         case SettingTarget::JudgeFormula:
@@ -205,7 +205,7 @@ void Form1::applySetting(const SettingRow& row, const std::string& value) {
 }
 
 std::string Form1::settingNow(const SettingRow& row) {
-    const SettingPlace place = placeOf(*this, row.target);
+    const SettingPlace place = placeOf(*this, ui, row.target);
     switch (row.write) {
         case SettingWrite::AsRead:
             return PstrIni[row.number];
@@ -244,7 +244,7 @@ void Form1::SettingIniRead() {
         requestQuit();
         return;
     }
-    textBox3->setText(QStringLiteral("60000"));  // the zero-order chart's upper limit, no setting
+    ui.textBox3->setText(QStringLiteral("60000"));  // the zero-order chart's upper limit, no setting
     for (const SettingRow& row : kSettingsTable)
         applySetting(row, isInfoRow(row) ? readInfoPath(doc, row) : PstrIni[row.number]);
 }
@@ -292,8 +292,8 @@ void Form1::LanguageIniRead() {
         frmMenu->btnDev2Sel1->setText(device2);
         frmMenu->btnClose->setText(close);
     }
-    lblDevice1->setText(device1);
-    lblDevice2->setText(device2);
+    ui.lblDevice1->setText(device1);
+    ui.lblDevice2->setText(device2);
 }
 
 }  // namespace Lumedra

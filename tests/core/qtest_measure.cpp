@@ -9,6 +9,7 @@
 #include <ostream>
 
 #include "support/ScriptedRcLibrary.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
 
@@ -41,17 +42,17 @@ protected:
                          "\nDATA027=600\nDATA028=840\n[DB_INFO]\nDB_SAVE_FOLDER=" + st.dir.file("data") +
                          "\n");
         st.load();
-        f.CH_MAX = kChannels;
-        f.PintDark.fill(kDark);
-        f.PbolSUMCalc = false;
-        f.txtSUM->setText("3");
-        f.txtRemove->setText("0");
-        f.txtSampleOffset->setText("0");
-        f.txtTimer->setText("1000");
-        f.txtMeasureMaxNum->setText("1");
-        f.txtAutoMeasureWait->setText("500");
-        f.txtRSWait->setText("500");
-        f.txtDisp->clear();
+        state.CH_MAX = kChannels;
+        state.PintDark.fill(kDark);
+        state.PbolSUMCalc = false;
+        ui.txtSUM->setText("3");
+        ui.txtRemove->setText("0");
+        ui.txtSampleOffset->setText("0");
+        ui.txtTimer->setText("1000");
+        ui.txtMeasureMaxNum->setText("1");
+        ui.txtAutoMeasureWait->setText("500");
+        ui.txtRSWait->setText("500");
+        ui.txtDisp->clear();
     }
 
     int count(const std::string& line) const {
@@ -60,8 +61,8 @@ protected:
         return n;
     }
     bool idle() const {
-        return !f.PbolMeasureOne && !f.PbolMeasureFlg && !f.timer1->isActive() &&
-               f.btnMeasure->text() == "連続計測";
+        return !state.PbolMeasureOne && !state.PbolMeasureFlg && !ui.timer1->isActive() &&
+               ui.btnMeasure->text() == "連続計測";
     }
 
     int reads() const { return rc->count("RC_GetSensorData"); }
@@ -70,6 +71,8 @@ protected:
     ScriptedRcLibrary* rc;
     TestStation st;
     Form1& f;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     std::deque<std::uint32_t> durations;    // ms the next delivered frames take
     std::vector<std::uint32_t> frameTicks;  // clock at each delivered frame
 };
@@ -93,24 +96,24 @@ class MeasureRetry : public Measure, public ::testing::WithParamInterface<RetryC
 TEST_P(MeasureRetry, OnlyCode22IsAskedAgainAtMostThreeCallsInAll) {
     const auto& c = GetParam();
     codes().assign(c.codes.begin(), c.codes.end());
-    f.PintSUM = 3;
-    f.PintSUMCount = 1;
-    f.PbolMeasureOne = true;
+    state.PintSUM = 3;
+    state.PintSUMCount = 1;
+    state.PbolMeasureOne = true;
 
-    EXPECT_EQ(f.measure_target(f.DeviceHandle, f.PipeHandle), c.result);
+    EXPECT_EQ(f.measure_target(state.DeviceHandle, state.PipeHandle), c.result);
     EXPECT_EQ(reads(), c.calls);
     int errors = 0;
     for (const auto& l : st.log()) errors += l.rfind("[ERROR] RC_GetSensorData : code = ", 0) == 0;
     EXPECT_EQ(errors, c.errorLines);
     EXPECT_EQ(count("Recovered"), c.recovered ? 1 : 0);
     if (c.result == 0) {
-        EXPECT_EQ(f.PintSUMCount, 2);
-        EXPECT_EQ(f.PlngMeasureNum, 0);
-        EXPECT_TRUE(f.PbolMeasureOne);
+        EXPECT_EQ(state.PintSUMCount, 2);
+        EXPECT_EQ(state.PlngMeasureNum, 0);
+        EXPECT_TRUE(state.PbolMeasureOne);
     } else {  // failure path: counted towards the limit, single state left, measurement kept
-        EXPECT_EQ(f.PintSUMCount, 1);
-        EXPECT_EQ(f.PlngMeasureNum, 1);
-        EXPECT_FALSE(f.PbolMeasureOne);
+        EXPECT_EQ(state.PintSUMCount, 1);
+        EXPECT_EQ(state.PlngMeasureNum, 1);
+        EXPECT_FALSE(state.PbolMeasureOne);
     }
 }
 
@@ -123,93 +126,94 @@ INSTANTIATE_TEST_SUITE_P(Cases, MeasureRetry,
 
 TEST_F(Measure, ErrorLinesNameTheCode) {
     codes() = {22, 22, 22};
-    f.PintSUM = 3;
-    f.measure_target(f.DeviceHandle, f.PipeHandle);
+    state.PintSUM = 3;
+    f.measure_target(state.DeviceHandle, state.PipeHandle);
     EXPECT_EQ(count("[ERROR] RC_GetSensorData : code = 22 (USBDEV_BULK_NOT_UPDATE)"), 3);
 }
 
 TEST_F(Measure, SummingWithRemovalKeepsFramesThreeToTen) {
-    f.PbolSUMCalc = true;
-    f.txtSampleOffset->setText("5");
-    f.PintSUM = 10;
-    f.PintRemove = 2;
-    f.PintSUMCount = 0;
-    f.PintGetVal.fill(-1);
+    state.PbolSUMCalc = true;
+    ui.txtSampleOffset->setText("5");
+    state.PintSUM = 10;
+    state.PintRemove = 2;
+    state.PintSUMCount = 0;
+    state.PintGetVal.fill(-1);
 
-    for (int k = 1; k <= 2; ++k) EXPECT_EQ(f.measure_target(f.DeviceHandle, f.PipeHandle), 0);
-    EXPECT_EQ(f.PintSUMCount, 2);
-    for (int i = 0; i < kChannels; ++i) EXPECT_EQ(f.PintGetVal[i], 0) << i;  // discarded frames clear it only
-    for (int i = 0; i < kChannels; ++i) EXPECT_EQ(f.PintSUMVal[i], 0) << i;
+    for (int k = 1; k <= 2; ++k) EXPECT_EQ(f.measure_target(state.DeviceHandle, state.PipeHandle), 0);
+    EXPECT_EQ(state.PintSUMCount, 2);
+    for (int i = 0; i < kChannels; ++i)
+        EXPECT_EQ(state.PintGetVal[i], 0) << i;  // discarded frames clear it only
+    for (int i = 0; i < kChannels; ++i) EXPECT_EQ(state.PintSUMVal[i], 0) << i;
 
-    for (int k = 3; k <= 9; ++k) f.measure_target(f.DeviceHandle, f.PipeHandle);
-    EXPECT_EQ(f.PintSUMCount, 9);
-    for (int i = 0; i < kChannels; ++i) EXPECT_EQ(f.PintGetVal[i], frameCount(9, i) + 5);
+    for (int k = 3; k <= 9; ++k) f.measure_target(state.DeviceHandle, state.PipeHandle);
+    EXPECT_EQ(state.PintSUMCount, 9);
+    for (int i = 0; i < kChannels; ++i) EXPECT_EQ(state.PintGetVal[i], frameCount(9, i) + 5);
 
-    f.measure_target(f.DeviceHandle, f.PipeHandle);
+    f.measure_target(state.DeviceHandle, state.PipeHandle);
     for (int i = 0; i < kChannels; ++i) {
         int sum = 0;
         for (int k = 3; k <= 10; ++k) sum += frameCount(k, i) - kDark;
-        EXPECT_EQ(f.PintSUMVal[i], sum) << i;
-        EXPECT_EQ(f.PintDispVal[i], kDark + sum + 5) << i;  // one dark level, eight signals
+        EXPECT_EQ(state.PintSUMVal[i], sum) << i;
+        EXPECT_EQ(state.PintDispVal[i], kDark + sum + 5) << i;  // one dark level, eight signals
     }
-    EXPECT_EQ(f.PintSUMCount, 0);
-    EXPECT_EQ(f.PlngMeasureNum, 1);
+    EXPECT_EQ(state.PintSUMCount, 0);
+    EXPECT_EQ(state.PlngMeasureNum, 1);
     EXPECT_EQ(st.log().back(), "Measure:1");
 }
 
 TEST_F(Measure, WithoutSummingTheLastFramePlusOffsetIsTheSpectrum) {
-    f.txtSampleOffset->setText("-7");
-    f.txtSUM->setText("3");
+    ui.txtSampleOffset->setText("-7");
+    ui.txtSUM->setText("3");
     f.btnMeasureOne_Click();
 
     EXPECT_EQ(static_cast<int>(frameTicks.size()), 3);
     for (int i = 0; i < kChannels; ++i) {
-        EXPECT_EQ(f.PintDispVal[i], frameCount(3, i) - 7) << i;
-        EXPECT_EQ(f.PintSUMVal[i], frameCount(3, i) - kDark) << i;
+        EXPECT_EQ(state.PintDispVal[i], frameCount(3, i) - 7) << i;
+        EXPECT_EQ(state.PintSUMVal[i], frameCount(3, i) - kDark) << i;
     }
     EXPECT_TRUE(idle());
     EXPECT_EQ(st.log().back(), "Measure:1");
 }
 
 TEST_F(Measure, EmptyOffsetCountsAsZero) {
-    f.txtSampleOffset->setText("");
-    f.txtSUM->setText("1");
+    ui.txtSampleOffset->setText("");
+    ui.txtSUM->setText("1");
     f.btnMeasureOne_Click();
-    EXPECT_EQ(f.PintDispVal[2], frameCount(1, 2));
+    EXPECT_EQ(state.PintDispVal[2], frameCount(1, 2));
 }
 
 TEST_F(Measure, SummingSwitchTakesEffectAtTheNextKeptFrame) {
-    f.PintSUM = 3;
-    f.PintSUMCount = 0;
-    f.PbolSUMCalc = false;
-    f.measure_target(f.DeviceHandle, f.PipeHandle);
+    state.PintSUM = 3;
+    state.PintSUMCount = 0;
+    state.PbolSUMCalc = false;
+    f.measure_target(state.DeviceHandle, state.PipeHandle);
     f.btnSUMCalc_Click();
-    EXPECT_TRUE(f.PbolSUMCalc);
-    EXPECT_EQ(f.btnSUMCalc->text(), "レ");
-    f.measure_target(f.DeviceHandle, f.PipeHandle);
-    EXPECT_EQ(f.PintSUMVal[0], frameCount(1, 0) + frameCount(2, 0) - 2 * kDark);
+    EXPECT_TRUE(state.PbolSUMCalc);
+    EXPECT_EQ(ui.btnSUMCalc->text(), "レ");
+    f.measure_target(state.DeviceHandle, state.PipeHandle);
+    EXPECT_EQ(state.PintSUMVal[0], frameCount(1, 0) + frameCount(2, 0) - 2 * kDark);
     f.btnSUMCalc_Click();
-    EXPECT_EQ(f.btnSUMCalc->text(), QString(QChar(0x3000)));
-    f.measure_target(f.DeviceHandle, f.PipeHandle);
-    EXPECT_EQ(f.PintDispVal[0], frameCount(3, 0));
+    EXPECT_EQ(ui.btnSUMCalc->text(), QString(QChar(0x3000)));
+    f.measure_target(state.DeviceHandle, state.PipeHandle);
+    EXPECT_EQ(state.PintDispVal[0], frameCount(3, 0));
 }
 
 TEST_F(Measure, UnfinishedMeasurementLeavesNoEstimatesToTheNext) {
-    f.PdblSUMCalc.fill(7.0);  // left by a measurement that a failed read cut short
-    f.txtSUM->setText("2");
-    f.txtRemove->setText("1");
+    state.PdblSUMCalc.fill(7.0);  // left by a measurement that a failed read cut short
+    ui.txtSUM->setText("2");
+    ui.txtRemove->setText("1");
     codes() = {0};
-    f.PintSUMCount = 0;
-    f.PintSUM = 2;
-    f.PintRemove = 1;
-    f.measure_target(f.DeviceHandle, f.PipeHandle);  // discarded first frame of a new measurement
-    for (double v : f.PdblSUMCalc) EXPECT_EQ(v, 0.0);
+    state.PintSUMCount = 0;
+    state.PintSUM = 2;
+    state.PintRemove = 1;
+    f.measure_target(state.DeviceHandle, state.PipeHandle);  // discarded first frame of a new measurement
+    for (double v : state.PdblSUMCalc) EXPECT_EQ(v, 0.0);
 }
 
 // ------------------------------------------------------------------ pacing
 
 TEST_F(Measure, FramesStartAtLeast350msApartCountedFromThePreviousStart) {
-    f.txtAutoMeasureWait->setText("40");
+    ui.txtAutoMeasureWait->setText("40");
     durations = {500, 100, 0};
     const std::uint32_t t0 = st.clock.tickCount();
     f.btnMeasureOne_Click();
@@ -221,7 +225,7 @@ TEST_F(Measure, FramesStartAtLeast350msApartCountedFromThePreviousStart) {
 
 TEST_F(Measure, PacingHoldsWhenTheTicksWrap) {
     st.clock.advance(0xFFFFFFFFu - 400u - st.clock.tickCount());
-    f.txtAutoMeasureWait->setText("0");
+    ui.txtAutoMeasureWait->setText("0");
     durations = {100, 100, 100};
     f.btnMeasureOne_Click();
     ASSERT_EQ(frameTicks.size(), 3u);
@@ -233,8 +237,8 @@ TEST_F(Measure, PacingHoldsWhenTheTicksWrap) {
 TEST_F(Measure, FrameLoopRunsAllPassesAfterAFailure) {
     codes() = {0, 3, 0};
     f.btnMeasureOne_Click();
-    EXPECT_EQ(reads(), 3);         // the loop does not stop at the failed frame
-    EXPECT_EQ(f.PintSUMCount, 2);  // the measurement stays unfinished
+    EXPECT_EQ(reads(), 3);             // the loop does not stop at the failed frame
+    EXPECT_EQ(state.PintSUMCount, 2);  // the measurement stays unfinished
     EXPECT_EQ(count("Measure:1"), 0);
     EXPECT_TRUE(idle());  // and the single state was left: the next start is accepted
     f.btnMeasureOne_Click();
@@ -244,32 +248,32 @@ TEST_F(Measure, FrameLoopRunsAllPassesAfterAFailure) {
 // -------------------------------------------------------- continuous cycle
 
 TEST_F(Measure, CycleOfThreeEndsAtTheFourthTick) {
-    f.txtMeasureMaxNum->setText("3");
-    f.txtTimer->setText("1000");
+    ui.txtMeasureMaxNum->setText("3");
+    ui.txtTimer->setText("1000");
     f.btnMeasure_Click();
-    EXPECT_TRUE(f.PbolMeasureFlg);
-    EXPECT_TRUE(f.timer1->isActive());
-    EXPECT_EQ(f.timer1->interval(), 1000);
-    EXPECT_EQ(f.btnMeasure->text(), "計測中");
-    EXPECT_EQ(shownBackColour(f.btnMeasure), QColor(224, 255, 255));
-    EXPECT_TRUE(f.btnMeasure->isEnabled());
+    EXPECT_TRUE(state.PbolMeasureFlg);
+    EXPECT_TRUE(ui.timer1->isActive());
+    EXPECT_EQ(ui.timer1->interval(), 1000);
+    EXPECT_EQ(ui.btnMeasure->text(), "計測中");
+    EXPECT_EQ(shownBackColour(ui.btnMeasure), QColor(224, 255, 255));
+    EXPECT_TRUE(ui.btnMeasure->isEnabled());
     EXPECT_EQ(reads(), 0);  // the first measurement waits for the first tick
 
     for (int tick = 1; tick <= 3; ++tick) {
         f.timer1_Tick();
-        EXPECT_EQ(f.PlngMeasureNum, tick);
-        EXPECT_TRUE(f.PbolMeasureFlg);
+        EXPECT_EQ(state.PlngMeasureNum, tick);
+        EXPECT_TRUE(state.PbolMeasureFlg);
     }
     EXPECT_EQ(reads(), 9);
     f.timer1_Tick();
     EXPECT_EQ(reads(), 9);
     EXPECT_TRUE(idle());
-    EXPECT_NE(shownBackColour(f.btnMeasure), QColor(224, 255, 255));
+    EXPECT_NE(shownBackColour(ui.btnMeasure), QColor(224, 255, 255));
     EXPECT_EQ(count("Measure:3"), 1);
 }
 
 TEST_F(Measure, CycleOfZeroEndsAtTheFirstTickWithoutMeasuring) {
-    f.txtMeasureMaxNum->setText("0");
+    ui.txtMeasureMaxNum->setText("0");
     f.btnMeasure_Click();
     f.timer1_Tick();
     EXPECT_EQ(reads(), 0);
@@ -277,25 +281,25 @@ TEST_F(Measure, CycleOfZeroEndsAtTheFirstTickWithoutMeasuring) {
 }
 
 TEST_F(Measure, SecondClickStopsTheCycle) {
-    f.txtMeasureMaxNum->setText("100");
+    ui.txtMeasureMaxNum->setText("100");
     f.btnMeasure_Click();
     f.timer1_Tick();
     f.btnMeasure_Click();
     EXPECT_TRUE(idle());
-    EXPECT_TRUE(f.btnMeasure->isEnabled());
-    EXPECT_EQ(f.PlngMeasureNum, 1);
+    EXPECT_TRUE(ui.btnMeasure->isEnabled());
+    EXPECT_EQ(state.PlngMeasureNum, 1);
 }
 
 TEST_F(Measure, DeviceFailuresCountTowardsTheLimitAndTheCycleGoesOn) {
     codes().assign(100, 2);
-    f.txtSUM->setText("2");
-    f.txtMeasureMaxNum->setText("3");
+    ui.txtSUM->setText("2");
+    ui.txtMeasureMaxNum->setText("3");
     f.btnMeasure_Click();
     f.timer1_Tick();
-    EXPECT_EQ(f.PlngMeasureNum, 2);  // each failed frame counts
-    EXPECT_TRUE(f.PbolMeasureFlg);
+    EXPECT_EQ(state.PlngMeasureNum, 2);  // each failed frame counts
+    EXPECT_TRUE(state.PbolMeasureFlg);
     f.timer1_Tick();
-    EXPECT_EQ(f.PlngMeasureNum, 4);
+    EXPECT_EQ(state.PlngMeasureNum, 4);
     f.timer1_Tick();
     EXPECT_TRUE(idle());
 }
@@ -303,35 +307,35 @@ TEST_F(Measure, DeviceFailuresCountTowardsTheLimitAndTheCycleGoesOn) {
 // ---------------------------------------------------------------- refusals
 
 TEST_F(Measure, ContinuousStartRefusedDuringASingleMeasurement) {
-    f.PbolMeasureOne = true;
+    state.PbolMeasureOne = true;
     f.btnMeasure_Click();
     EXPECT_EQ(st.log().back(), "単発計測が終了していないため連続計測が開始できません。");
-    EXPECT_FALSE(f.PbolMeasureFlg);
-    EXPECT_FALSE(f.timer1->isActive());
-    EXPECT_TRUE(f.PbolMeasureOne);
+    EXPECT_FALSE(state.PbolMeasureFlg);
+    EXPECT_FALSE(ui.timer1->isActive());
+    EXPECT_TRUE(state.PbolMeasureOne);
 }
 
 TEST_F(Measure, SingleStartRefusedWhileAnotherMeasurementRuns) {
-    f.PbolMeasureOne = true;
+    state.PbolMeasureOne = true;
     f.btnMeasureOne_Click();
     EXPECT_EQ(st.log().back(), "前回の単発計測が終了していないため新たな単発計測はできません。");
     EXPECT_EQ(reads(), 0);
 
-    f.PbolMeasureOne = false;
-    f.txtMeasureMaxNum->setText("5");
+    state.PbolMeasureOne = false;
+    ui.txtMeasureMaxNum->setText("5");
     f.btnMeasure_Click();
     f.btnMeasureOne_Click();
     EXPECT_EQ(st.log().back(), "連続測定中なので単発測定はできません。");
     EXPECT_EQ(reads(), 0);
     EXPECT_TRUE(st.sound.played.empty());  // no sound for refused single starts
-    EXPECT_TRUE(f.PbolMeasureFlg);
+    EXPECT_TRUE(state.PbolMeasureFlg);
 }
 
 TEST_F(Measure, RefusedStartKeepsThePushFlag) {
-    f.PbolPushFlag = true;
-    f.PbolMeasureOne = true;
+    state.PbolPushFlag = true;
+    state.PbolMeasureOne = true;
     f.subMeasureOneStart();
-    EXPECT_TRUE(f.PbolPushFlag);
+    EXPECT_TRUE(state.PbolPushFlag);
 }
 
 struct FieldCase {
@@ -352,19 +356,19 @@ class MeasureLimits : public Measure, public ::testing::WithParamInterface<Field
 
 TEST_P(MeasureLimits, StartsThatCouldNotFinishAreRefusedAndChangeNothing) {
     const auto& c = GetParam();
-    f.txtSUM->setText(c.sum);
-    f.txtRemove->setText(c.remove);
-    f.txtTimer->setText(c.timer);
-    f.txtMeasureMaxNum->setText(c.maxNum);
-    f.CH_MAX = c.channels;
-    f.PintSUM = 7;
-    f.PintRemove = 6;
+    ui.txtSUM->setText(c.sum);
+    ui.txtRemove->setText(c.remove);
+    ui.txtTimer->setText(c.timer);
+    ui.txtMeasureMaxNum->setText(c.maxNum);
+    state.CH_MAX = c.channels;
+    state.PintSUM = 7;
+    state.PintRemove = 6;
 
     f.btnMeasure_Click();
     EXPECT_TRUE(idle());
     EXPECT_EQ(st.log().back(), c.line);
 
-    f.txtDisp->clear();
+    ui.txtDisp->clear();
     f.btnMeasureOne_Click();
     EXPECT_TRUE(idle());
     if (c.singleRefused)
@@ -373,8 +377,8 @@ TEST_P(MeasureLimits, StartsThatCouldNotFinishAreRefusedAndChangeNothing) {
         EXPECT_EQ(st.log().back(), "Measure:1");
     if (c.singleRefused) {
         EXPECT_EQ(reads(), 0);
-        EXPECT_EQ(f.PintSUM, 7);
-        EXPECT_EQ(f.PintRemove, 6);
+        EXPECT_EQ(state.PintSUM, 7);
+        EXPECT_EQ(state.PintRemove, 6);
     }
 }
 
@@ -399,15 +403,15 @@ INSTANTIATE_TEST_SUITE_P(
 // ------------------------------------------------------------- single save
 
 TEST_F(Measure, SingleSaveSwitchesSavingOffAfterOneMeasurement) {
-    f.chkFileSaveOne->setChecked(true);
-    f.chkFileSave->setChecked(true);
+    ui.chkFileSaveOne->setChecked(true);
+    ui.chkFileSave->setChecked(true);
     f.btnMeasureOne_Click();
-    EXPECT_FALSE(f.chkFileSave->isChecked());
+    EXPECT_FALSE(ui.chkFileSave->isChecked());
 
-    f.chkFileSaveOne->setChecked(false);
-    f.chkFileSave->setChecked(true);
+    ui.chkFileSaveOne->setChecked(false);
+    ui.chkFileSave->setChecked(true);
     f.btnMeasureOne_Click();
-    EXPECT_TRUE(f.chkFileSave->isChecked());
+    EXPECT_TRUE(ui.chkFileSave->isChecked());
 }
 
 // ---------------------------------------------- completion and saved rows
@@ -458,33 +462,33 @@ protected:
         // References and a formula whose value follows the sample: with four
         // channels 60 nm apart, widths of 120 nm smooth and difference over
         // one channel, and 660 nm is channel 1.
-        f.PintWhite.fill(5000);
-        f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
-        f.txtSmo->setText("120");
-        f.txtSeg->setText("120");
-        f.PbolDiff1 = true;
-        f.txtR1Base->setText("10");
-        f.txtR1Coef[0]->setText("1000");
-        f.txtR1Wave[0]->setText("660");
-        f.txtSaveFolder->setText(QString::fromStdString(st.dir.file("data")));
-        f.chkFileSave->setChecked(true);
+        state.PintWhite.fill(5000);
+        state.PbolWhiteFlg1 = state.PbolDarkFlg1 = true;
+        ui.txtSmo->setText("120");
+        ui.txtSeg->setText("120");
+        state.PbolDiff1 = true;
+        ui.txtR1Base->setText("10");
+        ui.txtR1Coef[0]->setText("1000");
+        ui.txtR1Wave[0]->setText("660");
+        ui.txtSaveFolder->setText(QString::fromStdString(st.dir.file("data")));
+        ui.chkFileSave->setChecked(true);
     }
     std::string file(const std::string& prefix) const {
-        return st.dir.file("data") + "/" + prefix + f.PstrFileName.toStdString();
+        return st.dir.file("data") + "/" + prefix + state.PstrFileName.toStdString();
     }
 };
 
 TEST_F(MeasureSaved, RowsOfTenFramesWithTwoRemovedHoldEightFrameEstimates) {
-    const QString name = f.PstrFileName;
-    f.PbolSUMCalc = true;
-    f.txtSUM->setText("10");
-    f.txtRemove->setText("2");
-    f.chkFileSaveOne->setChecked(true);
+    const QString name = state.PstrFileName;
+    state.PbolSUMCalc = true;
+    ui.txtSUM->setText("10");
+    ui.txtRemove->setText("2");
+    ui.chkFileSaveOne->setChecked(true);
     f.btnMeasureOne_Click();
 
     // Single save switched saving off only after the rows were written.
-    EXPECT_FALSE(f.chkFileSave->isChecked());
-    f.PstrFileName = name;
+    EXPECT_FALSE(ui.chkFileSave->isChecked());
+    state.PstrFileName = name;
     const auto s = rowsOf(file("S"));
     const auto c = rowsOf(file("C"));
     ASSERT_EQ(s.size(), 1u);
@@ -495,12 +499,12 @@ TEST_F(MeasureSaved, RowsOfTenFramesWithTwoRemovedHoldEightFrameEstimates) {
     EXPECT_EQ(s[0][5], "0.0000");
     for (int slot = 2; slot < 10; ++slot) EXPECT_NE(s[0][4 + slot], "0.0000") << slot;
     EXPECT_NE(s[0][4 + 2], s[0][4 + 9]);  // each kept frame has an estimate of its own
-    EXPECT_EQ(s[0][14], std::to_string(f.PintDispVal[0]));
-    EXPECT_EQ(c[0][3], f.lblCalcAns1->text().toStdString());  // judged and shown: the final estimate
+    EXPECT_EQ(s[0][14], std::to_string(state.PintDispVal[0]));
+    EXPECT_EQ(c[0][3], ui.lblCalcAns1->text().toStdString());  // judged and shown: the final estimate
 }
 
 TEST_F(MeasureSaved, WithoutSummingTheLastFrameEstimateIsTheMeasurementEstimate) {
-    f.txtSUM->setText("3");
+    ui.txtSUM->setText("3");
     f.btnMeasureOne_Click();
     const auto s = rowsOf(file("S"));
     ASSERT_EQ(s.size(), 1u);
@@ -510,13 +514,13 @@ TEST_F(MeasureSaved, WithoutSummingTheLastFrameEstimateIsTheMeasurementEstimate)
 }
 
 TEST_F(MeasureSaved, ThousandMeasurementsOfACycleFillEveryFileOfTheSetAndNothingGrows) {
-    f.txtSUM->setText("2");
-    f.txtMeasureMaxNum->setText("1000");
-    f.txtTimer->setText("1");
+    ui.txtSUM->setText("2");
+    ui.txtMeasureMaxNum->setText("1000");
+    ui.txtTimer->setText("1");
     f.btnMeasure_Click();
     int ticks = 0;
     long residentAt200 = 0;
-    while (f.PbolMeasureFlg && ticks < 1100) {
+    while (state.PbolMeasureFlg && ticks < 1100) {
         f.timer1_Tick();
         if (++ticks == 200) residentAt200 = residentKiB();
     }
@@ -524,8 +528,8 @@ TEST_F(MeasureSaved, ThousandMeasurementsOfACycleFillEveryFileOfTheSetAndNothing
     if (residentAt200 > 0) {
         EXPECT_LT(residentKiB() - residentAt200, 4096) << "KiB grown over 800 measurements";
     }
-    EXPECT_EQ(f.PlngMeasureNum, 1000);
-    EXPECT_EQ(f.PlngFileNum, 1000);
+    EXPECT_EQ(state.PlngMeasureNum, 1000);
+    EXPECT_EQ(Form1Probe::fileSet(f).counter(), 1000);
     for (const char* prefix : {"S", "A", "D1_", "D2_", "C"}) {
         const auto rows = rowsOf(file(prefix));
         ASSERT_EQ(rows.size(), 1000u) << prefix;
@@ -534,7 +538,7 @@ TEST_F(MeasureSaved, ThousandMeasurementsOfACycleFillEveryFileOfTheSetAndNothing
     // What the station keeps per measurement is bounded: the log and the
     // estimate history hold their last 50 lines.
     EXPECT_LE(st.log().size(), 50u);
-    EXPECT_LE(f.txtR1Ans->document()->blockCount(), 51);
+    EXPECT_LE(ui.txtR1Ans->document()->blockCount(), 51);
 }
 
 // ------------------------------------------------- handshake and delays
@@ -554,15 +558,15 @@ TEST_P(MeasureHandshake, LineAndDelaysBeforeTheFirstFrame) {
     const auto& c = GetParam();
     st.serial.open = c.portOpen;
     st.serial.lines.clear();
-    f.PbolPushFlag = c.pushed;
-    f.txtRSWait->setText("300");
-    f.txtAutoMeasureWait->setText("40");
+    state.PbolPushFlag = c.pushed;
+    ui.txtRSWait->setText("300");
+    ui.txtAutoMeasureWait->setText("40");
     const std::uint32_t t0 = st.clock.tickCount();
     f.btnMeasureOne_Click();
     EXPECT_EQ(st.serial.lines, c.sent);
     ASSERT_FALSE(frameTicks.empty());
     EXPECT_EQ(frameTicks[0] - t0, c.beforeFirstFrame);
-    EXPECT_EQ(f.PbolPushFlag, c.pushed && !c.portOpen);  // only the handshake clears it
+    EXPECT_EQ(state.PbolPushFlag, c.pushed && !c.portOpen);  // only the handshake clears it
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -573,12 +577,12 @@ INSTANTIATE_TEST_SUITE_P(
                       HandshakeCase{"port closed, flag left set", false, true, {}, 40 + 350}));
 
 TEST_F(Measure, RefusedStartsSoundOnlyWhereTheOperatorMustAct) {
-    f.PbolMeasureOne = true;
+    state.PbolMeasureOne = true;
     f.btnMeasure_Click();  // continuous start during a single measurement: error sound
     EXPECT_EQ(st.sound.played.size(), 1u);
-    f.PbolMeasureOne = false;
+    state.PbolMeasureOne = false;
 
-    f.txtSUM->setText("11");
+    ui.txtSUM->setText("11");
     f.btnMeasureOne_Click();  // a start that could not finish: error sound too
     EXPECT_EQ(st.sound.played.size(), 2u);
 }

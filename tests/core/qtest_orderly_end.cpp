@@ -24,11 +24,12 @@ TEST(OrderlyEnd, TheSystemsEndSignalsRunTheOrderlyExit) {
         TestStation st{std::unique_ptr<RcLibrary>(rc)};
         st.load();
         Form1& f = *st.form;
-        f.cboRS232->setCurrentIndex(3);
+        Form1Controls& ui = Form1Probe::ui(f);
+        ui.cboRS232->setCurrentIndex(3);
         f.RS232CReset();
         ASSERT_TRUE(Form1Probe::serialOpen(f));
         ASSERT_TRUE(rc->isOpen());
-        f.txtSmo->setText("12");
+        ui.txtSmo->setText("12");
         const std::string ini = st.dir.file("Tavrilo.ini");
         std::filesystem::remove(ini);
         const int closesBefore = st.serial.closes;

@@ -12,7 +12,7 @@ TEST(Startup, StationLoadsWithoutSettingsAndDevice) {
     TestStation st;
     st.load();
     EXPECT_FALSE(st.endRequested);
-    EXPECT_EQ(st.form->PlngMeasureNum, 0);
+    EXPECT_EQ(Form1Probe::state(*st.form).PlngMeasureNum, 0);
 }
 
 TEST(Shutdown, NoKeepsEverythingAsItWas) {
@@ -40,7 +40,8 @@ TEST_P(CloseRequest, IsAskedAndOnYesEndsInOrder) {
     TestStation st;
     st.load();
     Form1& f = *st.form;
-    f.cboRS232->setCurrentIndex(3);
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.cboRS232->setCurrentIndex(3);
     f.RS232CReset();
     ASSERT_TRUE(Form1Probe::serialOpen(f));
     const std::string ini = st.dir.file("Tavrilo.ini");
@@ -78,7 +79,7 @@ TEST(LogBox, EntryFollowsTheLastLineInBothBoxes) {
     TestStation st;
     const std::pair<const char*, const char*> cases[] = {
         {"", "z\ny"}, {"a", "a\nz\ny"}, {"a\n", "a\nz\ny"}, {"a\n\nb", "a\n\nb\nz\ny"}};
-    for (QPlainTextEdit* box : {st.form->txtDisp, st.form->txtR1Ans}) {
+    for (QPlainTextEdit* box : {Form1Probe::ui(*st.form).txtDisp, Form1Probe::ui(*st.form).txtR1Ans}) {
         for (const auto& [before, after] : cases) {
             box->setPlainText(QString::fromLatin1(before));
             appendLogEntry(box, "z\r\ny");

@@ -5,6 +5,7 @@
 #include "device/SimulatedSpectrometer.h"
 #include "screens/FormMenu.h"
 #include "support/ScriptedRcLibrary.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -14,16 +15,16 @@ namespace {
 
 struct DeviceOps : ::testing::Test {
     DeviceOps() : rc(*new ScriptedRcLibrary), st(std::unique_ptr<RcLibrary>(&rc)) {
-        f.frmMenu = new FormMenu(&f, st.dialogs);
+        Form1Probe::menu(f) = new FormMenu(&f, st.dialogs);
     }
     // The connection sequence of start-up and of the menu screen's check.
     void connect() {
-        f.iResult = f.open_device_productid();
-        f.iResult = f.read_UnitInformation(f.DeviceHandle);
-        f.iResult = f.read_CalibrationValue(f.DeviceHandle);
-        f.iResult = f.get_Parameter(f.DeviceHandle);
-        f.txtParaTime->setText(f.txtParaTimeDefault->text());
-        f.iResult = f.set_Parameter(f.DeviceHandle);
+        state.iResult = f.open_device_productid();
+        state.iResult = f.read_UnitInformation(state.DeviceHandle);
+        state.iResult = f.read_CalibrationValue(state.DeviceHandle);
+        state.iResult = f.get_Parameter(state.DeviceHandle);
+        ui.txtParaTime->setText(ui.txtParaTimeDefault->text());
+        state.iResult = f.set_Parameter(state.DeviceHandle);
     }
     void open() { ASSERT_EQ(f.open_device_productid(), 0); }
     int linesWith(const std::string& text) const {
@@ -35,16 +36,18 @@ struct DeviceOps : ::testing::Test {
     ScriptedRcLibrary& rc;  // owned by the station
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
 };
 
 }  // namespace
 
 TEST_F(DeviceOps, NoDeviceReportsEveryStepAndSendsNothing) {
     rc.noDevice = true;
-    f.txtParaTimeDefault->setText("");  // would be refused if it were ever parsed
+    ui.txtParaTimeDefault->setText("");  // would be refused if it were ever parsed
     connect();
-    EXPECT_EQ(f.DeviceHandle, kRcNullHandle);
-    EXPECT_EQ(f.PipeHandle, kRcNullHandle);
+    EXPECT_EQ(state.DeviceHandle, kRcNullHandle);
+    EXPECT_EQ(state.PipeHandle, kRcNullHandle);
     EXPECT_EQ(st.log(), (std::vector<std::string>{
                             "[ERROR] RC_OpenDevice",
                             "[ERROR] RC_ReadUnitInformation : code = 1 (USBDEV_INVALID_HANDLE)",
@@ -54,7 +57,7 @@ TEST_F(DeviceOps, NoDeviceReportsEveryStepAndSendsNothing) {
                         }));
     EXPECT_EQ(rc.count("RC_SetParameter"), 0);
     EXPECT_EQ(rc.count("RC_OpenPipe"), 0);
-    EXPECT_EQ(f.iResult, 1);
+    EXPECT_EQ(state.iResult, 1);
 }
 
 TEST_F(DeviceOps, AMissingLibraryIsExplainedAfterTheFailedOpen) {
@@ -67,16 +70,16 @@ TEST_F(DeviceOps, AMissingLibraryIsExplainedAfterTheFailedOpen) {
 TEST_F(DeviceOps, OpenClosesFirstAndAFailedPipeLeavesNothingOpen) {
     open();
     EXPECT_EQ(st.log(), (std::vector<std::string>{"DeviceHandle OK", "PipeHandle OK"}));
-    EXPECT_EQ(f.DeviceHandle, rc.deviceHandle);
-    EXPECT_EQ(f.PipeHandle, rc.pipeHandle);
+    EXPECT_EQ(state.DeviceHandle, rc.deviceHandle);
+    EXPECT_EQ(state.PipeHandle, rc.pipeHandle);
     EXPECT_EQ(rc.calls,
               (std::vector<std::string>{"RC_ClosePipe", "RC_CloseDevice", "RC_OpenDevice", "RC_OpenPipe"}));
 
     rc.noPipe = true;
     EXPECT_EQ(f.open_device_productid(), 1);
     EXPECT_TRUE(st.logContains("[ERROR] RC_OpenPipe"));
-    EXPECT_EQ(f.DeviceHandle, kRcNullHandle);
-    EXPECT_EQ(f.PipeHandle, kRcNullHandle);
+    EXPECT_EQ(state.DeviceHandle, kRcNullHandle);
+    EXPECT_EQ(state.PipeHandle, kRcNullHandle);
     EXPECT_EQ(rc.closedPipes, (std::vector<RcHandle>{kRcNullHandle, rc.pipeHandle}));
     EXPECT_EQ(rc.closedDevices, (std::vector<RcHandle>{kRcNullHandle, rc.deviceHandle, rc.deviceHandle}));
     EXPECT_FALSE(rc.isOpen());
@@ -88,29 +91,29 @@ TEST_F(DeviceOps, OpenClosesFirstAndAFailedPipeLeavesNothingOpen) {
 TEST_F(DeviceOps, UnitInformationFillsTheFieldsAndNamesTheModel) {
     rc.setUnitInfo("b1234567", "ABCDEFGHIJKLMNOP", "SN123456", 900, 1700);  // no terminators
     open();
-    ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
-    EXPECT_EQ(f.txtID->text(), "b1234567");
-    EXPECT_EQ(f.frmMenu->lblDeviceName->text(), "C11008MA RC-SWNIR");
-    EXPECT_EQ(f.txtSensorName->text(), "ABCDEFGHIJKLMNOP");
-    EXPECT_EQ(f.txtSerialNumber->text(), "SN123456");
-    EXPECT_EQ(f.txtWaveLower->text(), "900");
-    EXPECT_EQ(f.txtWaveUpper->text(), "1700");
+    ASSERT_EQ(f.read_UnitInformation(state.DeviceHandle), 0);
+    EXPECT_EQ(ui.txtID->text(), "b1234567");
+    EXPECT_EQ(Form1Probe::menu(f)->lblDeviceName->text(), "C11008MA RC-SWNIR");
+    EXPECT_EQ(ui.txtSensorName->text(), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(ui.txtSerialNumber->text(), "SN123456");
+    EXPECT_EQ(ui.txtWaveLower->text(), "900");
+    EXPECT_EQ(ui.txtWaveUpper->text(), "1700");
 
     for (const char* id : {"B0000001", "x0000001"}) {
         rc.setUnitInfo(id, "S", "1", 340, 780);
-        ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
-        EXPECT_EQ(f.frmMenu->lblDeviceName->text(), "") << id;
+        ASSERT_EQ(f.read_UnitInformation(state.DeviceHandle), 0);
+        EXPECT_EQ(Form1Probe::menu(f)->lblDeviceName->text(), "") << id;
     }
     rc.setUnitInfo("c1", "VIS", "77", 340, 780);
-    ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
-    EXPECT_EQ(f.txtID->text(), "c1");
-    EXPECT_EQ(f.frmMenu->lblDeviceName->text(), "C11007MA RC-VIS");
+    ASSERT_EQ(f.read_UnitInformation(state.DeviceHandle), 0);
+    EXPECT_EQ(ui.txtID->text(), "c1");
+    EXPECT_EQ(Form1Probe::menu(f)->lblDeviceName->text(), "C11007MA RC-VIS");
 
     rc.codes["RC_ReadUnitInformation"] = {21};
     rc.setUnitInfo("b9", "OTHER", "99", 1, 2);
-    EXPECT_EQ(f.read_UnitInformation(f.DeviceHandle), 1);
-    EXPECT_EQ(f.txtID->text(), "c1");  // a failed read changes no field
-    EXPECT_EQ(f.txtWaveUpper->text(), "780");
+    EXPECT_EQ(f.read_UnitInformation(state.DeviceHandle), 1);
+    EXPECT_EQ(ui.txtID->text(), "c1");  // a failed read changes no field
+    EXPECT_EQ(ui.txtWaveUpper->text(), "780");
     EXPECT_TRUE(st.logContains("[ERROR] RC_ReadUnitInformation : code = 21 (USBDEV_BULK_READ_ERROR)"));
 }
 
@@ -125,7 +128,7 @@ TEST_F(DeviceOps, SerialNumberIsWrittenAsEightBytesAfterYes) {
     for (const Case& c : {Case{"ABCDE", {'A', 'B', 'C', 'D', 'E', 0, 0, 0}},
                           Case{"123456789AB", {'1', '2', '3', '4', '5', '6', '7', '8'}},
                           Case{"", {0, 0, 0, 0, 0, 0, 0, 0}}}) {
-        f.txtSerialNumber->setText(c.typed);
+        ui.txtSerialNumber->setText(c.typed);
         st.dialogs.answers = {true};
         f.btnUnitWrite_Click();
         ASSERT_FALSE(rc.unitInfoWrites.empty());
@@ -145,18 +148,18 @@ TEST_F(DeviceOps, SerialNumberIsWrittenAsEightBytesAfterYes) {
 TEST_F(DeviceOps, ParametersShowWholeMillisecondsAndAreSentInMicroseconds) {
     rc.param = {1500, 1, 0, 255, 0x77};
     open();
-    ASSERT_EQ(f.get_Parameter(f.DeviceHandle), 0);
-    EXPECT_EQ(f.txtParaTime->text(), "1");
-    EXPECT_EQ(f.txtParaGain->text(), "1");
-    EXPECT_EQ(f.txtParaEdge->text(), "0");
-    EXPECT_EQ(f.txtParaMode->text(), "255");
-    EXPECT_EQ(f.txtParaTime2->text(), "1");
-    EXPECT_EQ(f.txtParaGain2->text(), "1");
+    ASSERT_EQ(f.get_Parameter(state.DeviceHandle), 0);
+    EXPECT_EQ(ui.txtParaTime->text(), "1");
+    EXPECT_EQ(ui.txtParaGain->text(), "1");
+    EXPECT_EQ(ui.txtParaEdge->text(), "0");
+    EXPECT_EQ(ui.txtParaMode->text(), "255");
+    EXPECT_EQ(ui.txtParaTime2->text(), "1");
+    EXPECT_EQ(ui.txtParaGain2->text(), "1");
 
-    f.txtParaTime->setText("100");
-    f.txtParaGain->setText("0");
-    f.txtParaEdge->setText("1");
-    ASSERT_EQ(f.set_Parameter(f.DeviceHandle), 0);
+    ui.txtParaTime->setText("100");
+    ui.txtParaGain->setText("0");
+    ui.txtParaEdge->setText("1");
+    ASSERT_EQ(f.set_Parameter(state.DeviceHandle), 0);
     ASSERT_EQ(rc.parameterSets.size(), 1u);
     const _tag_UnitParam& sent = rc.parameterSets[0];
     EXPECT_EQ(sent.IntegrationTime, 100000u);
@@ -165,15 +168,15 @@ TEST_F(DeviceOps, ParametersShowWholeMillisecondsAndAreSentInMicroseconds) {
     EXPECT_EQ(sent.TriggerMode, 255);
     EXPECT_EQ(sent.Reserved, 0x77);  // carried through as read
 
-    f.txtParaTime->setText("4294967");  // the longest time the record holds
-    ASSERT_EQ(f.set_Parameter(f.DeviceHandle), 0);
+    ui.txtParaTime->setText("4294967");  // the longest time the record holds
+    ASSERT_EQ(f.set_Parameter(state.DeviceHandle), 0);
     EXPECT_EQ(rc.parameterSets.back().IntegrationTime, 4294967000u);
 
     rc.codes["RC_SetParameter"] = {102};
-    EXPECT_EQ(f.set_Parameter(f.DeviceHandle), 1);
+    EXPECT_EQ(f.set_Parameter(state.DeviceHandle), 1);
     EXPECT_TRUE(st.logContains("[ERROR] RC_SetParameter : code = 102 (USBDEV_TIME_UNDER_ERROR)"));
     rc.codes["RC_GetParameter"] = {4};
-    EXPECT_EQ(f.get_Parameter(f.DeviceHandle), 1);
+    EXPECT_EQ(f.get_Parameter(state.DeviceHandle), 1);
     EXPECT_TRUE(st.logContains("[ERROR] RC_GetParameter : code = 4 (unknown)"));
 }
 
@@ -186,12 +189,12 @@ TEST_F(DeviceOps, ParameterFieldsThatDoNotFitAreRefusedAndNothingIsSent) {
                           Case{"-1", "0", "0", "0", "積算時間"}, Case{"100", "256", "0", "0", "ゲイン"},
                           Case{"100", "", "0", "0", "ゲイン"}, Case{"100", "0", "-1", "0", "トリガエッジ"},
                           Case{"100", "0", "0", "x", "トリガモード"}}) {
-        f.txtParaTime->setText(c.time);
-        f.txtParaGain->setText(c.gain);
-        f.txtParaEdge->setText(c.edge);
-        f.txtParaMode->setText(c.mode);
+        ui.txtParaTime->setText(c.time);
+        ui.txtParaGain->setText(c.gain);
+        ui.txtParaEdge->setText(c.edge);
+        ui.txtParaMode->setText(c.mode);
         const int before = linesWith(c.line);
-        EXPECT_EQ(f.set_Parameter(f.DeviceHandle), 1)
+        EXPECT_EQ(f.set_Parameter(state.DeviceHandle), 1)
             << c.line << " " << c.time << c.gain << c.edge << c.mode;
         EXPECT_EQ(linesWith(c.line), before + 1) << c.line;
     }
@@ -200,18 +203,18 @@ TEST_F(DeviceOps, ParameterFieldsThatDoNotFitAreRefusedAndNothingIsSent) {
 
 TEST_F(DeviceOps, ParaSet2CopiesIntoTheParameterTabEvenWhenTheAnswerIsNo) {
     open();
-    f.txtParaTime->setText("100");
-    f.txtParaGain->setText("0");
-    f.txtParaTime2->setText("250");
-    f.txtParaGain2->setText("1");
+    ui.txtParaTime->setText("100");
+    ui.txtParaGain->setText("0");
+    ui.txtParaTime2->setText("250");
+    ui.txtParaGain2->setText("1");
     f.btnParaSet2_Click();
-    EXPECT_EQ(f.txtParaTime->text(), "250");
-    EXPECT_EQ(f.txtParaGain->text(), "1");
+    EXPECT_EQ(ui.txtParaTime->text(), "250");
+    EXPECT_EQ(ui.txtParaGain->text(), "1");
     EXPECT_EQ(st.dialogs.questions, std::vector<std::string>{"確認:パラメータ設定を更新しますか？"});
     EXPECT_EQ(rc.count("RC_GetParameter"), 0);
 
-    f.txtParaEdge->setText("0");
-    f.txtParaMode->setText("0");
+    ui.txtParaEdge->setText("0");
+    ui.txtParaMode->setText("0");
     st.dialogs.answers = {true};
     f.btnParaSet2_Click();
     ASSERT_EQ(rc.parameterSets.size(), 1u);
@@ -220,31 +223,31 @@ TEST_F(DeviceOps, ParaSet2CopiesIntoTheParameterTabEvenWhenTheAnswerIsNo) {
 }
 
 TEST_F(DeviceOps, ParaSetKeepsTheTimeAsDefaultWhetherOrNotTheUnitTookIt) {
-    f.txtParaTime->setText("300");
+    ui.txtParaTime->setText("300");
     st.dialogs.answers = {true};
     f.btnParaSet_Click();  // the device is closed
-    EXPECT_EQ(f.txtParaTimeDefault->text(), "300");
-    EXPECT_EQ(f.iResult, 1);
+    EXPECT_EQ(ui.txtParaTimeDefault->text(), "300");
+    EXPECT_EQ(state.iResult, 1);
     EXPECT_TRUE(st.logContains("[ERROR] RC_GetParameter : code = 1 (USBDEV_INVALID_HANDLE)"));
 
-    f.txtParaTime->setText("400");
+    ui.txtParaTime->setText("400");
     f.btnParaSet_Click();  // No
-    EXPECT_EQ(f.txtParaTimeDefault->text(), "300");
+    EXPECT_EQ(ui.txtParaTimeDefault->text(), "300");
 }
 
 TEST_F(DeviceOps, CalibrationBlockIsShownInTheGeneralFormAndWrittenBack) {
     rc.calibration = {{340.5, 0.859375, -1.5e-8, 0.0, 2.0e-5, 123456.0}};
     open();
-    ASSERT_EQ(f.read_CalibrationValue(f.DeviceHandle), 0);
-    EXPECT_EQ(f.txtCalibA->text(), "340.5");
-    EXPECT_EQ(f.txtCalibB[0]->text(), "0.859375");
-    EXPECT_EQ(f.txtCalibB[1]->text(), "-1.5E-08");
-    EXPECT_EQ(f.txtCalibB[2]->text(), "0");
-    EXPECT_EQ(f.txtCalibB[3]->text(), "2E-05");
-    EXPECT_EQ(f.txtCalibB[4]->text(), "123456");
+    ASSERT_EQ(f.read_CalibrationValue(state.DeviceHandle), 0);
+    EXPECT_EQ(ui.txtCalibA->text(), "340.5");
+    EXPECT_EQ(ui.txtCalibB[0]->text(), "0.859375");
+    EXPECT_EQ(ui.txtCalibB[1]->text(), "-1.5E-08");
+    EXPECT_EQ(ui.txtCalibB[2]->text(), "0");
+    EXPECT_EQ(ui.txtCalibB[3]->text(), "2E-05");
+    EXPECT_EQ(ui.txtCalibB[4]->text(), "123456");
 
-    f.txtCalibA->setText("341.25");
-    f.txtCalibB[4]->setText("-7e-3");
+    ui.txtCalibA->setText("341.25");
+    ui.txtCalibB[4]->setText("-7e-3");
     st.dialogs.answers = {true};
     f.btnCalibWrite_Click();
     EXPECT_EQ(st.dialogs.questions.back(), "確認:補正係数を更新しますか？");
@@ -257,11 +260,11 @@ TEST_F(DeviceOps, CalibrationBlockIsShownInTheGeneralFormAndWrittenBack) {
 
 TEST_F(DeviceOps, CalibrationFieldsWithoutANumberAreRefused) {
     open();
-    ASSERT_EQ(f.read_CalibrationValue(f.DeviceHandle), 0);
+    ASSERT_EQ(f.read_CalibrationValue(state.DeviceHandle), 0);
     for (const char* bad : {"", "-", ".", "abc", "1e999"}) {
-        f.txtCalibB[2]->setText(bad);
+        ui.txtCalibB[2]->setText(bad);
         const int before = linesWith("補正係数B3");
-        EXPECT_EQ(f.write_CalibrationValue(f.DeviceHandle), 1) << bad;
+        EXPECT_EQ(f.write_CalibrationValue(state.DeviceHandle), 1) << bad;
         EXPECT_EQ(linesWith("補正係数B3"), before + 1) << bad;
     }
     EXPECT_TRUE(rc.calibrationWrites.empty());
@@ -271,23 +274,23 @@ TEST_F(DeviceOps, TemperatureShowsTheReadingOrStaysAtThePlaceholder) {
     rc.temperature = 24.8125;
     open();
     f.btnTemp_Click();
-    EXPECT_EQ(f.txtTemp->text(), "24.8125");
+    EXPECT_EQ(ui.txtTemp->text(), "24.8125");
     rc.codes["RC_GetTemperature"] = {107};
     f.btnTemp_Click();
-    EXPECT_EQ(f.txtTemp->text(), "---");
-    EXPECT_EQ(f.iResult, 1);
+    EXPECT_EQ(ui.txtTemp->text(), "---");
+    EXPECT_EQ(state.iResult, 1);
     EXPECT_EQ(st.log().back(), "[ERROR] RC_GetTemperature : code = 107 (USBDEV_GET_TEMP_ERROR)");
 }
 
 TEST_F(DeviceOps, PmaCheckRefusesMissingChoicesAndOutOfRangeNumbers) {
-    for (QComboBox* box : {f.cboPMAAmpGain, f.cboPMA2Power, f.cboPMA2Gain}) {
+    for (QComboBox* box : {ui.cboPMAAmpGain, ui.cboPMA2Power, ui.cboPMA2Gain}) {
         box->addItems({"0", "1"});
         box->setCurrentIndex(-1);
     }
-    f.txtPMAExposureTime->setText("100");
-    f.txtPMAPixelClock->setText("10");
+    ui.txtPMAExposureTime->setText("100");
+    ui.txtPMAPixelClock->setText("10");
     EXPECT_EQ(f.checkPMAParameter(), -1);  // nothing chosen yet
-    for (QComboBox* box : {f.cboPMAAmpGain, f.cboPMA2Power, f.cboPMA2Gain}) box->setCurrentIndex(0);
+    for (QComboBox* box : {ui.cboPMAAmpGain, ui.cboPMA2Power, ui.cboPMA2Gain}) box->setCurrentIndex(0);
     EXPECT_EQ(f.checkPMAParameter(), 0);
 
     struct Case {
@@ -296,34 +299,34 @@ TEST_F(DeviceOps, PmaCheckRefusesMissingChoicesAndOutOfRangeNumbers) {
     };
     for (const Case& c : {Case{"19", "1", 0}, Case{"32767", "128", 0}, Case{"18", "1", -1},
                           Case{"32768", "1", -1}, Case{"19", "0", -1}, Case{"19", "129", -1}}) {
-        f.txtPMAExposureTime->setText(c.exposure);
-        f.txtPMAPixelClock->setText(c.clock);
+        ui.txtPMAExposureTime->setText(c.exposure);
+        ui.txtPMAPixelClock->setText(c.clock);
         EXPECT_EQ(f.checkPMAParameter(), c.result) << c.exposure << " " << c.clock;
     }
     EXPECT_TRUE(st.log().empty());
 
-    f.txtPMAExposureTime->setText("");
+    ui.txtPMAExposureTime->setText("");
     EXPECT_EQ(f.checkPMAParameter(), -1);
     EXPECT_EQ(st.log().at(0), "分光器パラメータの露光時間に数値以外が入力されました。");
-    f.txtPMAExposureTime->setText("100");
-    f.txtPMAPixelClock->setText("");
+    ui.txtPMAExposureTime->setText("100");
+    ui.txtPMAPixelClock->setText("");
     EXPECT_EQ(f.checkPMAParameter(), -1);
     EXPECT_TRUE(st.logContains("分光器パラメータのピクセルクロック時間に数値以外が入力されました。"));
 
-    f.txtPMAPixelClock->setText("10");
+    ui.txtPMAPixelClock->setText("10");
     f.btnPMASet_Click();
     EXPECT_EQ(st.dialogs.questions, std::vector<std::string>{"確認:パラメータ設定を更新しますか？"});
 }
 
 TEST_F(DeviceOps, GateLongEndIsKeptWithinTheGateRange) {
-    f.PintGateBaseSwl = 300;
-    f.PintGateBaseLwl = 500;
+    state.PintGateBaseSwl = 300;
+    state.PintGateBaseLwl = 500;
     for (auto [typed, kept] : {std::pair{"700", "500"}, {"100", "300"}, {"420", "420"}}) {
-        f.txtGateLwl->setText(typed);
+        ui.txtGateLwl->setText(typed);
         f.btnGateLwl_Click();
-        EXPECT_EQ(f.txtGateLwl->text(), kept);
+        EXPECT_EQ(ui.txtGateLwl->text(), kept);
     }
-    f.txtGateLwl->setText("");
+    ui.txtGateLwl->setText("");
     f.btnGateLwl_Click();
     EXPECT_EQ(st.log().size(), 1u);
     EXPECT_TRUE(f.gateMeasureInit());
@@ -337,8 +340,8 @@ TEST_F(DeviceOps, PicResetNeedsTheSerialLink) {
 
 TEST_F(DeviceOps, PicResetSendsItsThreeCommandsWithCrLfAndPauses) {
     st.serial.open = true;
-    f.txtRSSendSL->setText("2");
-    f.txtRSSendST->setText("1500");
+    ui.txtRSSendSL->setText("2");
+    ui.txtRSSendST->setText("1500");
     const auto before = st.clock.totalSlept();
     f.btnGatePicReset_Click();
     // The line-writing operation adds the LF, so each command ends in CR LF on the line.
@@ -349,21 +352,23 @@ TEST_F(DeviceOps, PicResetSendsItsThreeCommandsWithCrLfAndPauses) {
 TEST(StationLibrary, OffWindowsTheStationTalksToTheSimulatorFacingASample) {
     TestStation st;
     Form1& f = *st.form;
-    f.frmMenu = new FormMenu(&f, st.dialogs);
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
+    Form1Probe::menu(f) = new FormMenu(&f, st.dialogs);
     auto* sim = dynamic_cast<SimulatedSpectrometer*>(st.rc.get());
     ASSERT_NE(sim, nullptr);
     EXPECT_EQ(sim->facing(), SimulatedSpectrometer::Target::Sample);
 
     ASSERT_EQ(f.open_device_productid(), 0);
-    ASSERT_EQ(f.read_UnitInformation(f.DeviceHandle), 0);
-    EXPECT_EQ(f.frmMenu->lblDeviceName->text(), "C11007MA RC-VIS");
-    EXPECT_EQ(f.txtWaveLower->text(), "340");
-    ASSERT_EQ(f.get_Parameter(f.DeviceHandle), 0);
-    f.txtParaTime->setText("150");
-    ASSERT_EQ(f.set_Parameter(f.DeviceHandle), 0);
+    ASSERT_EQ(f.read_UnitInformation(state.DeviceHandle), 0);
+    EXPECT_EQ(Form1Probe::menu(f)->lblDeviceName->text(), "C11007MA RC-VIS");
+    EXPECT_EQ(ui.txtWaveLower->text(), "340");
+    ASSERT_EQ(f.get_Parameter(state.DeviceHandle), 0);
+    ui.txtParaTime->setText("150");
+    ASSERT_EQ(f.set_Parameter(state.DeviceHandle), 0);
     EXPECT_EQ(sim->parameters().IntegrationTime, 150000u);
-    ASSERT_EQ(f.measure_temperature(f.DeviceHandle), 0);
-    EXPECT_NE(f.txtTemp->text(), "---");
+    ASSERT_EQ(f.measure_temperature(state.DeviceHandle), 0);
+    EXPECT_NE(ui.txtTemp->text(), "---");
     f.close_device();
     EXPECT_FALSE(sim->isOpen());
 }

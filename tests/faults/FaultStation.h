@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 namespace Lumedra::test {
@@ -35,35 +36,35 @@ public:
             "[DB_INFO]\nDB_SAVE_FOLDER=" +
             folder + "\n");
         st.load();
-        f.txtR1Base->setText("10");
-        f.txtR1Coef[0]->setText("1000");
-        f.txtR1Wave[0]->setText("620");
+        ui.txtR1Base->setText("10");
+        ui.txtR1Coef[0]->setText("1000");
+        ui.txtR1Wave[0]->setText("620");
     }
 
     // White and dark references as the station would load them, here taken
     // straight from frames of the unit.
     void setReferences(const std::vector<std::uint16_t>& white, const std::vector<std::uint16_t>& dark) {
-        std::copy(white.begin(), white.end(), f.PintWhite.begin());
-        std::copy(dark.begin(), dark.end(), f.PintDark.begin());
-        f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
+        std::copy(white.begin(), white.end(), state.PintWhite.begin());
+        std::copy(dark.begin(), dark.end(), state.PintDark.begin());
+        state.PbolWhiteFlg1 = state.PbolDarkFlg1 = true;
     }
 
     void savingOn() {
-        f.chkFileSave->setChecked(true);
-        name = f.PstrFileName.toStdString();
+        ui.chkFileSave->setChecked(true);
+        name = state.PstrFileName.toStdString();
     }
 
     // A continuous cycle of `count` measurements, ticked until it ends. A
     // cycle that does not end within twice its ticks is a hang.
     int runCycle(int count) {
-        f.txtMeasureMaxNum->setText(QString::number(count));
+        ui.txtMeasureMaxNum->setText(QString::number(count));
         f.btnMeasure_Click();
         int ticks = 0;
-        while (f.PbolMeasureFlg && ticks <= 2 * count + 2) {
+        while (state.PbolMeasureFlg && ticks <= 2 * count + 2) {
             f.timer1_Tick();
             ++ticks;
         }
-        EXPECT_FALSE(f.PbolMeasureFlg) << "the cycle did not end";
+        EXPECT_FALSE(state.PbolMeasureFlg) << "the cycle did not end";
         return ticks;
     }
 
@@ -97,6 +98,8 @@ public:
 
     TestStation st;
     Form1& f;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     std::string folder;
     std::string name;
 };

@@ -25,7 +25,8 @@ std::vector<std::uint16_t> frameOf(SimulatedSpectrometer& sim, const Form1& f) {
     std::vector<std::uint16_t> frame(kChannels);
     std::uint16_t word = 0;
     std::uint8_t byte = 1;
-    sim.RC_GetSensorData(f.DeviceHandle, f.PipeHandle, frame.data(), &word, &byte);
+    sim.RC_GetSensorData(Form1Probe::state(f).DeviceHandle, Form1Probe::state(f).PipeHandle, frame.data(),
+                         &word, &byte);
     return frame;
 }
 
@@ -54,7 +55,7 @@ DayFigures measureADay(bool graphClear) {
 
     const auto rows = station.rowsOfTheSet();
     EXPECT_EQ(rows, numbersFrom(1, kMeasurements));
-    EXPECT_EQ(station.f.PlngFileNum, kMeasurements);
+    EXPECT_EQ(Form1Probe::fileSet(station.f).counter(), kMeasurements);
     EXPECT_LE(station.st.log().size(), 50u);
     EXPECT_EQ(station.logCount("[ERROR]"), 0);
     std::cout << "graph clear " << (graphClear ? "on" : "off") << ": resident KiB after 1000 "

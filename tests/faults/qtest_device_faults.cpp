@@ -72,13 +72,13 @@ TEST_F(DeviceFaults, CodesThenNoUnitThenBackAfterAConnectionCheck) {
     ASSERT_EQ(rows.size(), beforeCheck.size() + 3);
     // Numbers follow one another: only completed measurements are counted and saved.
     EXPECT_EQ(rows, numbersFrom(1, static_cast<int>(rows.size())));
-    EXPECT_FALSE(station.f.PbolMeasureOne);
+    EXPECT_FALSE(station.state.PbolMeasureOne);
 }
 
 TEST_F(DeviceFaults, ASingleMeasurementOnAVanishedUnitEndsAndTheNextStartIsTaken) {
     unplug();
     station.f.btnMeasureOne_Click();
-    EXPECT_FALSE(station.f.PbolMeasureOne);
+    EXPECT_FALSE(station.state.PbolMeasureOne);
     EXPECT_GE(station.logCount("[ERROR] RC_GetSensorData"), 1);
     rc->noDevice = false;
     station.f.InitApp();

@@ -60,9 +60,9 @@ TEST_F(DiskFaults, FullDiskMidSetLosesOnlyTheMeasurementsThatFoundItFull) {
 
     // The lost measurements gave their numbers back: the count is what the set holds.
     EXPECT_EQ(station.rowsOfTheSet(), numbersFrom(1, 8));
-    EXPECT_EQ(station.f.lblFileNum->text(), QStringLiteral("8"));
-    EXPECT_TRUE(station.f.PbolFileSave);
-    EXPECT_EQ(station.f.PlngMeasureNum, 3);
+    EXPECT_EQ(station.ui.lblFileNum->text(), QStringLiteral("8"));
+    EXPECT_TRUE(Form1Probe::fileSet(station.f).saving());
+    EXPECT_EQ(station.state.PlngMeasureNum, 3);
 }
 
 TEST_F(DiskFaults, SaveFolderRemovedMidSetAndMadeAgain) {
@@ -82,9 +82,9 @@ TEST_F(DiskFaults, SaveFolderRemovedMidSetAndMadeAgain) {
     }
     SavedDataFile s;
     ASSERT_FALSE(s.open(station.path("S")));
-    EXPECT_DOUBLE_EQ(s.axis().lower, station.f.PdblWLAxis[0]);
+    EXPECT_DOUBLE_EQ(s.axis().lower, station.state.PdblWLAxis[0]);
     std::array<int, kSpectrumSlots> values{};
-    EXPECT_TRUE(s.readRow(1, station.f.CH_MAX, values).ok());
+    EXPECT_TRUE(s.readRow(1, station.state.CH_MAX, values).ok());
     EXPECT_EQ(s.rowCell(1, 0), "5");
 }
 
@@ -103,13 +103,13 @@ TEST_F(DiskFaults, SaveFolderTakenByAFileThenGivenBack) {
 
 TEST_F(DiskFaults, SwitchingSavingOnWithNoFolderIsReportedAndTheNextSetWorks) {
     std::filesystem::remove_all(station.folder);
-    station.f.chkFileSave->setChecked(false);
+    station.ui.chkFileSave->setChecked(false);
     station.st.clock.setLocalNow({2013, 5, 21, 9, 6, 0});
     station.savingOn();
     EXPECT_EQ(station.logCount("データファイルに書き込めません。"), 1);
     station.runCycle(2);
     std::filesystem::create_directories(station.folder);
-    station.f.chkFileSave->setChecked(false);
+    station.ui.chkFileSave->setChecked(false);
     station.st.clock.setLocalNow({2013, 5, 21, 9, 7, 0});
     station.savingOn();
     station.runCycle(2);

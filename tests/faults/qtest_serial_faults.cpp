@@ -17,8 +17,8 @@ class SerialFaults : public ::testing::Test {
 protected:
     SerialFaults() : sim(new SimulatedSpectrometer), station(std::unique_ptr<RcLibrary>(sim)) {
         sim->setChannelCount(64);
-        station.f.PintScreen = 2;  // the inspection screen takes triggers
-        station.f.cboRS232->setCurrentIndex(station.f.cboRS232->findText("COM3"));
+        station.state.PintScreen = 2;  // the inspection screen takes triggers
+        station.ui.cboRS232->setCurrentIndex(station.ui.cboRS232->findText("COM3"));
         station.f.btnRS232C_Click();
         EXPECT_TRUE(Form1Probe::serialOpen(station.f));
     }
@@ -67,12 +67,12 @@ TEST_F(SerialFaults, AMegabyteOfNoiseStartsExactlyTheFramedCommands) {
         settle();
     }
     const int sent = sentCC + sentLT;
-    EXPECT_EQ(station.f.PlngRSNum, sent);
+    EXPECT_EQ(station.state.PlngRSNum, sent);
     EXPECT_EQ(
         static_cast<int>(std::count(station.st.serial.lines.begin(), station.st.serial.lines.end(), "X")),
         sentCC);
     // Every trigger measured once, and every measurement is in the set.
-    EXPECT_EQ(station.f.PlngFileNum, sent);
+    EXPECT_EQ(Form1Probe::fileSet(station.f).counter(), sent);
     EXPECT_EQ(station.rowsOfTheSet().size(), static_cast<std::size_t>(sent));
     std::cout << "noise bytes " << noiseBytes << ", framed commands " << sent << "\n";
 }
@@ -96,6 +96,6 @@ TEST_F(SerialFaults, AdapterPulledWhileOpenIsLoggedAndTheLinkComesBackOnUpdate) 
     EXPECT_TRUE(Form1Probe::serialOpen(station.f));
     station.st.serial.receive("LT\r");
     settle();
-    EXPECT_EQ(station.f.PlngRSNum, 2);
+    EXPECT_EQ(station.state.PlngRSNum, 2);
     EXPECT_EQ(station.rowsOfTheSet(), numbersFrom(1, 3));
 }

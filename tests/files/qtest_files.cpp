@@ -26,18 +26,20 @@ struct FilesStation : ::testing::Test {
 
     void SetUp() override {
         Form1& f = *st.form;
-        f.CH_MAX = 3;
-        f.txtSaveFolder->setText(QString::fromStdString(data.string()));
+        Form1State& state = Form1Probe::state(f);
+        Form1Controls& ui = Form1Probe::ui(f);
+        state.CH_MAX = 3;
+        ui.txtSaveFolder->setText(QString::fromStdString(data.string()));
         std::filesystem::create_directories(data);
-        f.PdblWLAxis[0] = 600;
-        f.PdblWLAxis[1] = 600.5;
-        f.PdblWLAxis[2] = 601;
+        state.PdblWLAxis[0] = 600;
+        state.PdblWLAxis[1] = 600.5;
+        state.PdblWLAxis[2] = 601;
     }
     // The switch as the operator flips it, whether or not its signal is wired.
     void setSaving(bool on) {
         {
-            QSignalBlocker block(st.form->chkFileSave);
-            st.form->chkFileSave->setChecked(on);
+            QSignalBlocker block(Form1Probe::ui(*st.form).chkFileSave);
+            Form1Probe::ui(*st.form).chkFileSave->setChecked(on);
         }
         st.form->chkFileSave_CheckedChanged();
     }
@@ -70,42 +72,46 @@ public:
 
 TEST_F(FilesStation, SwitchingSavingOnStartsASetAndOffEndsIt) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     setSaving(true);
-    EXPECT_TRUE(f.PbolFileSave);
-    EXPECT_EQ(f.chkFileSave->text(), "保存中");
-    EXPECT_EQ(shownBackColour(f.chkFileSave), QColor(224, 255, 255));
-    EXPECT_EQ(f.PstrFileName.toStdString(), kSetName);
-    EXPECT_EQ(f.lblFileName->text().toStdString(), kSetName);
-    EXPECT_EQ(f.lblFileNum->text(), "0");
+    EXPECT_TRUE(Form1Probe::fileSet(f).saving());
+    EXPECT_EQ(ui.chkFileSave->text(), "保存中");
+    EXPECT_EQ(shownBackColour(ui.chkFileSave), QColor(224, 255, 255));
+    EXPECT_EQ(state.PstrFileName.toStdString(), kSetName);
+    EXPECT_EQ(ui.lblFileName->text().toStdString(), kSetName);
+    EXPECT_EQ(ui.lblFileNum->text(), "0");
     for (const char* prefix : {"S", "A", "D1_", "D2_", "C"}) EXPECT_FALSE(dataFile(prefix).empty()) << prefix;
     EXPECT_EQ(dataFile("S"), kHeader);
 
-    f.PlngFileNum = 4;
-    f.lblFileNum->setText("4");
-    f.txtR1Ans->setPlainText("1 : 2.00");
+    Form1Probe::countMeasurements(f, 4);
+    ui.lblFileNum->setText("4");
+    ui.txtR1Ans->setPlainText("1 : 2.00");
     setSaving(false);
-    EXPECT_FALSE(f.PbolFileSave);
-    EXPECT_EQ(f.chkFileSave->text(), "ファイル保存");
-    EXPECT_EQ(shownBackColour(f.chkFileSave), QColor(Qt::transparent));
-    EXPECT_TRUE(f.PstrFileName.isEmpty());
-    EXPECT_TRUE(f.lblFileName->text().isEmpty());
-    EXPECT_TRUE(f.txtR1Ans->toPlainText().isEmpty());
-    EXPECT_EQ(f.lblFileNum->text(), "4");
-    EXPECT_EQ(f.PlngFileNum, 4);
+    EXPECT_FALSE(Form1Probe::fileSet(f).saving());
+    EXPECT_EQ(ui.chkFileSave->text(), "ファイル保存");
+    EXPECT_EQ(shownBackColour(ui.chkFileSave), QColor(Qt::transparent));
+    EXPECT_TRUE(state.PstrFileName.isEmpty());
+    EXPECT_TRUE(ui.lblFileName->text().isEmpty());
+    EXPECT_TRUE(ui.txtR1Ans->toPlainText().isEmpty());
+    EXPECT_EQ(ui.lblFileNum->text(), "4");
+    EXPECT_EQ(Form1Probe::fileSet(f).counter(), 4);
 }
 
 TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
     Form1& f = *st.form;
-    f.PintDispVal[0] = 10;
-    f.PintDispVal[1] = 20;
-    f.PintDispVal[2] = 30;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
+    state.PintDispVal[0] = 10;
+    state.PintDispVal[1] = 20;
+    state.PintDispVal[2] = 30;
     f.SpecFileSave({1.0, 'A'});  // saving off
     EXPECT_TRUE(std::filesystem::is_empty(data));
 
     setSaving(true);
-    f.PlngFileNum = 1;  // as the result display counts it
-    f.PbolBarcode = true;
-    f.txtBarcode->setText("AB,1");
+    Form1Probe::countMeasurements(f, 1);  // as the result display counts it
+    state.PbolBarcode = true;
+    ui.txtBarcode->setText("AB,1");
     Form1Probe::appendResultRow(f, {12.3, 'B'});
     f.SpecFileSave({12.3, 'B'});
     const std::string zeros4 = "0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,0.0000,";
@@ -115,7 +121,7 @@ TEST_F(FilesStation, RowsCarryTheCounterBarcodeAndLetterAndNothingWhenOff) {
         c.find(utf8ToCp932("\r\n\r\n1,AB，1,B,12.30,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,0.00,\r\n")),
         std::string::npos);
 
-    f.PbolBarcode = false;
+    state.PbolBarcode = false;
     f.SpecFileSave({2.0, 'B'});
     EXPECT_NE(dataFile("A").find("\r\n1, ,B,2.0000,"), std::string::npos);
 }
@@ -124,17 +130,18 @@ TEST_F(FilesStation, AVanishedSaveFolderIsReportedAndTheStationGoesOn) {
     Form1& f = *st.form;
     setSaving(true);
     std::filesystem::remove_all(data);
-    f.PlngFileNum = 1;
+    Form1Probe::countMeasurements(f, 1);
     Form1Probe::appendResultRow(f, {1.0, 'A'});
     f.SpecFileSave({1.0, 'A'});
     EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);  // one line per write, not per file
     EXPECT_EQ(logCount("ほか 3 件"), 1);
-    EXPECT_TRUE(f.PbolFileSave);
+    EXPECT_TRUE(Form1Probe::fileSet(f).saving());
+    EXPECT_EQ(Form1Probe::fileSet(f).counter(), 0);  // the lost measurement was taken back
 
     std::filesystem::create_directories(data);  // the folder is back
-    f.PlngFileNum = 2;
+    Form1Probe::countMeasurements(f, 1);
     f.SpecFileSave({1.0, 'A'});
-    EXPECT_TRUE(dataFile("S").starts_with(kHeader + "2,"));  // begun again with its header lines
+    EXPECT_TRUE(dataFile("S").starts_with(kHeader + "1,"));  // begun again with its header lines
     EXPECT_EQ(logCount("データファイルに書き込めません。"), 2);
 }
 
@@ -143,7 +150,7 @@ TEST_F(FilesStation, AFullDiskOnOneFileLeavesTheOtherFilesComplete) {
     RefusingSink refusing("C" + kSetName);
     Form1Probe::dataFileSink(f) = &refusing;
     setSaving(true);
-    f.PlngFileNum = 1;
+    Form1Probe::countMeasurements(f, 1);
     Form1Probe::appendResultRow(f, {1.0, 'A'});
     f.SpecFileSave({1.0, 'A'});
     EXPECT_EQ(logCount("No space left on device"), 2);  // header and result row
@@ -154,91 +161,100 @@ TEST_F(FilesStation, AFullDiskOnOneFileLeavesTheOtherFilesComplete) {
 
 TEST_F(FilesStation, DarkFileMissingAtStartGetsTheWhiteValues) {
     Form1& f = *st.form;
-    f.txtWhiteFile1->setText(path("white.csv", kHeader + kLead + "100,200,300\r\n"));
-    f.txtDarkFile1->setText(QString::fromStdString(st.dir.file("missing.csv")));
-    f.PbolWhiteFlg1 = f.FileReadWhite();
-    f.PbolDarkFlg1 = f.FileReadDark();
-    EXPECT_TRUE(f.PbolWhiteFlg1);
-    EXPECT_FALSE(f.PbolDarkFlg1);
-    EXPECT_EQ(f.PintDark[2], 300);
-    EXPECT_EQ(shownBackColour(f.lblFileWhite1), QColor(144, 238, 144));
-    EXPECT_EQ(shownBackColour(f.lblFileDark1), QColor(255, 0, 0));
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.txtWhiteFile1->setText(path("white.csv", kHeader + kLead + "100,200,300\r\n"));
+    ui.txtDarkFile1->setText(QString::fromStdString(st.dir.file("missing.csv")));
+    state.PbolWhiteFlg1 = f.FileReadWhite();
+    state.PbolDarkFlg1 = f.FileReadDark();
+    EXPECT_TRUE(state.PbolWhiteFlg1);
+    EXPECT_FALSE(state.PbolDarkFlg1);
+    EXPECT_EQ(state.PintDark[2], 300);
+    EXPECT_EQ(shownBackColour(ui.lblFileWhite1), QColor(144, 238, 144));
+    EXPECT_EQ(shownBackColour(ui.lblFileDark1), QColor(255, 0, 0));
     EXPECT_EQ(logCount("missing.csv"), 1);
 
     // A reference of a set without measurements: refused without a message.
-    f.txtWhiteFile1->setText(path("empty.csv", kHeader));
+    ui.txtWhiteFile1->setText(path("empty.csv", kHeader));
     EXPECT_FALSE(f.FileReadWhite());
     EXPECT_EQ(st.log().size(), 1u);
 }
 
 TEST_F(FilesStation, EnterInAPathFieldReadsOnceAndLeavingAgainWaits200ms) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     st.clock.advance(5000);
     const QString bad = path("bad.csv", kHeader + kLead + "1,x,3\r\n");  // every reading logs once
-    f.txtWhiteFile1->setText(bad.chopped(1));
-    f.txtWhiteFile1->setCursorPosition(static_cast<int>(bad.size()));
+    ui.txtWhiteFile1->setText(bad.chopped(1));
+    ui.txtWhiteFile1->setCursorPosition(static_cast<int>(bad.size()));
     int returnsSeenByField = 0;
-    QObject::connect(f.txtWhiteFile1, &QLineEdit::returnPressed, [&] { ++returnsSeenByField; });
-    f.btnSoftSetting->click();
-    f.btnTabChCorrect->click();  // the field's page takes keys while it is selected
-    focusIn(f.txtWhiteFile1);
-    pressKey(f.txtWhiteFile1, Qt::Key_V, QStringLiteral("v"));  // typing goes into the field, nothing is read
-    EXPECT_EQ(f.txtWhiteFile1->text(), bad);
+    QObject::connect(ui.txtWhiteFile1, &QLineEdit::returnPressed, [&] { ++returnsSeenByField; });
+    ui.btnSoftSetting->click();
+    ui.btnTabChCorrect->click();  // the field's page takes keys while it is selected
+    focusIn(ui.txtWhiteFile1);
+    pressKey(ui.txtWhiteFile1, Qt::Key_V,
+             QStringLiteral("v"));  // typing goes into the field, nothing is read
+    EXPECT_EQ(ui.txtWhiteFile1->text(), bad);
     EXPECT_EQ(logCount("bad.csv"), 0);
-    pressKey(f.txtWhiteFile1, Qt::Key_Return);
+    pressKey(ui.txtWhiteFile1, Qt::Key_Return);
     EXPECT_EQ(returnsSeenByField, 0);  // the handler took the Enter
     EXPECT_EQ(logCount("bad.csv"), 1);
     st.clock.advance(199);
-    focusOut(f.txtWhiteFile1);
+    focusOut(ui.txtWhiteFile1);
     EXPECT_EQ(logCount("bad.csv"), 1);
     st.clock.advance(1);
-    focusOut(f.txtWhiteFile1);
+    focusOut(ui.txtWhiteFile1);
     EXPECT_EQ(logCount("bad.csv"), 2);
-    EXPECT_EQ(f.PintWhite[0], 1);  // what was read before the bad cell
+    EXPECT_EQ(state.PintWhite[0], 1);  // what was read before the bad cell
 }
 
 TEST_F(FilesStation, BrowseButtonsUseTheirFiltersAndCancelChangesNothing) {
     Form1& f = *st.form;
-    f.txtWLAxisFile1->setText("keep");
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.txtWLAxisFile1->setText("keep");
     f.btnOpenWLAxis1_Click();
     f.btnOpenWhite1_Click();
     f.btnCalLoad1_Click();
     EXPECT_EQ(st.dialogs.filters,
               (std::vector<std::string>{"波長軸ファイル(*.wc)|*.wc", "CSVファイル(*.csv)|*.csv",
                                         "FCDファイル(*.fcd)|*.fcd"}));
-    EXPECT_EQ(f.txtWLAxisFile1->text(), "keep");
+    EXPECT_EQ(ui.txtWLAxisFile1->text(), "keep");
 
     st.dialogs.files = {st.dir.write("axis.wc", "900\r\n900.8\r\n901.6\r\n")};
     f.btnOpenWLAxis1_Click();
-    EXPECT_TRUE(f.PbolWLAxisFlg1);
-    EXPECT_EQ(f.PdblWLAxis[1], 900.8);
-    EXPECT_EQ(shownBackColour(f.lblFileWLAxis1), QColor(144, 238, 144));
+    EXPECT_TRUE(state.PbolWLAxisFlg1);
+    EXPECT_EQ(state.PdblWLAxis[1], 900.8);
+    EXPECT_EQ(shownBackColour(ui.lblFileWLAxis1), QColor(144, 238, 144));
 
     st.dialogs.files = {st.dir.write("short.wc", "900\r\n900.8\r\n")};
     f.btnOpenWLAxis1_Click();
-    EXPECT_FALSE(f.PbolWLAxisFlg1);
-    EXPECT_EQ(f.PdblWLAxis[0], 0);
-    EXPECT_EQ(shownBackColour(f.lblFileWLAxis1), QColor(255, 0, 0));
+    EXPECT_FALSE(state.PbolWLAxisFlg1);
+    EXPECT_EQ(state.PdblWLAxis[0], 0);
+    EXPECT_EQ(shownBackColour(ui.lblFileWLAxis1), QColor(255, 0, 0));
     EXPECT_TRUE(st.log().empty());
 }
 
 TEST_F(FilesStation, FormulaFileFillsTheFieldsAndSelectsItsDerivative) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     std::string text =
         "a\r\nb\r\nc\r\nd\r\ne\r\nDiff,22\r\ng\r\nh\r\ni\r\nj\r\nBase,1.5\r\nC1,2,700\r\nC2,3,710\r\n";
-    f.txtR1Coef[5]->setText("old");
+    ui.txtR1Coef[5]->setText("old");
     f.subCalLoad(path("f.fcd", text));
-    EXPECT_FALSE(f.PbolDiff1);
-    EXPECT_TRUE(f.PbolDiff2);
-    EXPECT_EQ(f.btnDiff1->text(), QStringLiteral("\u3000"));
-    EXPECT_EQ(f.btnDiff2->text(), "■");
-    EXPECT_EQ(f.txtR1Base->text(), "1.5");
-    EXPECT_EQ(f.txtR1Wave[1]->text(), "710");
-    EXPECT_TRUE(f.txtR1Coef[5]->text().isEmpty());
-    EXPECT_TRUE(f.lblCalcFileName1->text().endsWith("f.fcd"));
+    EXPECT_FALSE(state.PbolDiff1);
+    EXPECT_TRUE(state.PbolDiff2);
+    EXPECT_EQ(ui.btnDiff1->text(), QStringLiteral("\u3000"));
+    EXPECT_EQ(ui.btnDiff2->text(), "■");
+    EXPECT_EQ(ui.txtR1Base->text(), "1.5");
+    EXPECT_EQ(ui.txtR1Wave[1]->text(), "710");
+    EXPECT_TRUE(ui.txtR1Coef[5]->text().isEmpty());
+    EXPECT_TRUE(ui.lblCalcFileName1->text().endsWith("f.fcd"));
 
     f.subCalLoad(path("g.fcd", "only\r\ntwo\r\n"));  // too short: nothing changes
-    EXPECT_TRUE(f.lblCalcFileName1->text().endsWith("f.fcd"));
+    EXPECT_TRUE(ui.lblCalcFileName1->text().endsWith("f.fcd"));
     // Each loading is said, the one that did not take too.
     const auto log = st.log();
     ASSERT_EQ(log.size(), 2u);
@@ -251,8 +267,9 @@ TEST_F(FilesStation, FormulaFileFillsTheFieldsAndSelectsItsDerivative) {
 // change; settings that agree again are said too.
 TEST_F(FilesStation, FormulaMadeForOtherProcessingIsSaidInTheLogBox) {
     Form1& f = *st.form;
-    f.txtSmo->setText("8");
-    f.txtSeg->setText("16");
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.txtSmo->setText("8");
+    ui.txtSeg->setText("16");
     f.subCalLoad(
         path("made.fcd",
              "Tavrilo calibration formula\r\nSamples,40\r\nSmoothing,16\r\nSegment,16\r\n4\r\n"
@@ -269,11 +286,11 @@ TEST_F(FilesStation, FormulaMadeForOtherProcessingIsSaidInTheLogBox) {
 
     f.CalcProcess(true);  // the next measurement: not said again
     EXPECT_EQ(said().size(), 1u);
-    f.txtSmo->setText("16");
+    ui.txtSmo->setText("16");
     f.CalcProcess(true);
     ASSERT_EQ(said().size(), 2u);
     EXPECT_NE(said()[1].find("一致しました"), std::string::npos) << said()[1];
-    f.btnDiff2->click();  // the operator switches to the second derivative
+    ui.btnDiff2->click();  // the operator switches to the second derivative
     f.CalcProcess(true);
     ASSERT_EQ(said().size(), 3u);
     EXPECT_NE(said()[2].find("微分 検量式 一次微分 / 設定 二次微分"), std::string::npos) << said()[2];
@@ -281,46 +298,49 @@ TEST_F(FilesStation, FormulaMadeForOtherProcessingIsSaidInTheLogBox) {
 
 TEST_F(FilesStation, ReadingBackProcessesEveryRowUntilAMalformedOne) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     setSaving(true);
-    f.PlngFileNum = 7;
-    f.PbolLatestFlg = true;
+    Form1Probe::countMeasurements(f, 7);
+    state.PbolLatestFlg = true;
     st.dialogs.files = {st.dir.write("Sback.csv", ",,,\r\n,,,,,,,,,,,,,,900,900.8,999\r\n" + kLead +
                                                       "1,2,3\r\n" + kLead + "4,5,6\r\n" + kLead +
                                                       "7,8.5,9\r\n" + kLead + "10,11,12\r\n")};
     f.btnFileRead_Click();
     EXPECT_EQ(st.dialogs.filters.back(), "CSV Sファイル(S*.csv)|S*.csv");
-    EXPECT_EQ(f.lblFileNum->text(), "2");
+    EXPECT_EQ(ui.lblFileNum->text(), "2");
     EXPECT_EQ(logCount("Sback.csv"), 1);
-    EXPECT_EQ(f.PintDispVal[2], 6);
-    EXPECT_EQ(f.PintReadVal[0], 7);  // the row reader got that far
-    EXPECT_FALSE(f.PbolLatestFlg);
-    EXPECT_DOUBLE_EQ(f.PdblWaveLower, 900);
-    EXPECT_NEAR(f.PdblWaveUnit, 0.8, 1e-12);
+    EXPECT_EQ(state.PintDispVal[2], 6);
+    EXPECT_EQ(state.PintReadVal[0], 7);  // the row reader got that far
+    EXPECT_FALSE(state.PbolLatestFlg);
+    EXPECT_DOUBLE_EQ(state.PdblWaveLower, 900);
+    EXPECT_NEAR(state.PdblWaveUnit, 0.8, 1e-12);
     const std::string s = dataFile("S");
     EXPECT_NE(s.find("\r\n7, ,C,,0.0000,"), std::string::npos);  // no references: no estimate, "C"
     EXPECT_NE(s.find(",4,5,6\r\n"), std::string::npos);
-    EXPECT_EQ(f.PlngFileNum, 7);
+    EXPECT_EQ(Form1Probe::fileSet(f).counter(), 7);
 
     // The current set's own S file: its rows are read as they stood when
     // chosen, not again and again as they are appended.
     st.dialogs.files = {(data / ("S" + kSetName)).string()};
     f.btnFileRead_Click();
-    EXPECT_EQ(f.lblFileNum->text(), "2");
+    EXPECT_EQ(ui.lblFileNum->text(), "2");
     const std::string after = dataFile("S");
     EXPECT_EQ(std::count(after.begin(), after.end(), '\n'), std::count(s.begin(), s.end(), '\n') + 2);
 
     // An unreadable wavelength line ends it before any row.
-    f.lblFileNum->setText("x");
+    ui.lblFileNum->setText("x");
     st.dialogs.files = {st.dir.write("Sbad.csv", "Tavrilo\r\n,,,\r\n")};
     f.btnFileRead_Click();
-    EXPECT_EQ(f.lblFileNum->text(), "x");
+    EXPECT_EQ(ui.lblFileNum->text(), "x");
     EXPECT_EQ(logCount("Sbad.csv"), 1);
 }
 
 TEST_F(FilesStation, SaveFolderCheckCreatesNestedFoldersAndReportsOnlyChanges) {
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     const auto nested = st.dir.path() / "x" / "y";
-    f.txtSaveFolder->setText(QString::fromStdString(nested.string()));
+    ui.txtSaveFolder->setText(QString::fromStdString(nested.string()));
     f.createSaveFolder();
     EXPECT_TRUE(std::filesystem::is_directory(nested));
     EXPECT_EQ(st.log(),
@@ -329,7 +349,7 @@ TEST_F(FilesStation, SaveFolderCheckCreatesNestedFoldersAndReportsOnlyChanges) {
     EXPECT_EQ(st.log().size(), 1u);
     st.dir.write("plain", "x");
     const auto blocked = (st.dir.path() / "plain" / "sub").string();
-    f.txtSaveFolder->setText(QString::fromStdString(blocked));
+    ui.txtSaveFolder->setText(QString::fromStdString(blocked));
     f.createSaveFolder();
     EXPECT_EQ(st.log().back(), "保存フォルダ '" + blocked + "' が作成できません。");
 }

@@ -28,6 +28,7 @@ TEST_F(MissingCp932, TheStartSaysSoAndSavingWritesNoFile) {
     st.writeSettings("[DB_DATA]\nDATA026=3\n[DB_INFO]\nDB_SAVE_FOLDER=" + data.string() + "\n");
     st.load();
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     EXPECT_FALSE(st.endRequested);
     ASSERT_EQ(st.dialogs.messages.size(), 1u);
     EXPECT_TRUE(st.dialogs.messages[0].starts_with("文字コードエラー:" + std::string(kCp932Missing)))
@@ -35,11 +36,11 @@ TEST_F(MissingCp932, TheStartSaysSoAndSavingWritesNoFile) {
     EXPECT_TRUE(st.logContains("[ERROR] " + std::string(kCp932Missing)));
 
     {
-        QSignalBlocker block(f.chkFileSave);
-        f.chkFileSave->setChecked(true);
+        QSignalBlocker block(ui.chkFileSave);
+        ui.chkFileSave->setChecked(true);
     }
     f.chkFileSave_CheckedChanged();
-    f.PlngFileNum = 1;
+    Form1Probe::countMeasurements(f, 1);
     Form1Probe::appendResultRow(f, {1.0, 'A'});
     f.SpecFileSave({1.0, 'A'});
     EXPECT_TRUE(std::filesystem::is_empty(data));

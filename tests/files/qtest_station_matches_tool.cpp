@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "base/NumberFormat.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 #include "tools/Reprocessing.h"
 
@@ -117,15 +118,15 @@ protected:
         st.writeSettings(ini);
         st.load();
         ASSERT_FALSE(st.endRequested);
-        ASSERT_TRUE(st.form->PbolWhiteFlg1 && st.form->PbolDarkFlg1);
-        ASSERT_TRUE(st.form->PbolDiff2);
+        ASSERT_TRUE(Form1Probe::state(*st.form).PbolWhiteFlg1 && Form1Probe::state(*st.form).PbolDarkFlg1);
+        ASSERT_TRUE(Form1Probe::state(*st.form).PbolDiff2);
     }
 
     // The switch as the operator flips it, whether or not its signal is wired.
     void setSaving(bool on) {
         {
-            QSignalBlocker block(st.form->chkFileSave);
-            st.form->chkFileSave->setChecked(on);
+            QSignalBlocker block(Form1Probe::ui(*st.form).chkFileSave);
+            Form1Probe::ui(*st.form).chkFileSave->setChecked(on);
         }
         st.form->chkFileSave_CheckedChanged();
     }
@@ -152,12 +153,14 @@ protected:
 // the tool's exit code.
 int StationMatchesTool::readBackAndRunTool(const std::string& saved, const std::string& ini) {
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     setSaving(true);
-    name = f.PstrFileName.toStdString();
+    name = state.PstrFileName.toStdString();
     st.dialogs.files = {saved};
     f.btnFileRead_Click();
     setSaving(false);
-    EXPECT_EQ(f.lblFileNum->text().toStdString(), std::to_string(kRows));
+    EXPECT_EQ(ui.lblFileNum->text().toStdString(), std::to_string(kRows));
     // The tool's headers carry the moment it is given, here the station's,
     // so the headers match whole.
     out.str("");
@@ -232,11 +235,11 @@ TEST_F(StationMatchesTool, RowsWithoutAnEstimateAreWrittenAlike) {
         std::string from, to;
         void (*station)(Form1&);
     } cases[] = {
-        {"DATA016=16", "DATA016=0.2", [](Form1& f) { f.txtSmo->setText("0.2"); }},
+        {"DATA016=16", "DATA016=0.2", [](Form1& f) { Form1Probe::ui(f).txtSmo->setText("0.2"); }},
         {"DB_WHITE_FILE=", "DB_WHITE_FILE=" + st.dir.file("none.csv") + "\nX=",
          [](Form1& f) {
-             f.txtSmo->setText("16");
-             f.PbolWhiteFlg1 = false;
+             Form1Probe::ui(f).txtSmo->setText("16");
+             Form1Probe::state(f).PbolWhiteFlg1 = false;
          }},
     };
     for (const auto& c : cases) {

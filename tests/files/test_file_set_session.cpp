@@ -48,7 +48,7 @@ struct Session : ::testing::Test {
 };
 
 TEST_F(Session, SwitchingOnNamesTheSetWritesFiveHeadersAndCountsFromZero) {
-    session.counter() = 7;
+    for (int k = 0; k < 7; ++k) session.countMeasurement();
     FileSetHeader header;
     header.dateTime = headerDateTime(kWhen);
     EXPECT_TRUE(session.begin(place, kWhen, header, axis).empty());

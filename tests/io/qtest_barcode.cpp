@@ -7,6 +7,7 @@
 
 #include "screens/FormEasyDisp.h"
 #include "support/ScriptedRcLibrary.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
 
@@ -20,14 +21,16 @@ const std::string kRefusedStart = "前回の単発計測が終了していない
 class Barcode : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!st.form->frmEasyDisp) st.form->frmEasyDisp = new FormEasyDisp(st.form.get(), st.dialogs);
+        if (!Form1Probe::easyDisp(*st.form))
+            Form1Probe::easyDisp(*st.form) = new FormEasyDisp(st.form.get(), st.dialogs);
     }
     // Types text as the reader does: each key goes to the handler first, and
     // a key it does not consume then enters the field. '\r' is Enter.
     void type(const std::string& keys) {
         for (char k : keys) {
             const int key = k == '\r' ? int(Qt::Key_Return) : int(QChar(k).toUpper().unicode());
-            if (!st.form->txtBarcode_KeyDown(key)) st.form->txtBarcode->insert(QString(QChar(k)));
+            if (!st.form->txtBarcode_KeyDown(key))
+                Form1Probe::ui(*st.form).txtBarcode->insert(QString(QChar(k)));
         }
     }
     int starts() const {
@@ -44,25 +47,29 @@ protected:
 
 TEST_F(Barcode, ToggleFollowsOnBothScreens) {
     Form1& f = *st.form;
-    FormEasyDisp& e = *f.frmEasyDisp;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
+    FormEasyDisp& e = *Form1Probe::easyDisp(f);
     f.btnBarcode_Click();
-    EXPECT_TRUE(f.PbolBarcode);
-    for (QPushButton* b : {f.btnBarcode, e.btnAutoTrigger}) EXPECT_EQ(b->text(), QStringLiteral("レ"));
-    for (QWidget* w : std::initializer_list<QWidget*>{f.txtBarcode, f.lblBarcode, e.txtBarcode, e.lblBarcode})
+    EXPECT_TRUE(state.PbolBarcode);
+    for (QPushButton* b : {ui.btnBarcode, e.btnAutoTrigger}) EXPECT_EQ(b->text(), QStringLiteral("レ"));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui.txtBarcode, ui.lblBarcode, e.txtBarcode, e.lblBarcode})
         EXPECT_FALSE(w->isHidden()) << w->objectName().toStdString();
 
     f.btnBarcode_Click();
-    EXPECT_FALSE(f.PbolBarcode);
-    for (QPushButton* b : {f.btnBarcode, e.btnAutoTrigger}) EXPECT_EQ(b->text(), QString(QChar(0x3000)));
-    for (QWidget* w : std::initializer_list<QWidget*>{f.txtBarcode, f.lblBarcode, e.txtBarcode, e.lblBarcode})
+    EXPECT_FALSE(state.PbolBarcode);
+    for (QPushButton* b : {ui.btnBarcode, e.btnAutoTrigger}) EXPECT_EQ(b->text(), QString(QChar(0x3000)));
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{ui.txtBarcode, ui.lblBarcode, e.txtBarcode, e.lblBarcode})
         EXPECT_TRUE(w->isHidden()) << w->objectName().toStdString();
 }
 
 TEST_F(Barcode, ToggleWithoutInspectionScreen) {
-    delete st.form->frmEasyDisp;
-    st.form->frmEasyDisp = nullptr;
+    delete Form1Probe::easyDisp(*st.form);
+    Form1Probe::easyDisp(*st.form) = nullptr;
     st.form->btnBarcode_Click();
-    EXPECT_EQ(st.form->btnBarcode->text(), QStringLiteral("レ"));
+    EXPECT_EQ(Form1Probe::ui(*st.form).btnBarcode->text(), QStringLiteral("レ"));
 }
 
 struct ScanCase {
@@ -78,12 +85,13 @@ class Scans : public Barcode, public ::testing::WithParamInterface<ScanCase> {};
 
 TEST_P(Scans, FiveCharactersStartShorterOnesSoundTheError) {
     const ScanCase& c = GetParam();
-    st.form->PbolMeasureOne = true;  // every start is refused by the measurement control, without sound
+    Form1Probe::state(*st.form).PbolMeasureOne =
+        true;  // every start is refused by the measurement control, without sound
     type(c.keys);
     EXPECT_EQ(starts(), c.starts);
     EXPECT_EQ(errorSounds(), c.errorSounds);
-    EXPECT_EQ(st.form->txtBarcode->text().toStdString(), c.fieldAfter);
-    EXPECT_EQ(st.form->PbolBarcodeEnter, c.enterPending);
+    EXPECT_EQ(Form1Probe::ui(*st.form).txtBarcode->text().toStdString(), c.fieldAfter);
+    EXPECT_EQ(Form1Probe::state(*st.form).PbolBarcodeEnter, c.enterPending);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Scans,
@@ -115,8 +123,8 @@ protected:
             "DB_SAVE_FOLDER=" +
             st.dir.file("data") + "\n");
         st.load();
-        f.txtSUM->setText("1");
-        f.txtRemove->setText("0");
+        ui.txtSUM->setText("1");
+        ui.txtRemove->setText("0");
     }
     // The reader's keys, each to the focused control of the window in front.
     void scan(QWidget* window, const QString& code) {
@@ -130,27 +138,29 @@ protected:
             QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
             QApplication::sendEvent(target, &release);
         }
-        for (int ticks = 0; f.PbolMeasureOne && ticks < 10; ++ticks) f.timer1_Tick();
+        for (int ticks = 0; state.PbolMeasureOne && ticks < 10; ++ticks) f.timer1_Tick();
     }
 
     ScriptedRcLibrary* rc;
     TestStation st;
     Form1& f;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
 };
 
 TEST_P(NextScan, LandsInTheBarcodeField) {
-    ASSERT_TRUE(f.PbolBarcode);
+    ASSERT_TRUE(state.PbolBarcode);
     f.show();
     QWidget* window = &f;
-    QLineEdit* field = f.txtBarcode;
+    QLineEdit* field = ui.txtBarcode;
     if (GetParam().inspection) {
-        f.frmEasyDisp->show();
-        window = f.frmEasyDisp;
-        field = f.frmEasyDisp->txtBarcode;
+        Form1Probe::easyDisp(f)->show();
+        window = Form1Probe::easyDisp(f);
+        field = Form1Probe::easyDisp(f)->txtBarcode;
     } else {
-        f.PintScreen = 3;
-        f.btnSoftSetting->click();
-        f.btnTabCondition->click();
+        state.PintScreen = 3;
+        ui.btnSoftSetting->click();
+        ui.btnTabCondition->click();
     }
     ASSERT_TRUE(field->isVisible());
     field->setFocus();
@@ -171,9 +181,9 @@ INSTANTIATE_TEST_SUITE_P(Table, NextScan,
 
 TEST_F(Barcode, FieldShowsWhenItHasTheFocus) {
     st.form->txtBarcode_Enter();
-    EXPECT_EQ(shownBackColour(st.form->txtBarcode), QColor(173, 216, 230));
+    EXPECT_EQ(shownBackColour(Form1Probe::ui(*st.form).txtBarcode), QColor(173, 216, 230));
     st.form->txtBarcode_Leave();
-    EXPECT_EQ(shownBackColour(st.form->txtBarcode), QColor(Qt::white));
+    EXPECT_EQ(shownBackColour(Form1Probe::ui(*st.form).txtBarcode), QColor(Qt::white));
 }
 
 }  // namespace

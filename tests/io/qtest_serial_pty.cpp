@@ -24,8 +24,8 @@ protected:
     void SetUp() override {
         if (!line.skipReason().empty()) GTEST_SKIP() << line.skipReason();
         Form1Probe::services(*st.form).serial = &link;
-        st.form->cboRS232->setCurrentIndex(
-            st.form->cboRS232->findText(QString::fromStdString(line.portName())));
+        Form1Probe::ui(*st.form).cboRS232->setCurrentIndex(
+            Form1Probe::ui(*st.form).cboRS232->findText(QString::fromStdString(line.portName())));
         st.form->RS232CReset();
         ASSERT_TRUE(Form1Probe::serialOpen(*st.form));
         ASSERT_TRUE(st.logContains(line.portName() + " Port OK"));
@@ -40,8 +40,8 @@ protected:
 };
 
 TEST_F(SerialStation, LightingCommandsGoOutWithTheirLineEnds) {
-    st.form->txtRSSendSL->setText("1");
-    st.form->txtRSSendST->setText("1000");
+    Form1Probe::ui(*st.form).txtRSSendSL->setText("1");
+    Form1Probe::ui(*st.form).txtRSSendST->setText("1000");
     st.form->btnRSSendSL_Click();
     st.form->btnRSSendST_Click();
     Form1Probe::serialWrite(*st.form,
@@ -71,21 +71,21 @@ TEST_F(SerialStation, TriggersAreAnsweredLoggedAndCounted) {
 }
 
 TEST_F(SerialStation, TriggerRefusedByRunningMeasurementLeavesPushFlag) {
-    st.form->PbolMeasureOne = true;  // a single measurement is still running
+    Form1Probe::state(*st.form).PbolMeasureOne = true;  // a single measurement is still running
     line.send("CC\r\n");
     EXPECT_TRUE(line.hears("X\n"));
     EXPECT_TRUE(logged("CC:0 : 0"));
-    EXPECT_TRUE(waitUntil([&] { return st.form->PbolPushFlag.load(); }));
+    EXPECT_TRUE(waitUntil([&] { return Form1Probe::state(*st.form).PbolPushFlag.load(); }));
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();  // the posted start is refused
-    EXPECT_TRUE(st.form->PbolPushFlag);
+    EXPECT_TRUE(Form1Probe::state(*st.form).PbolPushFlag);
 }
 
 TEST_F(SerialStation, MenuScreenRefusesTriggers) {
-    st.form->PintScreen = 1;
+    Form1Probe::state(*st.form).PintScreen = 1;
     line.send("CC\r");
     EXPECT_TRUE(logged("メニュー画面では測定できません。"));
     EXPECT_EQ(line.heard(), "");
-    EXPECT_FALSE(st.form->PbolPushFlag);
+    EXPECT_FALSE(Form1Probe::state(*st.form).PbolPushFlag);
     EXPECT_TRUE(st.sound.playedSoFar().empty());
 }
 

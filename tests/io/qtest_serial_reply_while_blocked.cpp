@@ -46,7 +46,7 @@ protected:
                 // controller triggers meanwhile and waits for its answer.
                 blocked.seen = true;
                 blocked.onUiThread = QThread::currentThread() == QCoreApplication::instance()->thread();
-                blocked.measuring = f.PbolMeasureOne;
+                blocked.measuring = state.PbolMeasureOne;
                 blocked.announced = line.await("LF\r\n", std::chrono::seconds(5));
                 line.forget();
                 line.sendNow("CC\r");
@@ -59,15 +59,15 @@ protected:
                          "\nDATA027=600\nDATA028=840\n[DB_INFO]\nDB_SAVE_FOLDER=" + st.dir.file("data") +
                          "\n");
         st.load();
-        f.txtSUM->setText("2");
-        f.txtRemove->setText("0");
+        ui.txtSUM->setText("2");
+        ui.txtRemove->setText("0");
 
         Form1Probe::services(f).serial = &link;
-        f.cboRS232->setCurrentIndex(f.cboRS232->findText(QString::fromStdString(line.portName())));
+        ui.cboRS232->setCurrentIndex(ui.cboRS232->findText(QString::fromStdString(line.portName())));
         f.RS232CReset();
         ASSERT_TRUE(Form1Probe::serialOpen(f));
-        f.PintScreen = 3;  // the graph view: triggers are taken
-        f.txtDisp->clear();
+        state.PintScreen = 3;  // the graph view: triggers are taken
+        ui.txtDisp->clear();
     }
 
     int measured() const {
@@ -81,6 +81,8 @@ protected:
     ScriptedRcLibrary* rc;
     TestStation st;
     Form1& f;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     BlockedFrame blocked;
 };
 
@@ -102,6 +104,6 @@ TEST_F(SerialReplyWhileBlocked, TriggerIsAnsweredWhileTheMeasurementHoldsTheScre
     EXPECT_TRUE(waitUntil([&] { return st.logContains("CC:0 : 0") && measured() == 2; }));
     EXPECT_TRUE(st.logContains("CC:0 : 0"));
     EXPECT_EQ(line.heard().find("LF"), std::string::npos);
-    EXPECT_FALSE(f.PbolPushFlag);
-    EXPECT_FALSE(f.PbolMeasureOne);
+    EXPECT_FALSE(state.PbolPushFlag);
+    EXPECT_FALSE(state.PbolMeasureOne);
 }

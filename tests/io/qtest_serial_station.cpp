@@ -17,7 +17,9 @@ namespace {
 
 class SerialControls : public ::testing::Test {
 protected:
-    void choose(const char* port) { st.form->cboRS232->setCurrentIndex(st.form->cboRS232->findText(port)); }
+    void choose(const char* port) {
+        Form1Probe::ui(*st.form).cboRS232->setCurrentIndex(Form1Probe::ui(*st.form).cboRS232->findText(port));
+    }
     void openOn(const char* port) {
         choose(port);
         st.form->btnRS232C_Click();
@@ -37,12 +39,12 @@ TEST_F(SerialControls, UpdateOpensTheChosenPortAndReportsIt) {
 TEST_F(SerialControls, ReopeningClosesFirstAndDropsAHalfCommand) {
     openOn("COM3");
     st.serial.receive("C");
-    EXPECT_EQ(st.form->PintCommandBufIndex, 1);
+    EXPECT_EQ(Form1Probe::state(*st.form).PintCommandBufIndex, 1);
     openOn("COM4");
     EXPECT_EQ(st.serial.closes, 1);
     EXPECT_EQ(st.serial.ports, (std::vector<std::string>{"COM3", "COM4"}));
-    EXPECT_EQ(st.form->PintCommandBufIndex, 0);
-    EXPECT_EQ(st.form->PintRS232CTime, 0);
+    EXPECT_EQ(Form1Probe::state(*st.form).PintCommandBufIndex, 0);
+    EXPECT_EQ(Form1Probe::state(*st.form).PintRS232CTime, 0);
 }
 
 TEST_F(SerialControls, NoPortChosenLeavesAnOpenLinkOpen) {
@@ -56,7 +58,7 @@ TEST_F(SerialControls, NoPortChosenLeavesAnOpenLinkOpen) {
 }
 
 TEST_F(SerialControls, NoNameOpensNothing) {
-    st.form->cboRS232->setCurrentIndex(-1);  // the settings chose no entry
+    Form1Probe::ui(*st.form).cboRS232->setCurrentIndex(-1);  // the settings chose no entry
     st.form->btnRS232C_Click();
     EXPECT_TRUE(st.serial.ports.empty());
 }
@@ -80,8 +82,9 @@ class PortBox : public SerialControls, public ::testing::WithParamInterface<Port
 TEST_P(PortBox, SavedPortIsTheOpenOne) {
     const PortBoxCase& c = GetParam();
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     openOn("COM3");
-    QLineEdit* edit = f.cboRS232->lineEdit();
+    QLineEdit* edit = ui.cboRS232->lineEdit();
     edit->selectAll();
     for (const char* k = c.keys; *k; ++k) {
         const bool enter = *k == '\r';
@@ -92,13 +95,13 @@ TEST_P(PortBox, SavedPortIsTheOpenOne) {
         QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
         QApplication::sendEvent(edit, &release);
     }
-    if (c.update) f.btnRS232C->click();
+    if (c.update) ui.btnRS232C->click();
 
     std::vector<std::string> opened{"COM3"};
     opened.insert(opened.end(), c.opened.begin(), c.opened.end());
     EXPECT_EQ(st.serial.ports, opened);
-    EXPECT_EQ(f.cboRS232->currentText().toStdString(), c.boxAfter);
-    EXPECT_EQ(f.cboRS232->count(), c.entries);
+    EXPECT_EQ(ui.cboRS232->currentText().toStdString(), c.boxAfter);
+    EXPECT_EQ(ui.cboRS232->count(), c.entries);
     f.SettingIniWrite();
     const std::string ini = TempDir::read(st.dir.file("Tavrilo.ini"));
     EXPECT_NE(ini.find(std::string("DATA024=") + c.saved + "\r\n"), std::string::npos) << ini;
@@ -116,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(SerialControls, NameOutsideTheListIsReported) {
-    st.form->cboRS232->setEditText("COM31");
+    Form1Probe::ui(*st.form).cboRS232->setEditText("COM31");
     st.form->btnRS232C_Click();
     EXPECT_TRUE(st.serial.ports.empty());
     const auto lines = st.log();
@@ -126,7 +129,7 @@ TEST_F(SerialControls, NameOutsideTheListIsReported) {
 
 TEST_F(SerialControls, NoPortChosenWithTheLinkClosedIsKept) {
     choose("COM3");
-    st.form->cboRS232->setEditText("n/a");
+    Form1Probe::ui(*st.form).cboRS232->setEditText("n/a");
     st.form->btnRS232C_Click();
     EXPECT_TRUE(st.serial.ports.empty());
     EXPECT_EQ(Form1Probe::serialPortSetting(*st.form), 0);
@@ -145,8 +148,8 @@ TEST_F(SerialControls, FailedOpenIsReportedOnTwoLinesAndLeavesTheLinkClosed) {
 
 TEST_F(SerialControls, SendButtonsWriteTheLightingCommands) {
     openOn("COM1");
-    st.form->txtRSSendSL->setText("12");
-    st.form->txtRSSendST->setText("250");
+    Form1Probe::ui(*st.form).txtRSSendSL->setText("12");
+    Form1Probe::ui(*st.form).txtRSSendST->setText("250");
     st.form->btnRSSendSL_Click();
     st.form->btnRSSendST_Click();
     // The link adds the LF of the write-line operation.
@@ -172,30 +175,30 @@ TEST_F(SerialControls, CloseFailureIsShownAndCallbacksAreDropped) {
 
 TEST_F(SerialControls, AcceptedTriggerRepliesPlaysFlagsCountsAndPostsAStart) {
     openOn("COM1");
-    st.form->PbolMeasureOne = true;  // the posted start will be refused: nothing runs here
+    Form1Probe::state(*st.form).PbolMeasureOne = true;  // the posted start will be refused: nothing runs here
     st.serial.receive("CC\r\n");
     EXPECT_EQ(st.serial.lines, std::vector<std::string>{"X"});
     EXPECT_TRUE(st.logContains("RS232C RECV : 43 43 0D 0A (CC  )"));
     EXPECT_TRUE(st.logContains("CC:0 : 0"));
     EXPECT_EQ(st.sound.played, std::vector<std::string>{"asterisk"});
-    EXPECT_TRUE(st.form->PbolPushFlag);
-    EXPECT_EQ(st.form->PlngRSNum, 1);
+    EXPECT_TRUE(Form1Probe::state(*st.form).PbolPushFlag);
+    EXPECT_EQ(Form1Probe::state(*st.form).PlngRSNum, 1);
     // The start runs later, from the queue, with its own refusal.
     EXPECT_FALSE(st.logContains("前回の単発計測が終了していないため新たな単発計測はできません。"));
     QCoreApplication::processEvents();
     EXPECT_TRUE(st.logContains("前回の単発計測が終了していないため新たな単発計測はできません。"));
-    EXPECT_TRUE(st.form->PbolPushFlag);
+    EXPECT_TRUE(Form1Probe::state(*st.form).PbolPushFlag);
 }
 
 TEST_F(SerialControls, TriggerOnTheMenuScreenIsRefusedAndNotCounted) {
     openOn("COM1");
-    st.form->PintScreen = 1;
+    Form1Probe::state(*st.form).PintScreen = 1;
     st.serial.receive("LT\r");
     EXPECT_TRUE(st.logContains("メニュー画面では測定できません。"));
     EXPECT_TRUE(st.serial.lines.empty());
     EXPECT_TRUE(st.sound.played.empty());
-    EXPECT_FALSE(st.form->PbolPushFlag);
-    EXPECT_EQ(st.form->PlngRSNum, 0);
+    EXPECT_FALSE(Form1Probe::state(*st.form).PbolPushFlag);
+    EXPECT_EQ(Form1Probe::state(*st.form).PlngRSNum, 0);
 }
 
 TEST_F(SerialControls, PauseBetweenEventsFollowsTheStationClock) {

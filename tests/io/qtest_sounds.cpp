@@ -7,6 +7,7 @@
 #include <QLineEdit>
 
 #include "io/QtSoundOutput.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -59,9 +60,9 @@ protected:
 TEST_P(SoundPaths, FileOrSystemSound) {
     const SoundCase& c = GetParam();
     const QString p = path(c.kind);
-    st.form->txtWaveError->setText(p);
+    Form1Probe::ui(*st.form).txtWaveError->setText(p);
     st.form->txtWaveError_Leave();
-    st.form->txtWaveOK->setText(p);
+    Form1Probe::ui(*st.form).txtWaveOK->setText(p);
     st.form->txtWaveOK_Leave();
     st.form->btnMonitorWaveError_Click();
     st.form->btnMonitorWaveOK_Click();
@@ -82,34 +83,36 @@ TEST(SoundFields, BrowseSetsPathAndFieldCancelKeepsThem) {
     TestStation st;
     st.dialogs.files = {std::string("/sounds/error.wav"), std::nullopt};
     st.form->btnWaveError_Click();
-    EXPECT_EQ(st.form->PstrWaveError, QStringLiteral("/sounds/error.wav"));
-    EXPECT_EQ(st.form->txtWaveError->text(), QStringLiteral("/sounds/error.wav"));
+    EXPECT_EQ(Form1Probe::state(*st.form).PstrWaveError, QStringLiteral("/sounds/error.wav"));
+    EXPECT_EQ(Form1Probe::ui(*st.form).txtWaveError->text(), QStringLiteral("/sounds/error.wav"));
     st.form->btnWaveOK_Click();
-    EXPECT_TRUE(st.form->PstrWaveOK.isEmpty());
+    EXPECT_TRUE(Form1Probe::state(*st.form).PstrWaveOK.isEmpty());
     EXPECT_EQ(st.dialogs.filters, (std::vector<std::string>(2, "WAVE files(*.wav)|*.wav")));
 }
 
 TEST(SoundFields, TypedPathCountsOnEnterOrLeaveOnly) {
     TestStation st;
     Form1& f = *st.form;
-    f.txtWaveError->setText("/a.wa");
-    f.txtWaveError->setCursorPosition(5);
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.txtWaveError->setText("/a.wa");
+    ui.txtWaveError->setCursorPosition(5);
     int returnsSeenByField = 0;
-    QObject::connect(f.txtWaveError, &QLineEdit::returnPressed, [&] { ++returnsSeenByField; });
-    f.btnSoftSetting->click();
-    f.btnTabCondition->click();  // the fields' page takes keys while it is selected
-    pressKey(f.txtWaveError, Qt::Key_V, QStringLiteral("v"));
-    EXPECT_EQ(f.txtWaveError->text(), QStringLiteral("/a.wav"));
-    EXPECT_TRUE(f.PstrWaveError.isEmpty());
-    pressKey(f.txtWaveError, Qt::Key_Return);
+    QObject::connect(ui.txtWaveError, &QLineEdit::returnPressed, [&] { ++returnsSeenByField; });
+    ui.btnSoftSetting->click();
+    ui.btnTabCondition->click();  // the fields' page takes keys while it is selected
+    pressKey(ui.txtWaveError, Qt::Key_V, QStringLiteral("v"));
+    EXPECT_EQ(ui.txtWaveError->text(), QStringLiteral("/a.wav"));
+    EXPECT_TRUE(state.PstrWaveError.isEmpty());
+    pressKey(ui.txtWaveError, Qt::Key_Return);
     EXPECT_EQ(returnsSeenByField, 0);
-    EXPECT_EQ(f.PstrWaveError, QStringLiteral("/a.wav"));
-    f.txtWaveOK->setText("/b.wav");
-    pressKey(f.txtWaveOK, Qt::Key_Enter);
-    EXPECT_EQ(f.PstrWaveOK, QStringLiteral("/b.wav"));
-    f.txtWaveOK->setText("/c.wav");
-    focusOut(f.txtWaveOK);
-    EXPECT_EQ(f.PstrWaveOK, QStringLiteral("/c.wav"));
+    EXPECT_EQ(state.PstrWaveError, QStringLiteral("/a.wav"));
+    ui.txtWaveOK->setText("/b.wav");
+    pressKey(ui.txtWaveOK, Qt::Key_Enter);
+    EXPECT_EQ(state.PstrWaveOK, QStringLiteral("/b.wav"));
+    ui.txtWaveOK->setText("/c.wav");
+    focusOut(ui.txtWaveOK);
+    EXPECT_EQ(state.PstrWaveOK, QStringLiteral("/c.wav"));
 }
 
 // A machine without an audio device: every kind of request is taken and

@@ -13,6 +13,7 @@
 #include "base/TextEncoding.h"
 #include "journal/JournalReader.h"
 #include "support/ScriptedRcLibrary.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -29,19 +30,21 @@ struct JournalStation : TestStation {
                       dir.file("data") + "\nDB_JOURNAL_FILE=" + journalSetting + "\n");
         load();
         Form1& f = *form;
-        std::fill_n(f.PintWhite.begin(), kChannels, 6000);
-        std::fill_n(f.PintDark.begin(), kChannels, 100);
-        f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
-        f.PbolSUMCalc = false;
-        f.txtSUM->setText("3");
-        f.txtRemove->setText("0");
-        f.txtSmo->setText("16");
-        f.txtSeg->setText("8");
-        f.txtCalLow1->setText("10");
-        f.txtCalHigh1->setText("20");
-        f.txtR1Base->setText("1.5");
-        f.txtR1Coef[0]->setText("2");
-        f.txtR1Wave[0]->setText("700");
+        Form1State& state = Form1Probe::state(f);
+        Form1Controls& ui = Form1Probe::ui(f);
+        std::fill_n(state.PintWhite.begin(), kChannels, 6000);
+        std::fill_n(state.PintDark.begin(), kChannels, 100);
+        state.PbolWhiteFlg1 = state.PbolDarkFlg1 = true;
+        state.PbolSUMCalc = false;
+        ui.txtSUM->setText("3");
+        ui.txtRemove->setText("0");
+        ui.txtSmo->setText("16");
+        ui.txtSeg->setText("8");
+        ui.txtCalLow1->setText("10");
+        ui.txtCalHigh1->setText("20");
+        ui.txtR1Base->setText("1.5");
+        ui.txtR1Coef[0]->setText("2");
+        ui.txtR1Wave[0]->setText("700");
     }
     static std::unique_ptr<RcLibrary> makeLibrary() {
         auto library = std::make_unique<ScriptedRcLibrary>();
@@ -53,7 +56,7 @@ struct JournalStation : TestStation {
         };
         return library;
     }
-    void setSaving(bool on) { form->chkFileSave->setChecked(on); }
+    void setSaving(bool on) { Form1Probe::ui(*form).chkFileSave->setChecked(on); }
 };
 
 struct Row {
@@ -89,15 +92,17 @@ TEST(StationJournal, EveryMeasurementAndReadBackRowHasItsRow) {
     JournalStation st("journal/day.sqlite");  // relative: beside the program
     std::filesystem::create_directories(st.dir.path() / "journal");
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     st.setSaving(true);
-    const std::string set = f.PstrFileName.toStdString();
-    f.txtBarcode->setText("LOT7-0001");
-    f.btnMeasureOne->click();  // saved, with an estimate
-    f.PbolWhiteFlg1 = false;
-    f.btnMeasureOne->click();  // saved, without an estimate
-    f.PbolWhiteFlg1 = true;
+    const std::string set = state.PstrFileName.toStdString();
+    ui.txtBarcode->setText("LOT7-0001");
+    ui.btnMeasureOne->click();  // saved, with an estimate
+    state.PbolWhiteFlg1 = false;
+    ui.btnMeasureOne->click();  // saved, without an estimate
+    state.PbolWhiteFlg1 = true;
     st.setSaving(false);
-    f.btnMeasureOne->click();  // not saved
+    ui.btnMeasureOne->click();  // not saved
     // The saved S file read back (saving off): one row each.
     st.dialogs.files = {st.dir.file("data") + "/S" + set};
     f.btnFileRead_Click();
@@ -138,8 +143,9 @@ TEST(StationJournal, EveryMeasurementAndReadBackRowHasItsRow) {
 TEST(StationJournal, JournalThatCannotBeWrittenIsSaidAndMeasuringGoesOn) {
     JournalStation st("no/such/folder/j.sqlite");
     Form1& f = *st.form;
-    f.btnMeasureOne->click();
-    f.btnMeasureOne->click();
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.btnMeasureOne->click();
+    ui.btnMeasureOne->click();
     // The failure comes from the journal's thread through the event queue.
     QElapsedTimer waited;
     waited.start();
@@ -151,7 +157,7 @@ TEST(StationJournal, JournalThatCannotBeWrittenIsSaidAndMeasuringGoesOn) {
     for (const std::string& line : st.log()) failures += line.find("測定記録ファイル") != std::string::npos;
     EXPECT_EQ(failures, 1) << "said once, not at every measurement";
     // And on the working screen, where the operator looks.
-    EXPECT_FALSE(f.lblAlert->isHidden());
-    EXPECT_TRUE(f.lblAlert->text().contains(QStringLiteral("記録エラー")))
-        << f.lblAlert->text().toStdString();
+    EXPECT_FALSE(ui.lblAlert->isHidden());
+    EXPECT_TRUE(ui.lblAlert->text().contains(QStringLiteral("記録エラー")))
+        << ui.lblAlert->text().toStdString();
 }

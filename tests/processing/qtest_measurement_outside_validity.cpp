@@ -7,6 +7,7 @@
 
 #include "base/NumberFormat.h"
 #include "support/ScriptedRcLibrary.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -29,19 +30,21 @@ struct MeasuringStation : TestStation {
         writeSettings("[DB_DATA]\nDATA026=" + std::to_string(kChannels) + "\nDATA027=600\nDATA028=856\n");
         load();
         Form1& f = *form;
-        f.PintWhite.fill(0);
-        f.PintDark.fill(0);
-        std::fill_n(f.PintWhite.begin(), kChannels, 6000);
-        std::fill_n(f.PintDark.begin(), kChannels, 100);
-        f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
-        f.PbolSUMCalc = false;
-        f.txtSUM->setText("3");
-        f.txtRemove->setText("0");
-        f.txtSampleOffset->setText("0");
-        f.txtSmo->setText("16");
-        f.txtSeg->setText("8");
-        f.txtCalLow1->setText("10");
-        f.txtCalHigh1->setText("20");
+        Form1State& state = Form1Probe::state(f);
+        Form1Controls& ui = Form1Probe::ui(f);
+        state.PintWhite.fill(0);
+        state.PintDark.fill(0);
+        std::fill_n(state.PintWhite.begin(), kChannels, 6000);
+        std::fill_n(state.PintDark.begin(), kChannels, 100);
+        state.PbolWhiteFlg1 = state.PbolDarkFlg1 = true;
+        state.PbolSUMCalc = false;
+        ui.txtSUM->setText("3");
+        ui.txtRemove->setText("0");
+        ui.txtSampleOffset->setText("0");
+        ui.txtSmo->setText("16");
+        ui.txtSeg->setText("8");
+        ui.txtCalLow1->setText("10");
+        ui.txtCalHigh1->setText("20");
     }
     // A formula file of the builder's layout: 1.5 + 2 x D(700 nm), with the
     // given range and leverage lines.
@@ -66,15 +69,17 @@ struct MeasuringStation : TestStation {
 TEST(MeasurementOutsideValidity, IsSaidOncePerMeasurementAndKeepsItsEstimate) {
     MeasuringStation st;
     Form1& f = *st.form;
-    f.btnDiff1->click();
-    f.txtR1Base->setText("1.5");  // typed: no range to leave
-    f.txtR1Coef[0]->setText("2");
-    f.txtR1Wave[0]->setText("700");
-    f.btnMeasureOne->click();
-    const double d = f.ParAbs1st[kChannelOf700];
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.btnDiff1->click();
+    ui.txtR1Base->setText("1.5");  // typed: no range to leave
+    ui.txtR1Coef[0]->setText("2");
+    ui.txtR1Wave[0]->setText("700");
+    ui.btnMeasureOne->click();
+    const double d = state.ParAbs1st[kChannelOf700];
     ASSERT_NE(d, 0.0);
-    const QString estimate = f.lblCalcAns1->text();
-    const QString letter = f.lblCalcMoji1->text();
+    const QString estimate = ui.lblCalcAns1->text();
+    const QString letter = ui.lblCalcMoji1->text();
     ASSERT_NE(estimate, "----");
     const auto text = [](double v) { return formatGeneral(v); };
     const std::string around = text(d - std::abs(d)) + "," + text(d + std::abs(d));
@@ -102,10 +107,10 @@ TEST(MeasurementOutsideValidity, IsSaidOncePerMeasurementAndKeepsItsEstimate) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         st.loadFormula(c.ranges, c.leverage);
-        f.txtDisp->clear();
-        f.btnMeasureOne->click();
-        EXPECT_EQ(f.lblCalcAns1->text(), estimate);
-        EXPECT_EQ(f.lblCalcMoji1->text(), letter);
+        ui.txtDisp->clear();
+        ui.btnMeasureOne->click();
+        EXPECT_EQ(ui.lblCalcAns1->text(), estimate);
+        EXPECT_EQ(ui.lblCalcMoji1->text(), letter);
         const auto said = st.said();
         ASSERT_EQ(said.size(), c.parts.empty() ? 0u : 1u);
         for (const std::string& part : c.parts)
@@ -114,8 +119,8 @@ TEST(MeasurementOutsideValidity, IsSaidOncePerMeasurementAndKeepsItsEstimate) {
 
     // Edited after loading, the formula is no longer the one the range belongs to.
     st.loadFormula("TermRanges," + below, "LeverageLimit,0.6" + design);
-    f.txtR1Coef[0]->setText("2.0");
-    f.txtDisp->clear();
-    f.btnMeasureOne->click();
+    ui.txtR1Coef[0]->setText("2.0");
+    ui.txtDisp->clear();
+    ui.btnMeasureOne->click();
     EXPECT_TRUE(st.said().empty());
 }

@@ -10,6 +10,7 @@
 #include "base/TextEncoding.h"
 #include "screens/FormEasyDisp.h"
 #include "support/ScriptedRcLibrary.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
 
@@ -41,28 +42,30 @@ struct MeasuringStation : TestStation {
                       "\nDATA027=600\nDATA028=856\n[DB_INFO]\nDB_SAVE_FOLDER=" + dir.file("data") + "\n");
         load();
         Form1& f = *form;
-        f.frmEasyDisp = new FormEasyDisp(form.get(), dialogs);
-        f.PintWhite.fill(0);
-        f.PintDark.fill(0);
-        std::fill_n(f.PintWhite.begin(), kChannels, 6000);
-        std::fill_n(f.PintDark.begin(), kChannels, 100);
-        f.PbolWhiteFlg1 = f.PbolDarkFlg1 = true;
-        f.PbolSUMCalc = false;
-        f.txtSUM->setText("3");
-        f.txtRemove->setText("0");
-        f.txtSampleOffset->setText("0");
-        f.txtSmo->setText("16");
-        f.txtSeg->setText("8");
-        f.txtCalLow1->setText("10");
-        f.txtCalHigh1->setText("20");
-        f.txtR1Base->setText("1.5");
-        f.txtR1Coef[0]->setText("2");
-        f.txtR1Wave[0]->setText("700");
-        f.chkFileSave->setChecked(true);
+        Form1State& state = Form1Probe::state(f);
+        Form1Controls& ui = Form1Probe::ui(f);
+        Form1Probe::easyDisp(f) = new FormEasyDisp(form.get(), dialogs);
+        state.PintWhite.fill(0);
+        state.PintDark.fill(0);
+        std::fill_n(state.PintWhite.begin(), kChannels, 6000);
+        std::fill_n(state.PintDark.begin(), kChannels, 100);
+        state.PbolWhiteFlg1 = state.PbolDarkFlg1 = true;
+        state.PbolSUMCalc = false;
+        ui.txtSUM->setText("3");
+        ui.txtRemove->setText("0");
+        ui.txtSampleOffset->setText("0");
+        ui.txtSmo->setText("16");
+        ui.txtSeg->setText("8");
+        ui.txtCalLow1->setText("10");
+        ui.txtCalHigh1->setText("20");
+        ui.txtR1Base->setText("1.5");
+        ui.txtR1Coef[0]->setText("2");
+        ui.txtR1Wave[0]->setText("700");
+        ui.chkFileSave->setChecked(true);
     }
     std::vector<std::string> file(const char* prefix) const {
-        return lines(
-            cp932ToUtf8(TempDir::read(dir.file("data") + "/" + prefix + form->PstrFileName.toStdString())));
+        return lines(cp932ToUtf8(TempDir::read(dir.file("data") + "/" + prefix +
+                                               Form1Probe::state(*form).PstrFileName.toStdString())));
     }
 };
 
@@ -81,27 +84,29 @@ TEST(MeasurementWithoutEstimate, IsShownJudgedSoundedAndSavedAsSuch) {
         SCOPED_TRACE(c.reason);
         MeasuringStation st;
         Form1& f = *st.form;
-        ASSERT_TRUE(f.PbolFileSave);
-        f.btnMeasureOne->click();  // a good measurement first: judged A
-        ASSERT_EQ(f.lblCalcMoji1->text(), "A") << f.txtDisp->toPlainText().toStdString();
+        Form1State& state = Form1Probe::state(f);
+        Form1Controls& ui = Form1Probe::ui(f);
+        ASSERT_TRUE(Form1Probe::fileSet(f).saving());
+        ui.btnMeasureOne->click();  // a good measurement first: judged A
+        ASSERT_EQ(ui.lblCalcMoji1->text(), "A") << ui.txtDisp->toPlainText().toStdString();
         const std::string okSound = st.sound.played.back();
         const std::string goodA = st.file("A").back();
 
-        f.txtSmo->setText(c.smoothing);
-        f.PbolWhiteFlg1 = c.white;
+        ui.txtSmo->setText(c.smoothing);
+        state.PbolWhiteFlg1 = c.white;
         st.sound.played.clear();
-        f.btnMeasureOne->click();
+        ui.btnMeasureOne->click();
 
-        EXPECT_EQ(f.lblCalcAns1->text(), "----");
-        EXPECT_EQ(f.frmEasyDisp->lblCalcAns->text(), "----");
-        EXPECT_EQ(f.lblCalcMoji1->text(), "C");
-        EXPECT_EQ(f.frmEasyDisp->lblCalcMoji->text(), "C");
-        EXPECT_EQ(shownBackColour(f.lblCalcMoji1), QColor(255, 85, 85));
+        EXPECT_EQ(ui.lblCalcAns1->text(), "----");
+        EXPECT_EQ(Form1Probe::easyDisp(f)->lblCalcAns->text(), "----");
+        EXPECT_EQ(ui.lblCalcMoji1->text(), "C");
+        EXPECT_EQ(Form1Probe::easyDisp(f)->lblCalcMoji->text(), "C");
+        EXPECT_EQ(shownBackColour(ui.lblCalcMoji1), QColor(255, 85, 85));
         ASSERT_EQ(st.sound.played.size(), 1u);
         EXPECT_NE(st.sound.played.back(), okSound);
         EXPECT_TRUE(st.logContains(c.reason));
-        EXPECT_TRUE(f.txtR1Ans->toPlainText().endsWith("2 : ----"));
-        EXPECT_EQ(f.lblFileNum->text(), "2");
+        EXPECT_TRUE(ui.txtR1Ans->toPlainText().endsWith("2 : ----"));
+        EXPECT_EQ(ui.lblFileNum->text(), "2");
 
         // Every file holds the measurement once, under its own number.
         const std::string emptyEstimates = ",,,,0.00,0.00,0.00,0.00,0.00,0.00,0.00,";
@@ -125,29 +130,30 @@ TEST(MeasurementWithoutEstimate, IsShownJudgedSoundedAndSavedAsSuch) {
 TEST(MeasurementWithoutEstimate, NoFormulaIsNoResultSaidOncePerMeasurement) {
     MeasuringStation st;
     Form1& f = *st.form;
-    f.txtSUM->setText("5");
-    f.txtR1Base->clear();
-    f.txtR1Coef[0]->clear();
-    f.txtR1Wave[0]->clear();
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.txtSUM->setText("5");
+    ui.txtR1Base->clear();
+    ui.txtR1Coef[0]->clear();
+    ui.txtR1Wave[0]->clear();
     const auto reasonCount = [&st] {
         int n = 0;
         for (const std::string& line : st.log()) n += line.find("検量式がありません") != std::string::npos;
         return n;
     };
-    f.btnMeasureOne->click();
-    EXPECT_EQ(f.lblCalcAns1->text(), "----");
-    EXPECT_EQ(f.lblCalcMoji1->text(), "C");
-    EXPECT_EQ(shownBackColour(f.lblCalcMoji1), QColor(255, 85, 85));
+    ui.btnMeasureOne->click();
+    EXPECT_EQ(ui.lblCalcAns1->text(), "----");
+    EXPECT_EQ(ui.lblCalcMoji1->text(), "C");
+    EXPECT_EQ(shownBackColour(ui.lblCalcMoji1), QColor(255, 85, 85));
     EXPECT_EQ(reasonCount(), 1);
     EXPECT_TRUE(st.file("C").back().starts_with("1,,C,,")) << st.file("C").back();
-    f.btnMeasureOne->click();
+    ui.btnMeasureOne->click();
     EXPECT_EQ(reasonCount(), 2);
 
     // An intercept alone is a formula.
-    f.txtR1Base->setText("12.3");
-    f.btnMeasureOne->click();
-    EXPECT_EQ(f.lblCalcAns1->text(), "12.30");
-    EXPECT_EQ(f.lblCalcMoji1->text(), "B");
+    ui.txtR1Base->setText("12.3");
+    ui.btnMeasureOne->click();
+    EXPECT_EQ(ui.lblCalcAns1->text(), "12.30");
+    EXPECT_EQ(ui.lblCalcMoji1->text(), "B");
     EXPECT_EQ(reasonCount(), 2);
 }
 
@@ -156,22 +162,24 @@ TEST(MeasurementWithoutEstimate, NoFormulaIsNoResultSaidOncePerMeasurement) {
 TEST(MeasurementWithoutEstimate, ReadBackRowsWithoutEstimateAreC) {
     MeasuringStation st;
     Form1& f = *st.form;
-    f.txtCalLow1->setText("-1000");
-    f.txtCalHigh1->setText("1000");
-    f.btnMeasureOne->click();
-    ASSERT_EQ(f.lblCalcMoji1->text(), "B") << f.txtDisp->toPlainText().toStdString();
-    const std::string saved = st.dir.file("data") + "/S" + f.PstrFileName.toStdString();
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
+    ui.txtCalLow1->setText("-1000");
+    ui.txtCalHigh1->setText("1000");
+    ui.btnMeasureOne->click();
+    ASSERT_EQ(ui.lblCalcMoji1->text(), "B") << ui.txtDisp->toPlainText().toStdString();
+    const std::string saved = st.dir.file("data") + "/S" + state.PstrFileName.toStdString();
 
-    f.txtSmo->setText("0.2");  // no channel: no estimate for any row
+    ui.txtSmo->setText("0.2");  // no channel: no estimate for any row
     st.dialogs.files.push_back(saved);
-    f.btnFileRead->click();
+    ui.btnFileRead->click();
 
-    EXPECT_EQ(f.lblFileNum->text(), "1");
+    EXPECT_EQ(ui.lblFileNum->text(), "1");
     for (const char* prefix : {"S", "A", "D1_", "D2_"}) {
         const auto rows = st.file(prefix);
         ASSERT_GE(rows.size(), 2u) << prefix;
         EXPECT_TRUE(rows[rows.size() - 2].starts_with("1,,B,")) << prefix << ": " << rows[rows.size() - 2];
         EXPECT_TRUE(rows.back().starts_with("1,,C,,")) << prefix << ": " << rows.back();
     }
-    EXPECT_EQ(f.lblCalcMoji1->text(), "B");  // the display is not touched
+    EXPECT_EQ(ui.lblCalcMoji1->text(), "B");  // the display is not touched
 }

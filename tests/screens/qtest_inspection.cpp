@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 
 #include "screens/FormEasyDisp.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -19,7 +20,7 @@ const QString kRefusal = QStringLiteral("前回の単発計測が終了してい
 
 class Inspection : public ::testing::Test {
 protected:
-    Inspection() { f.PbolBarcode = true; }
+    Inspection() { state.PbolBarcode = true; }
 
     // Keys as the barcode reader types them into the inspection screen's field.
     void type(const QString& text) {
@@ -42,16 +43,18 @@ protected:
 
     static FormEasyDisp& loaded(TestStation& station) {
         station.load();
-        return *station.form->frmEasyDisp;
+        return *Form1Probe::easyDisp(*station.form);
     }
 
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     FormEasyDisp& e_ = loaded(st);
 };
 
 TEST_F(Inspection, EnterStartsAMeasurementFromFiveCharactersOn) {
-    f.PbolMeasureOne = true;  // a measurement runs: a start shows as its refusal
+    state.PbolMeasureOne = true;  // a measurement runs: a start shows as its refusal
     struct Case {
         QString code;
         int starts, errors;
@@ -59,28 +62,28 @@ TEST_F(Inspection, EnterStartsAMeasurementFromFiveCharactersOn) {
     for (const Case& c : {Case{"", 0, 1}, Case{"ABCD", 0, 1}, Case{"ABCDE", 1, 0}, Case{"AB-12345", 1, 0}}) {
         SCOPED_TRACE(c.code.toStdString());
         st.sound.played.clear();
-        f.txtDisp->clear();
+        ui.txtDisp->clear();
         type(QStringLiteral("x"));  // the first key after the last code clears it
         e_.txtBarcode->clear();
         type(c.code);
         enter();
         EXPECT_EQ(startsAsked(), c.starts);
         EXPECT_EQ(errorSounds(), c.errors);
-        EXPECT_TRUE(f.PbolBarcodeEnter);
-        EXPECT_EQ(f.txtBarcode->text(), c.code);  // the measurement reads the whole code here
+        EXPECT_TRUE(state.PbolBarcodeEnter);
+        EXPECT_EQ(ui.txtBarcode->text(), c.code);  // the measurement reads the whole code here
     }
 }
 
 TEST_F(Inspection, FirstKeyAfterACompletedCodeStartsTheNextCode) {
     type(QStringLiteral("LOT01"));
     enter();
-    ASSERT_TRUE(f.PbolBarcodeEnter);
+    ASSERT_TRUE(state.PbolBarcodeEnter);
     type(QStringLiteral("Q"));
     EXPECT_EQ(e_.txtBarcode->text(), QStringLiteral("Q"));
-    EXPECT_TRUE(f.txtBarcode->text().isEmpty());
-    EXPECT_FALSE(f.PbolBarcodeEnter);
+    EXPECT_TRUE(ui.txtBarcode->text().isEmpty());
+    EXPECT_FALSE(state.PbolBarcodeEnter);
     type(QStringLiteral("R"));
-    EXPECT_EQ(f.txtBarcode->text(), QStringLiteral("Q"));  // copied before each key enters
+    EXPECT_EQ(ui.txtBarcode->text(), QStringLiteral("Q"));  // copied before each key enters
 }
 
 TEST_F(Inspection, TwoEntersInARowGiveTheErrorSound) {
@@ -93,7 +96,7 @@ TEST_F(Inspection, TwoEntersInARowGiveTheErrorSound) {
 }
 
 TEST_F(Inspection, BarcodeLinkFollowsOnBothScreens) {
-    f.PbolBarcode = false;
+    state.PbolBarcode = false;
     auto clickWord = [this] {
         const QPointF at(5, 5);
         QMouseEvent press(QEvent::MouseButtonPress, at, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
@@ -108,22 +111,22 @@ TEST_F(Inspection, BarcodeLinkFollowsOnBothScreens) {
                 clickWord();
             else
                 e_.btnAutoTrigger->click();
-            EXPECT_EQ(f.PbolBarcode, on);
+            EXPECT_EQ(state.PbolBarcode, on);
             const QString mark = on ? QStringLiteral("レ") : QString(QChar(0x3000));
             EXPECT_EQ(e_.btnAutoTrigger->text(), mark);
-            EXPECT_EQ(f.btnBarcode->text(), mark);
+            EXPECT_EQ(ui.btnBarcode->text(), mark);
             for (QWidget* w :
-                 std::initializer_list<QWidget*>{e_.txtBarcode, e_.lblBarcode, f.txtBarcode, f.lblBarcode})
+                 std::initializer_list<QWidget*>{e_.txtBarcode, e_.lblBarcode, ui.txtBarcode, ui.lblBarcode})
                 EXPECT_EQ(w->isHidden(), !on) << w->objectName().toStdString();
         }
     }
 }
 
 TEST_F(Inspection, ComingUpShowsTheFileSetAndTheBarcodeState) {
-    f.lblFileName->setText(QStringLiteral("20250102030405.csv"));
-    f.lblFileNum->setText(QStringLiteral("3"));
+    ui.lblFileName->setText(QStringLiteral("20250102030405.csv"));
+    ui.lblFileNum->setText(QStringLiteral("3"));
     e_.show();
-    EXPECT_EQ(f.PintScreen, 2);
+    EXPECT_EQ(state.PintScreen, 2);
     EXPECT_EQ(e_.lblSaveFileName->text(), QStringLiteral("20250102030405.csv"));
     EXPECT_EQ(e_.lblDataNum->text(), QStringLiteral("3"));
     EXPECT_EQ(e_.btnAutoTrigger->text(), QStringLiteral("レ"));
@@ -134,7 +137,7 @@ TEST_F(Inspection, ComingUpShowsTheFileSetAndTheBarcodeState) {
 
 TEST_F(Inspection, MeasureButtonStartsAndReturnsToTheBarcodeField) {
     e_.show();
-    f.PbolMeasureOne = true;
+    state.PbolMeasureOne = true;
     e_.btnMeasure->setFocus();
     e_.btnMeasure->click();
     EXPECT_EQ(startsAsked(), 1);

@@ -47,6 +47,8 @@ class MainScreenAt : public ::testing::TestWithParam<ScreenSize> {
 protected:
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
 };
 
 // The two screens the station was laid out on keep every place the rules give.
@@ -57,19 +59,19 @@ TEST_P(MainScreenOnDesignScreens, ControlsStandWhereTheRulesPutThem) {
     relocate(f, s);
     relocate(f, s);  // laying out twice changes nothing
     const bool small = s.W == 1366;
-    EXPECT_EQ(rectOf(f.btnMeasureOne), QRect(small ? 1234 : 1788, 8, 124, small ? 62 : 93));
-    EXPECT_EQ(f.btnSoftSetting->y(), small ? 464 : 650);
-    EXPECT_EQ(f.btnMenu->y(), small ? 630 : 880);
-    EXPECT_EQ(f.btnEnd->y(), small ? 698 : 979);
-    EXPECT_EQ(rectOf(f.chart2), small ? QRect(8, 420, 1218, 340) : QRect(8, 576, 1772, 496));
-    EXPECT_EQ(rectOf(f.panelJudge1), QRect(small ? 879 : 1433, 8, 347, 64));
-    EXPECT_EQ(f.lblCalcMoji1->height(), 63);
-    EXPECT_EQ(rectOf(f.labelGeneralMessage), small ? QRect(50, 369, 1266, 30) : QRect(50, 525, 1820, 30));
-    EXPECT_EQ(f.groupBoxSub->pos(), small ? QPoint(0, -14) : QPoint(277, 142));
-    EXPECT_EQ(rectOf(f.txtDisp), QRect(19, 555, 1327, 131));
+    EXPECT_EQ(rectOf(ui.btnMeasureOne), QRect(small ? 1234 : 1788, 8, 124, small ? 62 : 93));
+    EXPECT_EQ(ui.btnSoftSetting->y(), small ? 464 : 650);
+    EXPECT_EQ(ui.btnMenu->y(), small ? 630 : 880);
+    EXPECT_EQ(ui.btnEnd->y(), small ? 698 : 979);
+    EXPECT_EQ(rectOf(ui.chart2), small ? QRect(8, 420, 1218, 340) : QRect(8, 576, 1772, 496));
+    EXPECT_EQ(rectOf(ui.panelJudge1), QRect(small ? 879 : 1433, 8, 347, 64));
+    EXPECT_EQ(ui.lblCalcMoji1->height(), 63);
+    EXPECT_EQ(rectOf(ui.labelGeneralMessage), small ? QRect(50, 369, 1266, 30) : QRect(50, 525, 1820, 30));
+    EXPECT_EQ(ui.groupBoxSub->pos(), small ? QPoint(0, -14) : QPoint(277, 142));
+    EXPECT_EQ(rectOf(ui.txtDisp), QRect(19, 555, 1327, 131));
     // Centred in their pages whatever the screen.
-    EXPECT_EQ(f.panelRCTG->pos(), QPoint(372, 116));
-    EXPECT_EQ(f.groupBoxCalibrate1->pos(), QPoint(390, 32));
+    EXPECT_EQ(ui.panelRCTG->pos(), QPoint(372, 116));
+    EXPECT_EQ(ui.groupBoxCalibrate1->pos(), QPoint(390, 32));
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenOnDesignScreens,
@@ -82,30 +84,30 @@ TEST_P(MainScreenAt, GraphViewAndEveryPageAreReadable) {
     relocate(f, s);
     f.resize(s.W, s.H);
     // The longest texts the graph view shows.
-    f.lblFileNum->setText(QStringLiteral("999999"));
-    f.lblFileName->setText(QStringLiteral("20251231235959.csv"));
-    f.lblCalcFileName1->setText(QStringLiteral("C:\\VALTOREN\\検量式\\2025年度\\ライン3\\formula-0001.fcd"));
-    f.lblCalcAns1->setText(QStringLiteral("-888.88"));
+    ui.lblFileNum->setText(QStringLiteral("999999"));
+    ui.lblFileName->setText(QStringLiteral("20251231235959.csv"));
+    ui.lblCalcFileName1->setText(QStringLiteral("C:\\VALTOREN\\検量式\\2025年度\\ライン3\\formula-0001.fcd"));
+    ui.lblCalcAns1->setText(QStringLiteral("-888.88"));
     for (const QString& save :
          {QStringLiteral("ファイル保存"), QStringLiteral("保存中"), QStringLiteral("保存エラー")}) {
         SCOPED_TRACE("graph view");
-        f.chkFileSave->setText(save);
+        ui.chkFileSave->setText(save);
         expectArranged(&f, screen);
     }
     for (const QString& message : {QStringLiteral("起動中です…"), QStringLiteral("終了しています…")}) {
-        f.labelGeneralMessage->setText(message);
-        expectCaptionFits(f.labelGeneralMessage);
+        ui.labelGeneralMessage->setText(message);
+        expectCaptionFits(ui.labelGeneralMessage);
     }
-    f.PbolDebugButtonVisible = f.PbolAdvancedButtonVisible = true;
-    f.btnTabDebug->show();
-    f.btnTabAdvanced->show();
+    state.PbolDebugButtonVisible = state.PbolAdvancedButtonVisible = true;
+    ui.btnTabDebug->show();
+    ui.btnTabAdvanced->show();
     f.btnSoftSetting_Click();
-    const Scrolled sub{f.groupBoxSub,
+    const Scrolled sub{ui.groupBoxSub,
                        [&](const QWidget* w) { Form1Probe::subScroll(f)->reveal(w); },
                        [&] { return Form1Probe::subScroll(f)->room(); },
                        {Form1Probe::subScroll(f)->hsbSubScreen, Form1Probe::subScroll(f)->vsbSubScreen}};
-    for (QPushButton* tab : {f.btnTabSoftSetting, f.btnTabChCorrect, f.btnTabCondition, f.btnTabParameter,
-                             f.btnTabAdvanced, f.btnTabDebug}) {
+    for (QPushButton* tab : {ui.btnTabSoftSetting, ui.btnTabChCorrect, ui.btnTabCondition, ui.btnTabParameter,
+                             ui.btnTabAdvanced, ui.btnTabDebug}) {
         SCOPED_TRACE(tab->objectName().toStdString());
         tab->click();
         expectArranged(&f, screen, sub);
@@ -127,15 +129,15 @@ TEST_P(MainScreenAt, SubScreenScrollsOnlyWhereTheScreenIsTooSmall) {
     QScrollBar* vbar = Form1Probe::subScroll(f)->vsbSubScreen;
     EXPECT_EQ(bar->isVisibleTo(&f), narrow);
     EXPECT_EQ(vbar->isVisibleTo(&f), low);
-    EXPECT_GE(f.txtDisp->mapTo(&f, QPoint(0, 0)).x(), 0);
-    EXPECT_LE(f.txtDisp->mapTo(&f, QPoint(f.txtDisp->width(), 0)).x(), s.W);
+    EXPECT_GE(ui.txtDisp->mapTo(&f, QPoint(0, 0)).x(), 0);
+    EXPECT_LE(ui.txtDisp->mapTo(&f, QPoint(ui.txtDisp->width(), 0)).x(), s.W);
 
-    QWheelEvent wheel(QPointF(10, 10), f.groupBoxSub->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    const QPoint home = f.groupBoxSub->pos();
-    QApplication::sendEvent(f.groupBoxSub, &wheel);
+    QWheelEvent wheel(QPointF(10, 10), ui.groupBoxSub->mapToGlobal(QPointF(10, 10)), QPoint(),
+                      QPoint(0, -120), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    const QPoint home = ui.groupBoxSub->pos();
+    QApplication::sendEvent(ui.groupBoxSub, &wheel);
     EXPECT_EQ((low ? vbar : bar)->value() > 0, narrow);
-    EXPECT_EQ(f.groupBoxSub->pos(), home - QPoint(bar->value(), vbar->value()));
+    EXPECT_EQ(ui.groupBoxSub->pos(), home - QPoint(bar->value(), vbar->value()));
 
     f.btnBack_Click();
     EXPECT_FALSE(bar->isVisibleTo(&f));
@@ -147,17 +149,17 @@ TEST_P(MainScreenAt, MenuAndInspectionScreensAreReadable) {
     const ScreenSize s = GetParam();
     const QRect screen(0, 0, s.W, s.H);
     f.Form1_Load();
-    FormMenu& menu = *f.frmMenu;
+    FormMenu& menu = *Form1Probe::menu(f);
     menu.layOut(s.W, s.H);
     menu.resize(s.W, s.H);
     expectArranged(&menu, screen);
 
-    FormEasyDisp& e = *f.frmEasyDisp;
+    FormEasyDisp& e = *Form1Probe::easyDisp(f);
     e.layOut(s.W, s.H);
     e.resize(s.W, s.H);
     e.lblCalcAns->setText(QStringLiteral("-888.88"));
     e.lblSaveFileName->setText(QStringLiteral("20251231235959.csv"));
-    f.PbolBarcode = true;
+    state.PbolBarcode = true;
     e.btnAutoTrigger_Click();
     e.btnAutoTrigger_Click();  // both states shown once
     expectArranged(&e, screen);
@@ -174,38 +176,40 @@ protected:
     MainScreen() { st.load(); }
 
     std::array<std::pair<QPushButton*, QGroupBox*>, 6> tabs() const {
-        return {{{f.btnTabSoftSetting, f.groupBoxSoftSetting},
-                 {f.btnTabChCorrect, f.groupBoxChCorrect},
-                 {f.btnTabCondition, f.groupBoxCondition},
-                 {f.btnTabParameter, f.groupBoxParameter},
-                 {f.btnTabAdvanced, f.groupBoxAdvanced},
-                 {f.btnTabDebug, f.groupBoxDebug}}};
+        return {{{ui.btnTabSoftSetting, ui.groupBoxSoftSetting},
+                 {ui.btnTabChCorrect, ui.groupBoxChCorrect},
+                 {ui.btnTabCondition, ui.groupBoxCondition},
+                 {ui.btnTabParameter, ui.groupBoxParameter},
+                 {ui.btnTabAdvanced, ui.groupBoxAdvanced},
+                 {ui.btnTabDebug, ui.groupBoxDebug}}};
     }
 
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
 };
 
 // Every control stands in one of the two views; only the message label lies
 // over both, and the sub-screen's scroll bars over the sub-screen.
 TEST_F(MainScreen, EveryControlBelongsToAView) {
-    const QSet<QWidget*> top{f.panelMain, f.groupBoxSub, f.labelGeneralMessage,
+    const QSet<QWidget*> top{ui.panelMain, ui.groupBoxSub, ui.labelGeneralMessage,
                              Form1Probe::subScroll(f)->hsbSubScreen, Form1Probe::subScroll(f)->vsbSubScreen};
     for (QWidget* w : f.findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
         if (!isControl(w)) continue;
         EXPECT_TRUE(top.contains(w)) << nameOf(w);
     }
-    for (QWidget* w : {static_cast<QWidget*>(f.chart1), static_cast<QWidget*>(f.btnEnd),
-                       static_cast<QWidget*>(f.chkFileSave)})
-        EXPECT_TRUE(f.panelMain->isAncestorOf(w)) << nameOf(w);
-    for (QWidget* w : {static_cast<QWidget*>(f.txtDisp), static_cast<QWidget*>(f.txtBarcode),
-                       static_cast<QWidget*>(f.txtR1Ans)})
-        EXPECT_TRUE(f.groupBoxSub->isAncestorOf(w)) << nameOf(w);
+    for (QWidget* w : {static_cast<QWidget*>(ui.chart1), static_cast<QWidget*>(ui.btnEnd),
+                       static_cast<QWidget*>(ui.chkFileSave)})
+        EXPECT_TRUE(ui.panelMain->isAncestorOf(w)) << nameOf(w);
+    for (QWidget* w : {static_cast<QWidget*>(ui.txtDisp), static_cast<QWidget*>(ui.txtBarcode),
+                       static_cast<QWidget*>(ui.txtR1Ans)})
+        EXPECT_TRUE(ui.groupBoxSub->isAncestorOf(w)) << nameOf(w);
     // The way back belongs to the sub-screen, or to its band while it scrolls.
     for (const QSize screen : {QSize(1920, 1080), QSize(1092, 614)}) {
         f.RelocationFormSub(screen.width(), screen.height());
-        QWidget* holder = screen.width() == 1920 ? f.groupBoxSub : Form1Probe::subScroll(f)->pinBand;
-        for (QWidget* w : {static_cast<QWidget*>(f.btnBack), static_cast<QWidget*>(f.btnSoftInfo)})
+        QWidget* holder = screen.width() == 1920 ? ui.groupBoxSub : Form1Probe::subScroll(f)->pinBand;
+        for (QWidget* w : {static_cast<QWidget*>(ui.btnBack), static_cast<QWidget*>(ui.btnSoftInfo)})
             EXPECT_EQ(w->parentWidget(), holder) << nameOf(w) << " at " << screen.width();
     }
 }
@@ -224,39 +228,39 @@ TEST_F(MainScreen, EachTabShowsItsPageAlone) {
 }
 
 TEST_F(MainScreen, SubScreenStartsOnTheSoftwarePageAndKeepsTheLastPage) {
-    EXPECT_TRUE(f.groupBoxSub->isHidden());
-    EXPECT_FALSE(f.groupBoxSoftSetting->isHidden());
+    EXPECT_TRUE(ui.groupBoxSub->isHidden());
+    EXPECT_FALSE(ui.groupBoxSoftSetting->isHidden());
     f.btnSoftSetting_Click();
-    EXPECT_TRUE(f.panelMain->isHidden());
-    EXPECT_FALSE(f.panelMain->isEnabled());
-    EXPECT_FALSE(f.groupBoxSub->isHidden());
-    EXPECT_TRUE(f.groupBoxSub->isEnabled());
+    EXPECT_TRUE(ui.panelMain->isHidden());
+    EXPECT_FALSE(ui.panelMain->isEnabled());
+    EXPECT_FALSE(ui.groupBoxSub->isHidden());
+    EXPECT_TRUE(ui.groupBoxSub->isEnabled());
     f.btnTabCondition_Click();
     f.btnBack_Click();
-    EXPECT_FALSE(f.panelMain->isHidden());
-    EXPECT_TRUE(f.panelMain->isEnabled());
-    EXPECT_TRUE(f.groupBoxSub->isHidden());
-    EXPECT_FALSE(f.groupBoxSub->isEnabled());
+    EXPECT_FALSE(ui.panelMain->isHidden());
+    EXPECT_TRUE(ui.panelMain->isEnabled());
+    EXPECT_TRUE(ui.groupBoxSub->isHidden());
+    EXPECT_FALSE(ui.groupBoxSub->isEnabled());
 
     for (int i = 0; i < 60; ++i) f.dispStatus(QStringLiteral("line %1").arg(i));
-    f.txtDisp->moveCursor(QTextCursor::Start);
+    ui.txtDisp->moveCursor(QTextCursor::Start);
     f.btnSoftSetting_Click();
-    EXPECT_FALSE(f.groupBoxCondition->isHidden());
-    EXPECT_TRUE(f.txtDisp->textCursor().atEnd());
+    EXPECT_FALSE(ui.groupBoxCondition->isHidden());
+    EXPECT_TRUE(ui.txtDisp->textCursor().atEnd());
 }
 
 TEST_F(MainScreen, DebugTabCopiesTimeAndGainEveryTime) {
-    f.txtParaTime->setText(QStringLiteral("250"));
-    f.txtParaGain->setText(QStringLiteral("1"));
+    ui.txtParaTime->setText(QStringLiteral("250"));
+    ui.txtParaGain->setText(QStringLiteral("1"));
     f.btnTabDebug_Click();
-    EXPECT_EQ(f.txtParaTime2->text(), QStringLiteral("250"));
-    EXPECT_EQ(f.txtParaGain2->text(), QStringLiteral("1"));
-    f.txtParaTime2->setText(QStringLiteral("999"));
-    f.txtParaGain2->setText(QStringLiteral("255"));
+    EXPECT_EQ(ui.txtParaTime2->text(), QStringLiteral("250"));
+    EXPECT_EQ(ui.txtParaGain2->text(), QStringLiteral("1"));
+    ui.txtParaTime2->setText(QStringLiteral("999"));
+    ui.txtParaGain2->setText(QStringLiteral("255"));
     f.btnTabSoftSetting_Click();
     f.btnTabDebug_Click();
-    EXPECT_EQ(f.txtParaTime2->text(), QStringLiteral("250"));
-    EXPECT_EQ(f.txtParaGain2->text(), QStringLiteral("1"));
+    EXPECT_EQ(ui.txtParaTime2->text(), QStringLiteral("250"));
+    EXPECT_EQ(ui.txtParaGain2->text(), QStringLiteral("1"));
 }
 
 TEST_F(MainScreen, TabStripNarrowsOnlyWithoutBothOptionalTabs) {
@@ -268,11 +272,13 @@ TEST_F(MainScreen, TabStripNarrowsOnlyWithoutBothOptionalTabs) {
                          Case{true, true, 955}}) {
         TestStation fresh;
         Form1& g = *fresh.form;
-        g.PbolDebugButtonVisible = c.debug;
-        g.PbolAdvancedButtonVisible = c.advanced;
+        Form1State& gState = Form1Probe::state(g);
+        Form1Controls& gUi = Form1Probe::ui(g);
+        gState.PbolDebugButtonVisible = c.debug;
+        gState.PbolAdvancedButtonVisible = c.advanced;
         g.dispVirtualTabWidth();
-        EXPECT_EQ(g.panelVirtualTab->width(), c.width) << c.debug << c.advanced;
-        EXPECT_EQ(g.panelVirtualTab->height(), 69);
+        EXPECT_EQ(gUi.panelVirtualTab->width(), c.width) << c.debug << c.advanced;
+        EXPECT_EQ(gUi.panelVirtualTab->height(), 69);
     }
 }
 
@@ -282,18 +288,18 @@ TEST_F(MainScreen, SettingsEntriesTurnRedWhileAReferenceIsMissing) {
     };
     for (const Case c : {Case{true, false, true}, Case{false, true, true}, Case{false, false, true},
                          Case{true, true, false}}) {
-        f.PbolWhiteFlg1 = c.white;
-        f.PbolDarkFlg1 = c.dark;
+        state.PbolWhiteFlg1 = c.white;
+        state.PbolDarkFlg1 = c.dark;
         f.setButtonTextColor();
         const QColor expected = c.red ? QColor(Qt::red) : systemControlTextColor();
-        EXPECT_EQ(shownTextColour(f.btnSoftSetting), expected) << c.white << c.dark;
-        EXPECT_EQ(shownTextColour(f.btnTabChCorrect), expected) << c.white << c.dark;
+        EXPECT_EQ(shownTextColour(ui.btnSoftSetting), expected) << c.white << c.dark;
+        EXPECT_EQ(shownTextColour(ui.btnTabChCorrect), expected) << c.white << c.dark;
     }
     // Changing pages keeps the warning.
-    f.PbolDarkFlg1 = false;
+    state.PbolDarkFlg1 = false;
     f.btnTabChCorrect_Click();
-    EXPECT_EQ(shownTextColour(f.btnTabChCorrect), QColor(Qt::red));
-    EXPECT_EQ(shownBackColour(f.btnTabChCorrect), kLightCyan);
+    EXPECT_EQ(shownTextColour(ui.btnTabChCorrect), QColor(Qt::red));
+    EXPECT_EQ(shownBackColour(ui.btnTabChCorrect), kLightCyan);
 }
 
 void click(QWidget* w) {
@@ -310,24 +316,24 @@ TEST_F(MainScreen, WordsBesideSquareButtonsToggleTheirOptions) {
     struct Case {
         QPushButton* tab;
         QLabel* word;
-        bool Form1::*flag;
+        bool Form1State::*flag;
     };
-    const Case cases[] = {{f.btnTabSoftSetting, f.lblSUMCalc, &Form1::PbolSUMCalc},
-                          {f.btnTabSoftSetting, f.lblDiff2, &Form1::PbolDiff2},
-                          {f.btnTabCondition, f.lblJudgeFormula1, &Form1::PbolJudgeFormula1},
-                          {f.btnTabCondition, f.lblGraphClear, &Form1::PbolGraphClear},
-                          {f.btnTabCondition, f.lblBarcodeUse, &Form1::PbolBarcode}};
+    const Case cases[] = {{ui.btnTabSoftSetting, ui.lblSUMCalc, &Form1State::PbolSUMCalc},
+                          {ui.btnTabSoftSetting, ui.lblDiff2, &Form1State::PbolDiff2},
+                          {ui.btnTabCondition, ui.lblJudgeFormula1, &Form1State::PbolJudgeFormula1},
+                          {ui.btnTabCondition, ui.lblGraphClear, &Form1State::PbolGraphClear},
+                          {ui.btnTabCondition, ui.lblBarcodeUse, &Form1State::PbolBarcode}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.word->objectName().toStdString());
         c.tab->click();
-        const bool before = f.*c.flag;
+        const bool before = state.*c.flag;
         click(c.word);
-        EXPECT_NE(f.*c.flag, before);
+        EXPECT_NE(state.*c.flag, before);
     }
     f.btnTabSoftSetting_Click();
-    click(f.lblDiff1);
-    EXPECT_TRUE(f.PbolDiff1);
-    EXPECT_FALSE(f.PbolDiff2);
+    click(ui.lblDiff1);
+    EXPECT_TRUE(state.PbolDiff1);
+    EXPECT_FALSE(state.PbolDiff2);
 }
 
 void key(QWidget* w, int code, const QString& text = {}) {
@@ -338,10 +344,10 @@ void key(QWidget* w, int code, const QString& text = {}) {
 TEST_F(MainScreen, EnterInAPathFieldMovesOnToItsButton) {
     f.btnSoftSetting_Click();
     const std::pair<QPushButton*, std::pair<QLineEdit*, QPushButton*>> cases[] = {
-        {f.btnTabChCorrect, {f.txtWhiteFile1, f.btnOpenWhite1}},
-        {f.btnTabChCorrect, {f.txtDarkFile1, f.btnOpenDark1}},
-        {f.btnTabCondition, {f.txtWaveError, f.btnMonitorWaveError}},
-        {f.btnTabCondition, {f.txtWaveOK, f.btnMonitorWaveOK}}};
+        {ui.btnTabChCorrect, {ui.txtWhiteFile1, ui.btnOpenWhite1}},
+        {ui.btnTabChCorrect, {ui.txtDarkFile1, ui.btnOpenDark1}},
+        {ui.btnTabCondition, {ui.txtWaveError, ui.btnMonitorWaveError}},
+        {ui.btnTabCondition, {ui.txtWaveOK, ui.btnMonitorWaveOK}}};
     for (const auto& [tab, fieldAndButton] : cases) {
         const auto [field, button] = fieldAndButton;
         SCOPED_TRACE(field->objectName().toStdString());
@@ -351,19 +357,19 @@ TEST_F(MainScreen, EnterInAPathFieldMovesOnToItsButton) {
         EXPECT_EQ(f.focusWidget(), button);
     }
     // The sound paths take effect with the Enter.
-    EXPECT_EQ(f.PstrWaveOK, f.txtWaveOK->text());
+    EXPECT_EQ(state.PstrWaveOK, ui.txtWaveOK->text());
 }
 
 TEST_F(MainScreen, BarcodeKeysReachTheHandlerBeforeTheField) {
     f.btnTabCondition_Click();
-    f.PbolBarcode = true;
-    f.txtBarcode->setText(QStringLiteral("OLD01"));
-    f.PbolBarcodeEnter = true;  // a code was completed
-    key(f.txtBarcode, Qt::Key_N, QStringLiteral("N"));
-    EXPECT_EQ(f.txtBarcode->text(), QStringLiteral("N"));
-    EXPECT_FALSE(f.PbolBarcodeEnter);
-    key(f.txtBarcode, Qt::Key_Enter);  // the keypad's Enter counts as Enter
-    EXPECT_TRUE(f.PbolBarcodeEnter);
+    state.PbolBarcode = true;
+    ui.txtBarcode->setText(QStringLiteral("OLD01"));
+    state.PbolBarcodeEnter = true;  // a code was completed
+    key(ui.txtBarcode, Qt::Key_N, QStringLiteral("N"));
+    EXPECT_EQ(ui.txtBarcode->text(), QStringLiteral("N"));
+    EXPECT_FALSE(state.PbolBarcodeEnter);
+    key(ui.txtBarcode, Qt::Key_Enter);  // the keypad's Enter counts as Enter
+    EXPECT_TRUE(state.PbolBarcodeEnter);
 }
 
 TEST_F(MainScreen, InformationScreenOpensAnewAndLeavesThePageAsItWas) {
@@ -387,8 +393,8 @@ TEST_F(MainScreen, InformationScreenOpensAnewAndLeavesThePageAsItWas) {
     EXPECT_EQ(versions[1], versions[0]);
     EXPECT_TRUE(modal[0]);
     EXPECT_TRUE(f.findChildren<FormInfo*>().isEmpty());  // nothing kept between openings
-    EXPECT_FALSE(f.groupBoxParameter->isHidden());
-    EXPECT_FALSE(f.groupBoxSub->isHidden());
+    EXPECT_FALSE(ui.groupBoxParameter->isHidden());
+    EXPECT_FALSE(ui.groupBoxSub->isHidden());
 }
 
 // Moving through the sub-screen with the keyboard brings each control into
@@ -461,8 +467,8 @@ TEST(FullScreen, WindowsCoverTheWholeScreenWithoutAFrame) {
     Form1& f = *st.form;
     f.Form1_Load();
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
-    for (QWidget* w : {static_cast<QWidget*>(&f), static_cast<QWidget*>(f.frmMenu),
-                       static_cast<QWidget*>(f.frmEasyDisp)}) {
+    for (QWidget* w : {static_cast<QWidget*>(&f), static_cast<QWidget*>(Form1Probe::menu(f)),
+                       static_cast<QWidget*>(Form1Probe::easyDisp(f))}) {
         SCOPED_TRACE(w->metaObject()->className());
         w->move(40, 30);
         w->resize(300, 200);

@@ -41,9 +41,9 @@ struct Visit {
 class ScreenDriver final : public QObject {
 public:
     explicit ScreenDriver(Form1& form) : f(form) {
-        f.frmMenu->installEventFilter(this);
-        f.frmEasyDisp->installEventFilter(this);
-        f.panelMain->installEventFilter(this);
+        Form1Probe::menu(f)->installEventFilter(this);
+        Form1Probe::easyDisp(f)->installEventFilter(this);
+        ui.panelMain->installEventFilter(this);
     }
 
     // Starts at the menu screen, as the start-up does, and returns when the
@@ -61,12 +61,12 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         // The graph view is a panel of the main window, which tests need not
         // show: its own showing counts.
-        const bool shown = watched == f.panelMain ? event->type() == QEvent::ShowToParent
-                                                  : event->type() == QEvent::Show && !event->spontaneous();
+        const bool shown = watched == ui.panelMain ? event->type() == QEvent::ShowToParent
+                                                   : event->type() == QEvent::Show && !event->spontaneous();
         if (shown) {
-            const Screen s = watched == f.frmMenu       ? Screen::Menu
-                             : watched == f.frmEasyDisp ? Screen::Inspection
-                                                        : Screen::Graph;
+            const Screen s = watched == Form1Probe::menu(f)       ? Screen::Menu
+                             : watched == Form1Probe::easyDisp(f) ? Screen::Inspection
+                                                                  : Screen::Graph;
             QTimer::singleShot(0, this, [this, s] { act(s); });
         }
         return false;
@@ -75,14 +75,16 @@ protected:
 private:
     void act(Screen s) {
         visits.push_back({s, QThread::currentThread()->loopLevel(), actionsRunning,
-                          int(f.frmMenu->isVisible()) + int(f.frmEasyDisp->isVisible()),
-                          !f.panelMain->isHidden(), f.PintScreen.load(), f.PbolFileSave});
+                          int(Form1Probe::menu(f)->isVisible()) + int(Form1Probe::easyDisp(f)->isVisible()),
+                          !ui.panelMain->isHidden(), state.PintScreen.load(),
+                          Form1Probe::fileSet(f).saving()});
         if (actions.empty()) {
             loop.quit();
             if (s == Screen::Graph) return;
             ADD_FAILURE() << "a screen came up after the script ended";
-            f.PintBranch = 99;
-            (s == Screen::Menu ? static_cast<QDialog*>(f.frmMenu) : f.frmEasyDisp)->done(0);
+            state.PintBranch = 99;
+            (s == Screen::Menu ? static_cast<QDialog*>(Form1Probe::menu(f)) : Form1Probe::easyDisp(f))
+                ->done(0);
             return;
         }
         auto next = std::move(actions.front());
@@ -93,6 +95,8 @@ private:
     }
 
     Form1& f;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     int actionsRunning = 0;
 };
 
@@ -105,28 +109,30 @@ protected:
 
     // Script steps.
     void select() {
-        actions().push_back([this] { f.frmMenu->btnDev1Sel1->click(); });
+        actions().push_back([this] { Form1Probe::menu(f)->btnDev1Sel1->click(); });
     }
     void inspect() {
-        actions().push_back([this] { f.btnEasyDisp->click(); });
+        actions().push_back([this] { ui.btnEasyDisp->click(); });
     }
     void menuFromGraph() {
-        actions().push_back([this] { f.btnMenu->click(); });
+        actions().push_back([this] { ui.btnMenu->click(); });
     }
     void onInspection(QPushButton* FormEasyDisp::*button) {
-        actions().push_back([this, button] { (f.frmEasyDisp->*button)->click(); });
+        actions().push_back([this, button] { (Form1Probe::easyDisp(f)->*button)->click(); });
     }
     void endOnMenu() {
         actions().push_back([this] {
             driver->loop.quit();  // takes effect once the station has ended
             st.dialogs.answers = {true};
-            f.frmMenu->btnClose->click();
+            Form1Probe::menu(f)->btnClose->click();
         });
     }
     std::deque<std::function<void()>>& actions() { return driver->actions; }
 
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     std::unique_ptr<ScreenDriver> driver;
 };
 
@@ -176,12 +182,12 @@ TEST_F(ScreenSwitching, InspectionSwitchesSavingOnAndEveryWayOutSwitchesItOff) {
     inspect();
     actions().push_back([this] {
         st.dialogs.answers = {false};  // declined: the screen stays, still saving
-        f.frmEasyDisp->btnEnd->click();
-        EXPECT_TRUE(f.frmEasyDisp->isVisible());
-        EXPECT_TRUE(f.PbolFileSave);
+        Form1Probe::easyDisp(f)->btnEnd->click();
+        EXPECT_TRUE(Form1Probe::easyDisp(f)->isVisible());
+        EXPECT_TRUE(Form1Probe::fileSet(f).saving());
         driver->loop.quit();
         st.dialogs.answers = {true};
-        f.frmEasyDisp->btnEnd->click();
+        Form1Probe::easyDisp(f)->btnEnd->click();
     });
     driver->runFromMenu();
 
@@ -193,30 +199,30 @@ TEST_F(ScreenSwitching, InspectionSwitchesSavingOnAndEveryWayOutSwitchesItOff) {
         {Screen::Graph, false}, {Screen::Inspection, true}};
     EXPECT_EQ(seen, expected);
     EXPECT_TRUE(Form1Probe::closing(f));
-    EXPECT_FALSE(f.PbolFileSave);
-    EXPECT_FALSE(f.chkFileSave->isChecked());
+    EXPECT_FALSE(Form1Probe::fileSet(f).saving());
+    EXPECT_FALSE(ui.chkFileSave->isChecked());
 }
 
 TEST_F(ScreenSwitching, EnteringWhileSavingContinuesTheFileSet) {
     select();
     actions().push_back([this] {
-        f.chkFileSave->setChecked(true);
-        f.PlngFileNum = 7;  // records already in the set
-        f.btnEasyDisp->click();
+        ui.chkFileSave->setChecked(true);
+        Form1Probe::countMeasurements(f, 7);  // records already in the set
+        ui.btnEasyDisp->click();
     });
     actions().push_back([this] {
-        EXPECT_EQ(f.PlngFileNum, 7);
-        f.frmEasyDisp->btnGraphMode->click();
+        EXPECT_EQ(Form1Probe::fileSet(f).counter(), 7);
+        Form1Probe::easyDisp(f)->btnGraphMode->click();
     });
     driver->runFromMenu();
-    EXPECT_FALSE(f.PbolFileSave);
+    EXPECT_FALSE(Form1Probe::fileSet(f).saving());
 }
 
 TEST_F(ScreenSwitching, MenuButtonOfTheGraphViewSwitchesSavingOff) {
     select();
     actions().push_back([this] {
-        f.chkFileSave->setChecked(true);
-        f.btnMenu->click();
+        ui.chkFileSave->setChecked(true);
+        ui.btnMenu->click();
     });
     endOnMenu();
     driver->runFromMenu();
@@ -227,10 +233,10 @@ TEST_F(ScreenSwitching, MenuButtonOfTheGraphViewSwitchesSavingOff) {
 TEST_F(ScreenSwitching, DecliningTheEndOnTheMenuKeepsTheMenu) {
     actions().push_back([this] {
         st.dialogs.answers = {false};
-        f.frmMenu->btnClose->click();
-        EXPECT_TRUE(f.frmMenu->isVisible());
-        EXPECT_EQ(f.PintBranch, 0);
-        f.frmMenu->btnDev1Sel1->click();
+        Form1Probe::menu(f)->btnClose->click();
+        EXPECT_TRUE(Form1Probe::menu(f)->isVisible());
+        EXPECT_EQ(state.PintBranch, 0);
+        Form1Probe::menu(f)->btnDev1Sel1->click();
     });
     driver->runFromMenu();
     EXPECT_FALSE(Form1Probe::closing(f));
@@ -247,30 +253,30 @@ TEST_F(ScreenSwitching, EscapeLeavesNoScreen) {
         QApplication::sendEvent(w, &e);
     };
     actions().push_back([this, escape] {
-        escape(f.frmMenu);
-        EXPECT_TRUE(f.frmMenu->isVisible());
-        f.frmMenu->btnDev1Sel1->click();
+        escape(Form1Probe::menu(f));
+        EXPECT_TRUE(Form1Probe::menu(f)->isVisible());
+        Form1Probe::menu(f)->btnDev1Sel1->click();
     });
     inspect();
     actions().push_back([this, escape] {
-        escape(f.frmEasyDisp);
-        EXPECT_TRUE(f.frmEasyDisp->isVisible());
-        EXPECT_TRUE(f.PbolFileSave);
-        f.frmEasyDisp->btnGraphMode->click();
+        escape(Form1Probe::easyDisp(f));
+        EXPECT_TRUE(Form1Probe::easyDisp(f)->isVisible());
+        EXPECT_TRUE(Form1Probe::fileSet(f).saving());
+        Form1Probe::easyDisp(f)->btnGraphMode->click();
     });
     driver->runFromMenu();
-    EXPECT_FALSE(f.PbolFileSave);
+    EXPECT_FALSE(Form1Probe::fileSet(f).saving());
 }
 
 TEST_F(ScreenSwitching, ConnectionCheckEndsWithEveryButtonEnabled) {
     actions().push_back([this] {
-        f.frmMenu->btnDeviceCheck->click();
-        for (QWidget* b :
-             {static_cast<QWidget*>(f.frmMenu->btnDeviceCheck), static_cast<QWidget*>(f.frmMenu->btnClose),
-              static_cast<QWidget*>(f.frmMenu->btnDev1Sel1)})
+        Form1Probe::menu(f)->btnDeviceCheck->click();
+        for (QWidget* b : {static_cast<QWidget*>(Form1Probe::menu(f)->btnDeviceCheck),
+                           static_cast<QWidget*>(Form1Probe::menu(f)->btnClose),
+                           static_cast<QWidget*>(Form1Probe::menu(f)->btnDev1Sel1)})
             EXPECT_TRUE(b->isEnabled()) << b->objectName().toStdString();
-        EXPECT_EQ(f.PintScreen, 1);  // still on the menu screen
-        f.frmMenu->btnDev1Sel1->click();
+        EXPECT_EQ(state.PintScreen, 1);  // still on the menu screen
+        Form1Probe::menu(f)->btnDev1Sel1->click();
     });
     driver->runFromMenu();
     EXPECT_EQ(driver->visits.size(), 2u);

@@ -40,6 +40,8 @@ TEST(ScreenShots, EveryScreenAndPage) {
             QFile::copy(file.filePath(), QString::fromStdString(st.dir.file(file.fileName().toStdString())));
     st.load();
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
 
     // Whole screen, so that a window not covering it shows.
     auto shoot = [&](const QString& name) {
@@ -59,43 +61,43 @@ TEST(ScreenShots, EveryScreenAndPage) {
     };
 
     steps.push_back([&] { shoot("menu"); });
-    steps.push_back([&] { f.frmMenu->btnDev1Sel1->click(); });
+    steps.push_back([&] { Form1Probe::menu(f)->btnDev1Sel1->click(); });
     steps.push_back([&] {
-        for (int i = 0; i < 5; ++i) f.btnMeasureOne->click();
+        for (int i = 0; i < 5; ++i) ui.btnMeasureOne->click();
     });
     steps.push_back([&] { shoot("graph"); });
-    steps.push_back([&] { f.btnSoftSetting->click(); });
+    steps.push_back([&] { ui.btnSoftSetting->click(); });
     const std::pair<QPushButton*, const char*> tabs[] = {
-        {f.btnTabSoftSetting, "page_software"}, {f.btnTabChCorrect, "page_channels"},
-        {f.btnTabCondition, "page_conditions"}, {f.btnTabParameter, "page_parameters"},
-        {f.btnTabAdvanced, "page_advanced"},    {f.btnTabDebug, "page_debug"}};
+        {ui.btnTabSoftSetting, "page_software"}, {ui.btnTabChCorrect, "page_channels"},
+        {ui.btnTabCondition, "page_conditions"}, {ui.btnTabParameter, "page_parameters"},
+        {ui.btnTabAdvanced, "page_advanced"},    {ui.btnTabDebug, "page_debug"}};
     for (const auto& [tab, name] : tabs) {
         steps.push_back([tab] { tab->click(); });
         steps.push_back([&shoot, name] { shoot(name); });
     }
-    steps.push_back([&] { f.btnSoftInfo->click(); });
+    steps.push_back([&] { ui.btnSoftInfo->click(); });
     steps.push_back([&] {
         shoot("information");
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* info = qobject_cast<FormInfo*>(w)) info->btnClose->click();
     });
-    steps.push_back([&] { f.btnBack->click(); });
+    steps.push_back([&] { ui.btnBack->click(); });
     steps.push_back([&] {
-        f.PbolBarcode = true;
-        f.btnEasyDisp->click();
+        state.PbolBarcode = true;
+        ui.btnEasyDisp->click();
     });
     steps.push_back([&] {
         for (const char* code : {"LOT-0001", "LOT-0002", "LOT-0003"}) {
-            f.frmEasyDisp->txtBarcode->setText(QString::fromLatin1(code));
-            f.frmEasyDisp->btnMeasure->click();
+            Form1Probe::easyDisp(f)->txtBarcode->setText(QString::fromLatin1(code));
+            Form1Probe::easyDisp(f)->btnMeasure->click();
         }
         shoot("inspection");
     });
-    steps.push_back([&] { f.frmEasyDisp->btnMenu->click(); });
+    steps.push_back([&] { Form1Probe::easyDisp(f)->btnMenu->click(); });
     steps.push_back([&] {
         st.dialogs.answers = {true};
         finished = true;
-        f.frmMenu->btnClose->click();
+        Form1Probe::menu(f)->btnClose->click();
     });
 
     QTimer::singleShot(1000, &f, next);

@@ -58,10 +58,10 @@ protected:
         f.RelocationFormMain(s.W, s.H);
         f.RelocationFormSub(s.W, s.H);
         f.resize(s.W, s.H);
-        f.PbolDebugButtonVisible = f.PbolAdvancedButtonVisible = true;
-        f.btnTabDebug->show();
-        f.btnTabAdvanced->show();
-        click(f.btnSoftSetting);
+        state.PbolDebugButtonVisible = state.PbolAdvancedButtonVisible = true;
+        ui.btnTabDebug->show();
+        ui.btnTabAdvanced->show();
+        click(ui.btnSoftSetting);
     }
 
     SubScreenScroll& scroll() const { return *Form1Probe::subScroll(f); }
@@ -70,22 +70,24 @@ protected:
     // The sub-screen scrolled as far as it goes, right and down, by the wheel.
     void scrollToTheFoot() {
         for (int i = 0; i < 40; ++i) {
-            wheelDown(f.groupBoxSub, QPoint(0, -120));
-            wheelDown(f.groupBoxSub, QPoint(-120, 0));
+            wheelDown(ui.groupBoxSub, QPoint(0, -120));
+            wheelDown(ui.groupBoxSub, QPoint(-120, 0));
         }
     }
 
     std::array<std::pair<QPushButton*, QGroupBox*>, 6> tabs() const {
-        return {{{f.btnTabSoftSetting, f.groupBoxSoftSetting},
-                 {f.btnTabChCorrect, f.groupBoxChCorrect},
-                 {f.btnTabCondition, f.groupBoxCondition},
-                 {f.btnTabParameter, f.groupBoxParameter},
-                 {f.btnTabAdvanced, f.groupBoxAdvanced},
-                 {f.btnTabDebug, f.groupBoxDebug}}};
+        return {{{ui.btnTabSoftSetting, ui.groupBoxSoftSetting},
+                 {ui.btnTabChCorrect, ui.groupBoxChCorrect},
+                 {ui.btnTabCondition, ui.groupBoxCondition},
+                 {ui.btnTabParameter, ui.groupBoxParameter},
+                 {ui.btnTabAdvanced, ui.groupBoxAdvanced},
+                 {ui.btnTabDebug, ui.groupBoxDebug}}};
     }
 
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
 };
 
 TEST_P(SettingsAtScale, WayBackAndInformationStayOnTheScreenWhereverItScrolls) {
@@ -94,7 +96,7 @@ TEST_P(SettingsAtScale, WayBackAndInformationStayOnTheScreenWhereverItScrolls) {
     EXPECT_TRUE(scroll().vsbSubScreen->isVisibleTo(&f));
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "unscrolled" : "scrolled to the foot");
-        for (QPushButton* b : {f.btnBack, f.btnSoftInfo}) {
+        for (QPushButton* b : {ui.btnBack, ui.btnSoftInfo}) {
             SCOPED_TRACE(b->objectName().toStdString());
             EXPECT_TRUE(b->isVisibleTo(&f));
             EXPECT_TRUE(screen().contains(inWindow(b, &f)));
@@ -109,19 +111,19 @@ TEST_P(SettingsAtScale, WayBackAndInformationStayOnTheScreenWhereverItScrolls) {
         ASSERT_EQ(scroll().hsbSubScreen->value(), scroll().hsbSubScreen->maximum());
     }
     // The buttons work from where they stand, and leave with the sub-screen.
-    click(f.btnBack);
-    EXPECT_TRUE(f.groupBoxSub->isHidden());
-    EXPECT_FALSE(f.panelMain->isHidden());
+    click(ui.btnBack);
+    EXPECT_TRUE(ui.groupBoxSub->isHidden());
+    EXPECT_FALSE(ui.panelMain->isHidden());
     for (QWidget* w :
-         {static_cast<QWidget*>(f.btnBack), static_cast<QWidget*>(f.btnSoftInfo),
+         {static_cast<QWidget*>(ui.btnBack), static_cast<QWidget*>(ui.btnSoftInfo),
           static_cast<QWidget*>(scroll().hsbSubScreen), static_cast<QWidget*>(scroll().vsbSubScreen)})
         EXPECT_FALSE(w->isVisibleTo(&f)) << nameOf(w);
-    click(f.btnSoftSetting);
-    EXPECT_TRUE(f.btnBack->isVisibleTo(&f));
+    click(ui.btnSoftSetting);
+    EXPECT_TRUE(ui.btnBack->isVisibleTo(&f));
 }
 
 TEST_P(SettingsAtScale, EveryPageOpensAtItsTopLeftAndReadsWhole) {
-    const QPoint topLeft = inWindow(f.groupBoxSoftSetting, &f).topLeft();
+    const QPoint topLeft = inWindow(ui.groupBoxSoftSetting, &f).topLeft();
     EXPECT_TRUE(screen().contains(topLeft));
     for (const auto& [tab, page] : tabs()) {
         SCOPED_TRACE(tab->objectName().toStdString());
@@ -135,17 +137,17 @@ TEST_P(SettingsAtScale, EveryPageOpensAtItsTopLeftAndReadsWhole) {
         EXPECT_EQ(scroll().vsbSubScreen->value(), 0);
         EXPECT_EQ(inWindow(page, &f).topLeft(), topLeft);
         expectArranged(&f, screen(),
-                       {f.groupBoxSub,
+                       {ui.groupBoxSub,
                         [&](const QWidget* w) { scroll().reveal(w); },
                         [&] { return scroll().room(); },
                         {scroll().hsbSubScreen, scroll().vsbSubScreen}});
     }
     // Entering again starts at the top-left too, on the page chosen last.
     scrollToTheFoot();
-    click(f.btnBack);
-    click(f.btnSoftSetting);
-    EXPECT_FALSE(f.groupBoxDebug->isHidden());
-    EXPECT_EQ(inWindow(f.groupBoxDebug, &f).topLeft(), topLeft);
+    click(ui.btnBack);
+    click(ui.btnSoftSetting);
+    EXPECT_FALSE(ui.groupBoxDebug->isHidden());
+    EXPECT_EQ(inWindow(ui.groupBoxDebug, &f).topLeft(), topLeft);
 }
 
 // However far the sub-screen scrolls sideways, the log's lines start on the
@@ -154,14 +156,14 @@ TEST_P(SettingsAtScale, LogReadsFromTheStartOfEachLine) {
     const QString longLine = QStringLiteral(
         "[ERROR] C:\\VALTOREN\\Data\\2025\\ライン3\\20251231235959_0001_spectrum_raw_dark.csv");
     for (int i = 0; i < 3; ++i) f.dispStatus(longLine + longLine);
-    const int start = inWindow(f.txtDisp, &f).left();
+    const int start = inWindow(ui.txtDisp, &f).left();
     EXPECT_GE(start, 0);
     for (int step = 0; step < 3; ++step) {
         SCOPED_TRACE(step);
-        const QRect log = inWindow(f.txtDisp, &f);
+        const QRect log = inWindow(ui.txtDisp, &f);
         EXPECT_EQ(log.left(), start);
         EXPECT_LE(log.right(), scroll().room().right());
-        wheelDown(f.groupBoxSub, QPoint(-120 * 4, 0));
+        wheelDown(ui.groupBoxSub, QPoint(-120 * 4, 0));
         f.dispStatus(longLine);
     }
     EXPECT_GT(scroll().hsbSubScreen->value(), 0);

@@ -62,7 +62,8 @@ struct Station {
         : rc(new ScriptedRcLibrary), st(std::unique_ptr<RcLibrary>(rc)), f(*st.form) {
         rc->channelCount = kChannels;
         rc->frameGenerator = [this](int) {
-            measuringShown.push_back(f.btnMeasureOne->text() + "|" + f.frmEasyDisp->btnMeasure->text());
+            measuringShown.push_back(ui.btnMeasureOne->text() + "|" +
+                                     Form1Probe::easyDisp(f)->btnMeasure->text());
             return std::vector<std::uint16_t>(kChannels, 2000);
         };
         const std::string none = st.dir.file("none.csv");
@@ -79,18 +80,19 @@ struct Station {
         st.load();
     }
 
-    FormEasyDisp& easy() const { return *f.frmEasyDisp; }
+    FormEasyDisp& easy() const { return *Form1Probe::easyDisp(f); }
     // The alert of both working screens, which must say the same; empty while hidden.
     std::string alert() const {
-        EXPECT_EQ(f.lblAlert->isHidden(), easy().lblAlert->isHidden());
-        EXPECT_EQ(f.lblAlert->text(), easy().lblAlert->text());
-        return f.lblAlert->isHidden() ? std::string() : f.lblAlert->text().toStdString();
+        EXPECT_EQ(ui.lblAlert->isHidden(), easy().lblAlert->isHidden());
+        EXPECT_EQ(ui.lblAlert->text(), easy().lblAlert->text());
+        return ui.lblAlert->isHidden() ? std::string() : ui.lblAlert->text().toStdString();
     }
     std::string lastSound() const { return st.sound.played.empty() ? std::string() : st.sound.played.back(); }
     // Counters (cell 1) of the rows of one file of the running set.
     std::vector<int> rows(const std::string& prefix) const {
         std::vector<int> numbers;
-        std::ifstream in(st.dir.file("data") + "/" + prefix + f.PstrFileName.toStdString(), std::ios::binary);
+        std::ifstream in(st.dir.file("data") + "/" + prefix + state.PstrFileName.toStdString(),
+                         std::ios::binary);
         for (std::string line; std::getline(in, line);)
             if (!line.empty() && line[0] >= '1' && line[0] <= '9') numbers.push_back(std::stoi(line));
         return numbers;
@@ -99,6 +101,8 @@ struct Station {
     ScriptedRcLibrary* rc;
     TestStation st;
     Form1& f;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     std::vector<QString> measuringShown;  // the measure buttons' captions at each frame
 };
 
@@ -121,34 +125,36 @@ TEST(WorkingScreens, FailedSaveShowsUntilAWriteGoesThroughAndTheCountIsWhatTheSe
         SCOPED_TRACE(c.refusing);
         Station s;
         Form1& f = s.f;
+        Form1State& state = Form1Probe::state(f);
+        Form1Controls& ui = Form1Probe::ui(f);
         RefusingDisk disk;
         Form1Probe::dataFileSink(f) = &disk;
-        f.chkFileSave->click();
-        ASSERT_TRUE(f.PbolFileSave);
-        f.btnMeasureOne->click();
-        EXPECT_EQ(f.lblFileNum->text(), "1");
+        ui.chkFileSave->click();
+        ASSERT_TRUE(Form1Probe::fileSet(f).saving());
+        ui.btnMeasureOne->click();
+        EXPECT_EQ(ui.lblFileNum->text(), "1");
         EXPECT_EQ(s.alert(), "");
 
-        disk.refusing = c.refusing + f.PstrFileName.toStdString();
-        f.btnMeasureOne->click();
-        EXPECT_EQ(f.chkFileSave->text(), "保存エラー");
-        EXPECT_EQ(shownBackColour(f.chkFileSave), kAlarmRed);
+        disk.refusing = c.refusing + state.PstrFileName.toStdString();
+        ui.btnMeasureOne->click();
+        EXPECT_EQ(ui.chkFileSave->text(), "保存エラー");
+        EXPECT_EQ(shownBackColour(ui.chkFileSave), kAlarmRed);
         EXPECT_EQ(s.alert(), "保存エラー");
         EXPECT_EQ(s.lastSound(), "exclamation");
         const QString count = QString::number(c.countAfter);
-        EXPECT_EQ(f.lblFileNum->text(), count);
+        EXPECT_EQ(ui.lblFileNum->text(), count);
         EXPECT_EQ(s.easy().lblDataNum->text(), count);
 
-        f.btnMeasure->click();  // a continuous cycle of one, still refused: the error stands
-        while (f.PbolMeasureFlg) f.timer1_Tick();
+        ui.btnMeasure->click();  // a continuous cycle of one, still refused: the error stands
+        while (state.PbolMeasureFlg) f.timer1_Tick();
         EXPECT_EQ(s.alert(), "保存エラー");
 
         disk.refusing.clear();
-        f.btnMeasureOne->click();
-        EXPECT_EQ(f.chkFileSave->text(), "保存中");
+        ui.btnMeasureOne->click();
+        EXPECT_EQ(ui.chkFileSave->text(), "保存中");
         EXPECT_EQ(s.alert(), "");
         EXPECT_EQ(s.rows("S"), c.sRows);
-        EXPECT_EQ(f.lblFileNum->text(), QString::number(c.sRows.back()));
+        EXPECT_EQ(ui.lblFileNum->text(), QString::number(c.sRows.back()));
     }
 }
 
@@ -162,8 +168,8 @@ TEST(WorkingScreens, FileSetThatCannotBeBegunShowsOnTheInspectionScreen) {
         EXPECT_EQ(s.lastSound(), "exclamation");
         s.easy().btnGraphMode->click();
     });
-    s.f.btnEasyDisp->click();
-    EXPECT_FALSE(s.f.PbolFileSave);
+    s.ui.btnEasyDisp->click();
+    EXPECT_FALSE(Form1Probe::fileSet(s.f).saving());
     EXPECT_EQ(s.alert(), "保存エラー");  // lost rows stay said after the set ended
 }
 
@@ -186,14 +192,14 @@ TEST(WorkingScreens, MissingReferenceOrFormulaShowsFromTheStart) {
         SCOPED_TRACE(c.said);
         Station s(c.start);
         EXPECT_EQ(s.alert(), c.said);
-        EXPECT_EQ(s.f.PlngMeasureNum, 0);
+        EXPECT_EQ(s.state.PlngMeasureNum, 0);
     }
     // Loading the missing reference takes its word away.
     Station s({false, true, true});
-    s.f.btnSoftSetting->click();
-    s.f.btnTabChCorrect->click();
+    s.ui.btnSoftSetting->click();
+    s.ui.btnTabChCorrect->click();
     s.st.dialogs.files = {s.st.dir.file("white.csv")};
-    s.f.btnOpenWhite1->click();
+    s.ui.btnOpenWhite1->click();
     EXPECT_EQ(s.alert(), "");
 }
 
@@ -205,18 +211,20 @@ TEST(WorkingScreens, FormulaMadeForOtherProcessingIsMarkedUntilEitherChanges) {
         QString typed;  // after the last character is taken away
     };
     const Case cases[] = {
-        {[](Form1& f) { return f.txtSmo; }, QStringLiteral("16")},    // the processing now agrees
-        {[](Form1& f) { return f.txtR1Base; }, QStringLiteral("7")},  // a typed formula records nothing
+        {[](Form1& f) { return Form1Probe::ui(f).txtSmo; },
+         QStringLiteral("16")},  // the processing now agrees
+        {[](Form1& f) { return Form1Probe::ui(f).txtR1Base; },
+         QStringLiteral("7")},  // a typed formula records nothing
     };
     for (const Case& c : cases) {
         Station s({.smoothing = "8"});
         EXPECT_EQ(s.alert(), "検量式と処理条件が違います");
-        s.f.btnMeasureOne->click();
+        s.ui.btnMeasureOne->click();
         EXPECT_EQ(s.alert(), "検量式と処理条件が違います");
         QLineEdit* field = c.field(s.f);
         SCOPED_TRACE(field->objectName().toStdString());
-        s.f.btnSoftSetting->click();
-        (field == s.f.txtSmo ? s.f.btnTabSoftSetting : s.f.btnTabAdvanced)->click();  // the field's page
+        s.ui.btnSoftSetting->click();
+        (field == s.ui.txtSmo ? s.ui.btnTabSoftSetting : s.ui.btnTabAdvanced)->click();  // the field's page
         focusIn(field);
         pressKey(field, Qt::Key_Backspace);
         typeInto(field, c.typed);
@@ -225,7 +233,7 @@ TEST(WorkingScreens, FormulaMadeForOtherProcessingIsMarkedUntilEitherChanges) {
     }
     // The derivative switched by its button marks it too.
     Station s;
-    s.f.btnDiff2->click();
+    s.ui.btnDiff2->click();
     EXPECT_EQ(s.alert(), "検量式と処理条件が違います");
 }
 
@@ -236,8 +244,9 @@ TEST(WorkingScreens, FormulaMadeForOtherProcessingIsMarkedUntilEitherChanges) {
 TEST(WorkingScreens, ScanWithTheLinkOffAndARefusedCodeAreSaidOnTheScreen) {
     Station s;
     Form1& f = s.f;
+    Form1State& state = Form1Probe::state(f);
     FormEasyDisp& e = s.easy();
-    f.PbolBarcode = false;
+    state.PbolBarcode = false;
     e.show();
     e.btnMeasure->setFocus();
     ASSERT_EQ(e.focusWidget(), e.btnMeasure);
@@ -245,9 +254,9 @@ TEST(WorkingScreens, ScanWithTheLinkOffAndARefusedCodeAreSaidOnTheScreen) {
     pressKey(e.btnMeasure, Qt::Key_Return, QStringLiteral("\r"));
     EXPECT_EQ(s.alert(), "バーコード連動がオフです");
     EXPECT_EQ(s.lastSound(), "exclamation");
-    EXPECT_EQ(f.PlngMeasureNum, 0) << "the scan started a measurement";
+    EXPECT_EQ(state.PlngMeasureNum, 0) << "the scan started a measurement";
     e.btnMeasure->click();
-    EXPECT_EQ(f.PlngMeasureNum, 1);
+    EXPECT_EQ(state.PlngMeasureNum, 1);
     EXPECT_EQ(s.alert(), "");  // a measurement begun takes the word away
 
     // The graph view, where no control has the focus.
@@ -271,17 +280,17 @@ TEST(WorkingScreens, ScanWithTheLinkOffAndARefusedCodeAreSaidOnTheScreen) {
 
 TEST(WorkingScreens, SingleMeasurementShowsThatItRuns) {
     Station s;
-    s.f.btnMeasureOne->click();
+    s.ui.btnMeasureOne->click();
     ASSERT_EQ(s.measuringShown.size(), 2u);
     for (const QString& shown : s.measuringShown) EXPECT_EQ(shown, "計測中|計測中");
-    EXPECT_EQ(s.f.btnMeasureOne->text(), "単発計測");
+    EXPECT_EQ(s.ui.btnMeasureOne->text(), "単発計測");
     EXPECT_EQ(s.easy().btnMeasure->text(), "計   測");
 
     // From the inspection screen's button too, and back after a frame that failed.
     s.rc->codes["RC_GetSensorData"] = {5};
     s.measuringShown.clear();
     s.easy().btnMeasure->click();
-    EXPECT_EQ(s.f.btnMeasureOne->text(), "単発計測");
+    EXPECT_EQ(s.ui.btnMeasureOne->text(), "単発計測");
     EXPECT_EQ(s.easy().btnMeasure->text(), "計   測");
 }
 
@@ -289,12 +298,12 @@ TEST(WorkingScreens, SingleMeasurementShowsThatItRuns) {
 
 TEST(WorkingScreens, NoPassColourBeforeTheFirstResult) {
     Station s;
-    for (QLabel* letter : {s.f.lblCalcMoji1, s.easy().lblCalcMoji}) {
+    for (QLabel* letter : {s.ui.lblCalcMoji1, s.easy().lblCalcMoji}) {
         EXPECT_EQ(letter->text(), "-");
         EXPECT_EQ(shownBackColour(letter), kJudgeNone) << letter->objectName().toStdString();
     }
-    s.f.btnMeasureOne->click();
-    const QColor judged = shownBackColour(s.f.lblCalcMoji1);
+    s.ui.btnMeasureOne->click();
+    const QColor judged = shownBackColour(s.ui.lblCalcMoji1);
     EXPECT_TRUE(judged == kJudgeA || judged == kJudgeB || judged == kJudgeC);
     EXPECT_EQ(shownBackColour(s.easy().lblCalcMoji), judged);
 }
@@ -315,7 +324,7 @@ TEST(WorkingScreens, AlertsKeepTheScreensReadable) {
         s.f.resize(size);
         e.layOut(size.width(), size.height());
         e.resize(size);
-        s.f.PbolBarcode = false;
+        s.state.PbolBarcode = false;
         if (QWidget* focus = s.f.focusWidget()) focus->clearFocus();
         typeInto(&s.f, QStringLiteral("X1"));
         pressKey(&s.f, Qt::Key_Return, QStringLiteral("\r"));

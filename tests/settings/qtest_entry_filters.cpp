@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 
 #include "settings/EntryFilters.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -39,25 +40,26 @@ QLineEdit* prepared(QLineEdit* field, const QString& text) {
 TEST(EntryFilterFields, TypedCharactersAreJudgedBeforeTheyEnter) {
     TestStation st;
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
 
-    type(prepared(f.txtSmo, ""), "-0.5x,1");
-    EXPECT_EQ(f.txtSmo->text(), "-0.51");
+    type(prepared(ui.txtSmo, ""), "-0.5x,1");
+    EXPECT_EQ(ui.txtSmo->text(), "-0.51");
 
-    QLineEdit* field = prepared(f.txtSUM, "5");
+    QLineEdit* field = prepared(ui.txtSUM, "5");
     field->setCursorPosition(0);
     type(field, "0-.");  // no leading zero, no minus or point in a count
     EXPECT_EQ(field->text(), "5");
 
-    type(prepared(f.txtGateIntervalStep, ""), "-12.");
-    EXPECT_EQ(f.txtGateIntervalStep->text(), "-12");
+    type(prepared(ui.txtGateIntervalStep, ""), "-12.");
+    EXPECT_EQ(ui.txtGateIntervalStep->text(), "-12");
 
-    f.btnTabDebug_Click();                    // fields of a page take keys while it is selected
-    type(prepared(f.txtCalibA, ""), "1.5a");  // keys only, still filtered
-    EXPECT_EQ(f.txtCalibA->text(), "1.5");
+    f.btnTabDebug_Click();                     // fields of a page take keys while it is selected
+    type(prepared(ui.txtCalibA, ""), "1.5a");  // keys only, still filtered
+    EXPECT_EQ(ui.txtCalibA->text(), "1.5");
     f.btnTabSoftSetting_Click();
 
-    press(prepared(f.txtSUM, "12"), Qt::Key_Backspace, "\b");
-    EXPECT_EQ(f.txtSUM->text(), "1");
+    press(prepared(ui.txtSUM, "12"), Qt::Key_Backspace, "\b");
+    EXPECT_EQ(ui.txtSUM->text(), "1");
 }
 
 // A rule whose name matches no field would leave that field unfiltered
@@ -76,55 +78,58 @@ TEST(EntryFilterFields, EveryRuleFiltersAFieldOfTheScreens) {
 TEST(EntryFilterFields, LimitStopsTypingButNotTheStationsOwnTexts) {
     TestStation st;
     Form1& f = *st.form;
-    type(prepared(f.txtGateLwl, ""), "12345");
-    EXPECT_EQ(f.txtGateLwl->text(), "123");
-    f.txtGateLwl->setText("1000");
-    EXPECT_EQ(f.txtGateLwl->text(), "1000");
+    Form1Controls& ui = Form1Probe::ui(f);
+    type(prepared(ui.txtGateLwl, ""), "12345");
+    EXPECT_EQ(ui.txtGateLwl->text(), "123");
+    ui.txtGateLwl->setText("1000");
+    EXPECT_EQ(ui.txtGateLwl->text(), "1000");
 
     // ".1234567" fits the 8 characters; its clean form "0.1234567" must stay whole.
-    type(prepared(f.txtSmo, ""), ".1234567");
-    leave(f.txtSmo);
-    EXPECT_EQ(f.txtSmo->text(), "0.1234567");
+    type(prepared(ui.txtSmo, ""), ".1234567");
+    leave(ui.txtSmo);
+    EXPECT_EQ(ui.txtSmo->text(), "0.1234567");
 }
 
 TEST(EntryFilterFields, LeavingOrEnterRewritesTheNumber) {
     TestStation st;
     Form1& f = *st.form;
-    leave(prepared(f.txtSmo, "4.50"));
-    EXPECT_EQ(f.txtSmo->text(), "4.5");
-    EXPECT_EQ(f.txtSmo->cursorPosition(), 3);
+    Form1Controls& ui = Form1Probe::ui(f);
+    leave(prepared(ui.txtSmo, "4.50"));
+    EXPECT_EQ(ui.txtSmo->text(), "4.5");
+    EXPECT_EQ(ui.txtSmo->cursorPosition(), 3);
 
-    press(prepared(f.txtTimer, "007"), Qt::Key_Return, "\r");
-    EXPECT_EQ(f.txtTimer->text(), "7");
+    press(prepared(ui.txtTimer, "007"), Qt::Key_Return, "\r");
+    EXPECT_EQ(ui.txtTimer->text(), "7");
 
-    leave(prepared(f.txtGateIntervalStep, "-"));
-    EXPECT_EQ(f.txtGateIntervalStep->text(), "0");
+    leave(prepared(ui.txtGateIntervalStep, "-"));
+    EXPECT_EQ(ui.txtGateIntervalStep->text(), "0");
 
     // An emptied formula wavelength switches its term off and stays empty.
-    leave(prepared(f.txtR1Wave[2], ""));
-    EXPECT_EQ(f.txtR1Wave[2]->text(), "");
-    leave(prepared(f.txtR1Base, ""));
-    EXPECT_EQ(f.txtR1Base->text(), "0");
+    leave(prepared(ui.txtR1Wave[2], ""));
+    EXPECT_EQ(ui.txtR1Wave[2]->text(), "");
+    leave(prepared(ui.txtR1Base, ""));
+    EXPECT_EQ(ui.txtR1Base->text(), "0");
 
     // Keys-only fields keep their text on leaving; so does any field when a
     // popup or another window takes the focus.
-    leave(prepared(f.txtCalibA, "1.50"));
-    EXPECT_EQ(f.txtCalibA->text(), "1.50");
-    leave(prepared(f.txtSeg, "4.50"), Qt::PopupFocusReason);
-    EXPECT_EQ(f.txtSeg->text(), "4.50");
+    leave(prepared(ui.txtCalibA, "1.50"));
+    EXPECT_EQ(ui.txtCalibA->text(), "1.50");
+    leave(prepared(ui.txtSeg, "4.50"), Qt::PopupFocusReason);
+    EXPECT_EQ(ui.txtSeg->text(), "4.50");
 }
 
 TEST(EntryFilterFields, PasteIsRefusedLikeAnyControlCharacter) {
     TestStation st;
     Form1& f = *st.form;
+    Form1Controls& ui = Form1Probe::ui(f);
     QApplication::clipboard()->setText("abc");
-    press(prepared(f.txtSUM, "1"), Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
-    press(f.txtSUM, Qt::Key_V, QString(), Qt::ControlModifier);
-    EXPECT_EQ(f.txtSUM->text(), "1");
+    press(prepared(ui.txtSUM, "1"), Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
+    press(ui.txtSUM, Qt::Key_V, QString(), Qt::ControlModifier);
+    EXPECT_EQ(ui.txtSUM->text(), "1");
 
     // Fields without a filter paste as usual.
     f.btnTabCondition_Click();
-    f.txtBarcode->clear();
-    press(f.txtBarcode, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
-    EXPECT_EQ(f.txtBarcode->text(), "abc");
+    ui.txtBarcode->clear();
+    press(ui.txtBarcode, Qt::Key_V, QString(QChar(22)), Qt::ControlModifier);
+    EXPECT_EQ(ui.txtBarcode->text(), "abc");
 }

@@ -3,6 +3,7 @@
 #include "base/TextEncoding.h"
 #include "screens/FormMenu.h"
 #include "settings/SettingsTable.h"
+#include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
 using namespace Lumedra;
@@ -38,46 +39,50 @@ std::string written(const TestStation& st, std::string_view section, std::string
 TEST(SettingsFile, StartWithoutFileUsesTheDefaults) {
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     f.SettingIniRead();
     const DefaultPaths paths = defaultPaths();
 
     EXPECT_FALSE(st.endRequested);
     EXPECT_TRUE(st.dialogs.messages.empty());
-    EXPECT_EQ(f.CH_MAX, 0);
+    EXPECT_EQ(state.CH_MAX, 0);
     EXPECT_TRUE(st.logContains("DATA026 = 0"));
-    EXPECT_TRUE(f.PbolGraphClear && f.chkDispGraph->isChecked() && f.PbolBarcode && f.PbolSUMCalc &&
-                f.PbolGridFlg);
-    EXPECT_FALSE(f.chkFileSaveOne->isChecked() || f.PbolDebugButtonVisible || f.PbolAdvancedButtonVisible ||
-                 f.PbolJudgeFormula1 || f.PbolMarkerFlg || f.PbolLatestFlg || f.PbolMonitorFlg);
-    EXPECT_TRUE(f.PbolDiff1);
-    EXPECT_FALSE(f.PbolDiff2);
-    EXPECT_EQ(f.btnDiff1->text(), "■");
-    EXPECT_EQ(f.btnDiff2->text(), kBlank);
-    EXPECT_EQ(f.btnGraphClear->text(), "レ");
-    EXPECT_EQ(f.btnSUMCalc->text(), "レ");
-    EXPECT_EQ(f.btnBarcode->text(), "レ");
-    EXPECT_EQ(f.PintGateWlPulseCoef, 10);
-    EXPECT_EQ(f.PintGateBaseLwl, 500);
-    EXPECT_EQ(f.PintGateBaseSwl, 300);
-    EXPECT_EQ(f.PintLwlOld, 300);
-    EXPECT_EQ(f.txtGateLwl->text(), "500");
-    EXPECT_EQ(f.txtGateSwl->text(), "300");
-    EXPECT_EQ(f.txtGateIntervalStep->text(), "10");
-    EXPECT_EQ(f.PintMotorSpeed, 0);
-    EXPECT_EQ(f.txtWaveCH->text(), "0");
-    EXPECT_EQ(f.txtTimer->text(), "0");
-    EXPECT_EQ(f.textBox3->text(), "60000");
-    EXPECT_EQ(f.txtWhiteFile1->text().toStdString(), paths.file);
-    EXPECT_EQ(f.txtDarkFile1->text().toStdString(), paths.file);
-    EXPECT_EQ(f.PstrWaveOK.toStdString(), paths.file);
-    EXPECT_EQ(f.txtWaveError->text().toStdString(), paths.file);
-    EXPECT_EQ(f.txtSaveFolder->text().toStdString(), paths.saveFolder);
-    EXPECT_TRUE(f.txtWLAxisFile1->text().isEmpty());
+    EXPECT_TRUE(state.PbolGraphClear && ui.chkDispGraph->isChecked() && state.PbolBarcode &&
+                state.PbolSUMCalc && state.PbolGridFlg);
+    EXPECT_FALSE(ui.chkFileSaveOne->isChecked() || state.PbolDebugButtonVisible ||
+                 state.PbolAdvancedButtonVisible || state.PbolJudgeFormula1 || state.PbolMarkerFlg ||
+                 state.PbolLatestFlg || state.PbolMonitorFlg);
+    EXPECT_TRUE(state.PbolDiff1);
+    EXPECT_FALSE(state.PbolDiff2);
+    EXPECT_EQ(ui.btnDiff1->text(), "■");
+    EXPECT_EQ(ui.btnDiff2->text(), kBlank);
+    EXPECT_EQ(ui.btnGraphClear->text(), "レ");
+    EXPECT_EQ(ui.btnSUMCalc->text(), "レ");
+    EXPECT_EQ(ui.btnBarcode->text(), "レ");
+    EXPECT_EQ(state.PintGateWlPulseCoef, 10);
+    EXPECT_EQ(state.PintGateBaseLwl, 500);
+    EXPECT_EQ(state.PintGateBaseSwl, 300);
+    EXPECT_EQ(state.PintLwlOld, 300);
+    EXPECT_EQ(ui.txtGateLwl->text(), "500");
+    EXPECT_EQ(ui.txtGateSwl->text(), "300");
+    EXPECT_EQ(ui.txtGateIntervalStep->text(), "10");
+    EXPECT_EQ(state.PintMotorSpeed, 0);
+    EXPECT_EQ(ui.txtWaveCH->text(), "0");
+    EXPECT_EQ(ui.txtTimer->text(), "0");
+    EXPECT_EQ(ui.textBox3->text(), "60000");
+    EXPECT_EQ(ui.txtWhiteFile1->text().toStdString(), paths.file);
+    EXPECT_EQ(ui.txtDarkFile1->text().toStdString(), paths.file);
+    EXPECT_EQ(state.PstrWaveOK.toStdString(), paths.file);
+    EXPECT_EQ(ui.txtWaveError->text().toStdString(), paths.file);
+    EXPECT_EQ(ui.txtSaveFolder->text().toStdString(), paths.saveFolder);
+    EXPECT_TRUE(ui.txtWLAxisFile1->text().isEmpty());
 }
 
 TEST(SettingsFile, FirstExitWritesEveryKeyInOrder) {
     TestStation st;
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
     f.SettingIniRead();
     f.SettingIniWrite();
 
@@ -102,7 +107,7 @@ TEST(SettingsFile, FirstExitWritesEveryKeyInOrder) {
     again.writeSettings(settingsText(st));
     again.form->SettingIniRead();
     EXPECT_FALSE(again.endRequested);
-    EXPECT_EQ(again.form->PstrIni, f.PstrIni);
+    EXPECT_EQ(Form1Probe::state(*again.form).PstrIni, state.PstrIni);
 }
 
 TEST(SettingsFile, ValuesAreAppliedAndWrittenBackAsTheirRulesSay) {
@@ -133,34 +138,36 @@ TEST(SettingsFile, ValuesAreAppliedAndWrittenBackAsTheirRulesSay) {
         "[VENDOR]\r\n"
         "note=untouched\r\n");
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     f.SettingIniRead();
 
     EXPECT_FALSE(st.endRequested);
-    EXPECT_EQ(f.CH_MAX, 512);
+    EXPECT_EQ(state.CH_MAX, 512);
     EXPECT_FALSE(st.logContains("DATA026"));
-    EXPECT_EQ(f.txtWaveCH->text(), "512");
-    EXPECT_EQ(f.txtWaveStart->text(), "600");
-    EXPECT_FALSE(f.PbolGraphClear);
-    EXPECT_EQ(f.btnGraphClear->text(), kBlank);
-    EXPECT_FALSE(f.PbolDiff1);
-    EXPECT_EQ(f.btnDiff2->text(), "■");
-    EXPECT_FALSE(f.chkFileSave->isChecked());
-    EXPECT_FALSE(f.PbolBarcode);
-    EXPECT_EQ(f.btnBarcode->text(), kBlank);
-    EXPECT_EQ(f.btnSUMCalc->text(), "レ");
-    EXPECT_TRUE(f.PbolDebugButtonVisible);
-    EXPECT_DOUBLE_EQ(f.PdblGraphWaveLower, 1000.5);
-    EXPECT_EQ(f.PintGateBaseLwl, 500);
-    EXPECT_EQ(f.txtGateLwl->text(), "00");
-    EXPECT_EQ(f.txtGateSwl->text(), "1000");  // longer than the field's typing limit, yet kept whole
-    EXPECT_EQ(f.PintMotorSpeed, 9);
-    EXPECT_EQ(f.txtWhiteFile1->text(), "/refs/white 1.csv");
-    EXPECT_TRUE(f.txtWLAxisFile1->text().isEmpty());
-    EXPECT_EQ(f.PstrWaveOK, "/sounds/ok.wav");
-    EXPECT_EQ(f.txtWaveOK->text(), "/sounds/ok.wav");
-    EXPECT_EQ(f.txtSaveFolder->text(), "/data/");
+    EXPECT_EQ(ui.txtWaveCH->text(), "512");
+    EXPECT_EQ(ui.txtWaveStart->text(), "600");
+    EXPECT_FALSE(state.PbolGraphClear);
+    EXPECT_EQ(ui.btnGraphClear->text(), kBlank);
+    EXPECT_FALSE(state.PbolDiff1);
+    EXPECT_EQ(ui.btnDiff2->text(), "■");
+    EXPECT_FALSE(ui.chkFileSave->isChecked());
+    EXPECT_FALSE(state.PbolBarcode);
+    EXPECT_EQ(ui.btnBarcode->text(), kBlank);
+    EXPECT_EQ(ui.btnSUMCalc->text(), "レ");
+    EXPECT_TRUE(state.PbolDebugButtonVisible);
+    EXPECT_DOUBLE_EQ(state.PdblGraphWaveLower, 1000.5);
+    EXPECT_EQ(state.PintGateBaseLwl, 500);
+    EXPECT_EQ(ui.txtGateLwl->text(), "00");
+    EXPECT_EQ(ui.txtGateSwl->text(), "1000");  // longer than the field's typing limit, yet kept whole
+    EXPECT_EQ(state.PintMotorSpeed, 9);
+    EXPECT_EQ(ui.txtWhiteFile1->text(), "/refs/white 1.csv");
+    EXPECT_TRUE(ui.txtWLAxisFile1->text().isEmpty());
+    EXPECT_EQ(state.PstrWaveOK, "/sounds/ok.wav");
+    EXPECT_EQ(ui.txtWaveOK->text(), "/sounds/ok.wav");
+    EXPECT_EQ(ui.txtSaveFolder->text(), "/data/");
 
-    f.txtTimer->setText("250");
+    ui.txtTimer->setText("250");
     f.SettingIniWrite();
     const std::string text = settingsText(st);
     EXPECT_TRUE(text.starts_with(
@@ -183,7 +190,7 @@ TEST(SettingsFile, MotorSpeedBelowZeroBecomesZero) {
     TestStation st;
     st.writeSettings("[DB_DATA]\nDATA063=-3\n");
     st.form->SettingIniRead();
-    EXPECT_EQ(st.form->PintMotorSpeed, 0);
+    EXPECT_EQ(Form1Probe::state(*st.form).PintMotorSpeed, 0);
 }
 
 TEST(SettingsFile, FailingCheckShowsTheBoxEndsAndTouchesNothing) {
@@ -195,10 +202,10 @@ TEST(SettingsFile, FailingCheckShowsTheBoxEndsAndTouchesNothing) {
     EXPECT_TRUE(st.endRequested);
     ASSERT_EQ(st.dialogs.messages.size(), 1u);
     EXPECT_EQ(st.dialogs.messages[0], "iniファイル記述エラー:" + settingsErrorText({12, 26, 27}));
-    EXPECT_EQ(st.form->txtWaveCH->text(), "512");  // nothing applied
-    EXPECT_EQ(st.form->CH_MAX, 0);
-    EXPECT_FALSE(st.form->PbolIni[12]);
-    EXPECT_TRUE(st.form->PbolIni[11]);
+    EXPECT_EQ(Form1Probe::ui(*st.form).txtWaveCH->text(), "512");  // nothing applied
+    EXPECT_EQ(Form1Probe::state(*st.form).CH_MAX, 0);
+    EXPECT_FALSE(Form1Probe::state(*st.form).PbolIni[12]);
+    EXPECT_TRUE(Form1Probe::state(*st.form).PbolIni[11]);
     EXPECT_EQ(settingsText(st), file);
 }
 
@@ -207,7 +214,7 @@ TEST(SettingsFile, PortIndexOutsideTheListSelectsNoPort) {
     st.writeSettings("[DB_DATA]\nDATA024=31\n");
     st.form->SettingIniRead();
     EXPECT_FALSE(st.endRequested);
-    EXPECT_EQ(st.form->cboRS232->currentIndex(), -1);
+    EXPECT_EQ(Form1Probe::ui(*st.form).cboRS232->currentIndex(), -1);
     EXPECT_TRUE(st.logContains("DATA024 = 31"));
     st.form->SettingIniWrite();
     EXPECT_EQ(written(st, "DB_DATA", "DATA024"), "-1");
@@ -230,12 +237,14 @@ TEST(SettingsFile, AFileSavedAsUtf16IsReadAndStaysUtf16) {
         "[DB_INFO]\r\nDB_SAVE_FOLDER=/データ/\r\n[DB_DATA]\r\nDATA026=512\r\nDATA012=False\r\n";
     st.dir.write("Tavrilo.ini", encodeProfileText(text, TextForm::Utf16LE));
     Form1& f = *st.form;
+    Form1State& state = Form1Probe::state(f);
+    Form1Controls& ui = Form1Probe::ui(f);
     f.SettingIniRead();
     EXPECT_FALSE(st.endRequested);
     EXPECT_TRUE(st.dialogs.messages.empty());
-    EXPECT_EQ(f.CH_MAX, 512);
-    EXPECT_FALSE(f.PbolGraphClear);
-    EXPECT_EQ(f.txtSaveFolder->text(), "/データ/");
+    EXPECT_EQ(state.CH_MAX, 512);
+    EXPECT_FALSE(state.PbolGraphClear);
+    EXPECT_EQ(ui.txtSaveFolder->text(), "/データ/");
 
     f.SettingIniWrite();
     const ProfileText back = decodeProfileText(settingsText(st));
@@ -270,7 +279,7 @@ TEST(SettingsFile, AFileThatIsNoTextShowsTheBoxEndsAndIsNotWrittenBack) {
         EXPECT_NE(box.find("を文字として読めません"), std::string::npos) << box;
         EXPECT_NE(box.find(c.line), std::string::npos) << box;
         EXPECT_TRUE(box.ends_with("\n\nアプリを終了します。")) << box;
-        EXPECT_EQ(st.form->txtWaveCH->text(), "512") << c.what;  // nothing applied
+        EXPECT_EQ(Form1Probe::ui(*st.form).txtWaveCH->text(), "512") << c.what;  // nothing applied
         EXPECT_EQ(settingsText(st), c.bytes) << c.what;
     }
 }
@@ -278,44 +287,46 @@ TEST(SettingsFile, AFileThatIsNoTextShowsTheBoxEndsAndIsNotWrittenBack) {
 TEST(LanguageFile, MissingFileGivesTheDefaults) {
     TestStation st;
     Form1& f = *st.form;
-    f.frmMenu = new FormMenu(&f, st.dialogs);
+    Form1Controls& ui = Form1Probe::ui(f);
+    Form1Probe::menu(f) = new FormMenu(&f, st.dialogs);
     f.LanguageIniRead();
-    EXPECT_EQ(f.frmMenu->lblTitle->text(), "メニュー");
-    EXPECT_EQ(f.frmMenu->groupDevice->title(), "接続されているデバイス");
-    EXPECT_EQ(f.frmMenu->btnDeviceCheck->text(), "接続確認");
-    EXPECT_EQ(f.frmMenu->btnDev1Sel1->text(), "判定1");
-    EXPECT_EQ(f.frmMenu->btnDev2Sel1->text(), "判定2");
-    EXPECT_EQ(f.frmMenu->btnClose->text(), "終   了");
-    EXPECT_EQ(f.lblDevice1->text(), "判定1");
-    EXPECT_EQ(f.lblDevice2->text(), "判定2");
+    EXPECT_EQ(Form1Probe::menu(f)->lblTitle->text(), "メニュー");
+    EXPECT_EQ(Form1Probe::menu(f)->groupDevice->title(), "接続されているデバイス");
+    EXPECT_EQ(Form1Probe::menu(f)->btnDeviceCheck->text(), "接続確認");
+    EXPECT_EQ(Form1Probe::menu(f)->btnDev1Sel1->text(), "判定1");
+    EXPECT_EQ(Form1Probe::menu(f)->btnDev2Sel1->text(), "判定2");
+    EXPECT_EQ(Form1Probe::menu(f)->btnClose->text(), "終   了");
+    EXPECT_EQ(ui.lblDevice1->text(), "判定1");
+    EXPECT_EQ(ui.lblDevice2->text(), "判定2");
 }
 
 TEST(LanguageFile, PresentKeysReplaceTheirTextsOnlyAndEmptyValuesStayEmpty) {
     TestStation st;
     st.dir.write("Language.ini", "[menu]\ntitle=Menu\nBTN_DEV1_SEL1=Line A\nBTN_DEV2_SEL1=\n");
     Form1& f = *st.form;
-    f.frmMenu = new FormMenu(&f, st.dialogs);
+    Form1Controls& ui = Form1Probe::ui(f);
+    Form1Probe::menu(f) = new FormMenu(&f, st.dialogs);
     f.LanguageIniRead();
-    EXPECT_EQ(f.frmMenu->lblTitle->text(), "Menu");
-    EXPECT_EQ(f.frmMenu->btnDeviceCheck->text(), "接続確認");
-    EXPECT_EQ(f.frmMenu->btnDev1Sel1->text(), "Line A");
-    EXPECT_EQ(f.frmMenu->btnDev2Sel1->text(), "");
-    EXPECT_EQ(f.frmMenu->btnClose->text(), "終   了");
-    EXPECT_EQ(f.lblDevice1->text(), "Line A");
-    EXPECT_EQ(f.lblDevice2->text(), "");
+    EXPECT_EQ(Form1Probe::menu(f)->lblTitle->text(), "Menu");
+    EXPECT_EQ(Form1Probe::menu(f)->btnDeviceCheck->text(), "接続確認");
+    EXPECT_EQ(Form1Probe::menu(f)->btnDev1Sel1->text(), "Line A");
+    EXPECT_EQ(Form1Probe::menu(f)->btnDev2Sel1->text(), "");
+    EXPECT_EQ(Form1Probe::menu(f)->btnClose->text(), "終   了");
+    EXPECT_EQ(ui.lblDevice1->text(), "Line A");
+    EXPECT_EQ(ui.lblDevice2->text(), "");
 }
 
 TEST(LanguageFile, AUtf16FileIsReadAndOneThatIsNoTextIsReportedAndLeavesTheDefaults) {
     TestStation st;
     Form1& f = *st.form;
-    f.frmMenu = new FormMenu(&f, st.dialogs);
+    Form1Probe::menu(f) = new FormMenu(&f, st.dialogs);
     st.dir.write("Language.ini", encodeProfileText("[MENU]\r\nTITLE=検査ライン\r\n", TextForm::Utf16BE));
     f.LanguageIniRead();
-    EXPECT_EQ(f.frmMenu->lblTitle->text(), "検査ライン");
+    EXPECT_EQ(Form1Probe::menu(f)->lblTitle->text(), "検査ライン");
 
     st.dir.write("Language.ini", "[MENU]\r\nTITLE=\x8C\x9F\x8D\xB8\r\n");  // "検査" in CP932: no UTF-8
     f.LanguageIniRead();
-    EXPECT_EQ(f.frmMenu->lblTitle->text(), "メニュー");
+    EXPECT_EQ(Form1Probe::menu(f)->lblTitle->text(), "メニュー");
     EXPECT_TRUE(st.logContains("[ERROR] LanguageIniRead : "));
     EXPECT_TRUE(st.logContains("2 行目"));
 }
@@ -323,5 +334,5 @@ TEST(LanguageFile, AUtf16FileIsReadAndOneThatIsNoTextIsReportedAndLeavesTheDefau
 TEST(LanguageFile, WithoutMenuScreenOnlyTheDeviceCaptionsChange) {
     TestStation st;
     st.form->LanguageIniRead();
-    EXPECT_EQ(st.form->lblDevice1->text(), "判定1");
+    EXPECT_EQ(Form1Probe::ui(*st.form).lblDevice1->text(), "判定1");
 }

@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 
 #include "device/StationRcLibrary.h"
+#include "support/qt_Form1Probe.h"
 
 namespace Lumedra::test {
 
@@ -113,7 +114,7 @@ void TestStation::load() {
 
 std::vector<std::string> TestStation::log() const {
     std::vector<std::string> out;
-    for (const QString& l : form->txtDisp->toPlainText().split('\n', Qt::SkipEmptyParts))
+    for (const QString& l : Form1Probe::ui(*form).txtDisp->toPlainText().split('\n', Qt::SkipEmptyParts))
         out.push_back(l.toStdString());
     return out;
 }
