@@ -2,12 +2,12 @@
 // with a spectrometer whose result codes, frames and frame durations are scripted.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <deque>
 #include <fstream>
 #include <ostream>
 
+#include "support/ResidentMemory.h"
 #include "support/ScriptedRcLibrary.h"
 #include "support/qt_Form1Probe.h"
 #include "support/qt_ShownColours.h"
@@ -440,18 +440,6 @@ std::vector<std::vector<std::string>> rowsOf(const std::string& path) {
         rows.push_back(cells);
     }
     return rows;
-}
-
-// Resident memory of this process in KiB; 0 where the system does not tell,
-// and under the address sanitizer, which holds freed memory back.
-long residentKiB() {
-#if defined(__SANITIZE_ADDRESS__)
-    return 0;
-#endif
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    if (!(statm >> pages >> resident)) return 0;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
 }
 
 }  // namespace

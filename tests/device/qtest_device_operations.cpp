@@ -349,6 +349,7 @@ TEST_F(DeviceOps, PicResetSendsItsThreeCommandsWithCrLfAndPauses) {
     EXPECT_EQ(st.clock.totalSlept() - before, 300u);
 }
 
+#ifndef _WIN32  // on Windows the station loads rcu1a.dll instead
 TEST(StationLibrary, OffWindowsTheStationTalksToTheSimulatorFacingASample) {
     TestStation st;
     Form1& f = *st.form;
@@ -372,3 +373,4 @@ TEST(StationLibrary, OffWindowsTheStationTalksToTheSimulatorFacingASample) {
     f.close_device();
     EXPECT_FALSE(sim->isOpen());
 }
+#endif

@@ -5,7 +5,6 @@
 // the rows of the file set back.
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <map>
@@ -13,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ResidentMemory.h"
 #include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
@@ -103,14 +103,6 @@ public:
     std::string folder;
     std::string name;
 };
-
-// Resident memory of this process in KiB.
-inline long residentKiB() {
-    std::ifstream statm("/proc/self/statm");
-    long pages = 0, resident = 0;
-    if (!(statm >> pages >> resident)) return 0;
-    return resident * (sysconf(_SC_PAGESIZE) / 1024);
-}
 
 inline std::vector<int> numbersFrom(int first, int last) {
     std::vector<int> v;
