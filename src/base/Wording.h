@@ -17,6 +17,7 @@ enum class Language { Japanese, English };
 void setMessageLanguage(Language language);
 Language messageLanguage();
 
+// What went wrong; after each, the details it takes, in their order.
 enum class Say {
     FileLine,              // '{path}' and its line number, the place the others start with
     NotAFile,              // path
@@ -47,7 +48,7 @@ enum class Say {
     SegmentNoChannels,     // width, step
     SmoothingTooNarrow,    // width, channels
     SegmentTooNarrow,      // width, channels
-    FormulaError,          // what is wrong, one of the four below
+    FormulaError,          // what is wrong, one of the five below
     InterceptNotNumber,    // quoted intercept
     WavelengthNotNumber,   // term, quoted wavelength
     CoefficientNotNumber,  // term, quoted coefficient

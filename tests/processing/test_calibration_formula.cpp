@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/Wording.h"
 #include "processing/CalibrationFormula.h"
 #include "processing/SpectrumEvaluation.h"
 
