@@ -9,6 +9,7 @@
 
 #include "base/Utf8.h"
 #include "base/WindowsApi.h"
+#include "base/Wording.h"
 
 #ifndef _WIN32
 #include <iconv.h>
@@ -527,7 +528,7 @@ std::string textFormName(TextForm form) {
             break;
     }
 #ifdef _WIN32
-    return "ANSI (コードページ " + std::to_string(GetACP()) + ")";
+    return say(Say::AnsiCodePage, {std::to_string(GetACP())});
 #else
     return "UTF-8";
 #endif

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/NumberFormat.h"
+#include "base/Wording.h"
 
 namespace Lumedra {
 namespace {
@@ -109,8 +110,8 @@ FormulaLoad loadFormula(const TextLines& file) {
     load.provenance = readProvenance(file);
     const auto tooFewTokens = [&](std::size_t line) {
         load.status = FormulaLoad::Status::Failed;
-        load.message =
-            "'" + file.path + "' " + std::to_string(file.fileLineNumber(line)) + " 行目: 項目が足りません";
+        load.message = say(Say::FormulaItemsShort,
+                           {say(Say::FileLine, {file.path, std::to_string(file.fileLineNumber(line))})});
         return load;
     };
     const auto derivative = formulaTokens(file.lines[kDerivativeLine]);

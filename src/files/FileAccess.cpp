@@ -5,6 +5,8 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/Wording.h"
+
 namespace Lumedra {
 namespace {
 
@@ -34,10 +36,10 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string& b
     bytes.clear();
     std::error_code ec;
     const auto p = pathFromUtf8(path);
-    if (std::filesystem::is_directory(p, ec)) return "'" + path + "' はファイルではありません。";
+    if (std::filesystem::is_directory(p, ec)) return say(Say::NotAFile, {path});
     errno = 0;
     std::ifstream in(p, std::ios::binary);
-    if (!in) return "ファイルを開けません: '" + path + "' (" + reasonOf(errno ? errno : ENOENT) + ")";
+    if (!in) return say(Say::CannotOpen, {path, reasonOf(errno ? errno : ENOENT)});
     in.seekg(0, std::ios::end);
     const auto size = in.tellg();
     in.seekg(0, std::ios::beg);
@@ -46,7 +48,7 @@ std::optional<std::string> readWholeFile(const std::string& path, std::string& b
         in.read(bytes.data(), size);
         bytes.resize(static_cast<std::size_t>(in.gcount()));
     }
-    if (in.bad()) return "ファイルを読めません: '" + path + "'";
+    if (in.bad()) return say(Say::CannotRead, {path});
     return std::nullopt;
 }
 
@@ -62,7 +64,7 @@ std::optional<std::string> DiskFileSink::append(const std::string& path, std::st
 #else
     f = std::fopen(p.c_str(), "ab");
 #endif
-    if (!f) return "ファイルを開けません: '" + path + "' (" + reasonOf(errno) + ")";
+    if (!f) return say(Say::CannotOpen, {path, reasonOf(errno)});
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     const int writeErr = errno;
     const bool flushed = std::fflush(f) == 0;
@@ -77,7 +79,7 @@ std::optional<std::string> DiskFileSink::append(const std::string& path, std::st
         std::filesystem::resize_file(p, before, ignored);
     else
         std::filesystem::remove(p, ignored);
-    return "ファイルに書き込めません: '" + path + "' (" + reasonOf(err) + ")";
+    return say(Say::CannotWrite, {path, reasonOf(err)});
 }
 
 void DiskFileSink::takeBack(const std::string& path, std::size_t bytes) {

@@ -6,6 +6,7 @@
 #include "base/NumberFormat.h"
 #include "base/SpectrumLayout.h"
 #include "base/TextEncoding.h"
+#include "base/Wording.h"
 
 namespace Lumedra {
 namespace {
@@ -40,7 +41,7 @@ std::optional<std::string> SavedDataFile::openBytes(const std::string& path, std
 
 std::optional<std::string> SavedDataFile::readWavelengthLine() {
     const std::string& path = file_.path;
-    if (file_.lines.size() <= kWavelengthLine) return "'" + path + "': 波長の行がありません";
+    if (file_.lines.size() <= kWavelengthLine) return say(Say::NoWavelengthLine, {path});
     const std::string_view line = file_.lines[kWavelengthLine];
     std::array<std::string_view, 2> cells;
     std::size_t pos = 0;
@@ -53,13 +54,12 @@ std::optional<std::string> SavedDataFile::readWavelengthLine() {
         pos = end + 1;
     }
     const std::string where =
-        "'" + path + "' " + std::to_string(file_.fileLineNumber(kWavelengthLine)) + " 行目";
-    if (cell < kLeadingCells + 2)
-        return where + ": 波長のセルが足りません (" + std::to_string(cell) + " 個, 16 個必要)";
+        say(Say::FileLine, {path, std::to_string(file_.fileLineNumber(kWavelengthLine))});
+    if (cell < kLeadingCells + 2) return say(Say::WavelengthCellsShort, {where, std::to_string(cell)});
     const auto lower = parseDouble(cells[0]);
     const auto second = parseDouble(cells[1]);
-    if (!lower) return where + ", 15 列目: " + quoteForMessage(cells[0]) + " は数値ではありません";
-    if (!second) return where + ", 16 列目: " + quoteForMessage(cells[1]) + " は数値ではありません";
+    if (!lower) return say(Say::CellNotNumber, {where, "15", quoteForMessage(cells[0])});
+    if (!second) return say(Say::CellNotNumber, {where, "16", quoteForMessage(cells[1])});
     axis_ = {*lower, *second - *lower};
     return std::nullopt;
 }

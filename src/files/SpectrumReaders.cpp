@@ -4,13 +4,14 @@
 
 #include "base/NumberFormat.h"
 #include "base/VectorState.h"
+#include "base/Wording.h"
 
 namespace Lumedra {
 namespace {
 
 std::string where(const TextLines& file, int lineIndex) {
-    return "'" + file.path + "' " + std::to_string(file.fileLineNumber(static_cast<std::size_t>(lineIndex))) +
-           " 行目";
+    return say(Say::FileLine,
+               {file.path, std::to_string(file.fileLineNumber(static_cast<std::size_t>(lineIndex)))});
 }
 
 bool looksLikeWholeNumber(std::string_view cell) {
@@ -47,8 +48,7 @@ ReadOutcome failed(std::string message) { return {ReadStatus::Failed, std::move(
 
 std::optional<ReadOutcome> checkChannels(int channels, std::size_t capacity) {
     if (channels < 1 || static_cast<std::size_t>(channels) > capacity)
-        return failed("チャンネル数 " + std::to_string(channels) + " は扱えません (1 から " +
-                      std::to_string(capacity) + ")");
+        return failed(say(Say::ChannelsUnusable, {std::to_string(channels), std::to_string(capacity)}));
     return std::nullopt;
 }
 
@@ -67,15 +67,15 @@ ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, 
     for (; cell < kLeadingCells; ++cell) {
         const std::size_t comma = line.find(',', pos);
         if (comma == std::string_view::npos) {
-            return failed(where(file, lineIndex) + ": セルが足りません (" + std::to_string(cell + 1) +
-                          " 個, " + std::to_string(needed) + " 個必要)");
+            return failed(say(Say::CellsShort,
+                              {where(file, lineIndex), std::to_string(cell + 1), std::to_string(needed)}));
         }
         pos = comma + 1;
     }
     for (int ch = 0; ch < channels; ++ch, ++cell) {
         if (pos > line.size()) {
-            return failed(where(file, lineIndex) + ": セルが足りません (" + std::to_string(cell) + " 個, " +
-                          std::to_string(needed) + " 個必要)");
+            return failed(
+                say(Say::CellsShort, {where(file, lineIndex), std::to_string(cell), std::to_string(needed)}));
         }
         if (const PlainCount plain = plainCountAt(line, pos); plain.end != 0) {
             values[static_cast<std::size_t>(ch)] = plain.value;
@@ -87,10 +87,9 @@ ReadOutcome readSpectrumRow(const TextLines& file, int lineIndex, int channels, 
         const std::string_view text = line.substr(pos, end - pos);
         const auto value = parseInt32(text);
         if (!value) {
-            const char* what =
-                looksLikeWholeNumber(text) ? " は 32 ビット整数の範囲外です" : " は整数ではありません";
-            return failed(where(file, lineIndex) + ", " + std::to_string(cell + 1) +
-                          " 列目: " + quoteForMessage(text) + what);
+            const Say what = looksLikeWholeNumber(text) ? Say::CellOutOfRange : Say::CellNotWhole;
+            return failed(
+                say(what, {where(file, lineIndex), std::to_string(cell + 1), quoteForMessage(text)}));
         }
         values[static_cast<std::size_t>(ch)] = *value;
         pos = end + 1;
@@ -113,7 +112,7 @@ ReadOutcome readWavelengthAxis(const TextLines& file, int channels, std::span<do
     for (int i = 0; i < channels; ++i) {
         const std::string_view text = file.lines[static_cast<std::size_t>(i)];
         const auto value = parseDouble(text);
-        if (!value) return failed(where(file, i) + ": " + quoteForMessage(text) + " は数値ではありません");
+        if (!value) return failed(say(Say::LineNotNumber, {where(file, i), quoteForMessage(text)}));
         axis[static_cast<std::size_t>(i)] = *value;
     }
     return {};

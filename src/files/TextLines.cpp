@@ -5,6 +5,7 @@
 
 #include "base/TextEncoding.h"
 #include "base/Utf8.h"
+#include "base/Wording.h"
 #include "files/FileAccess.h"
 
 namespace Lumedra {
@@ -38,10 +39,10 @@ std::optional<std::string> loadTextLines(const std::string& path, TextLines& out
         return error;
     } catch (const std::bad_alloc&) {
         out.assign(path, std::string());
-        return "'" + path + "' は大きすぎて読めません。";
+        return say(Say::TooLarge, {path});
     } catch (const std::length_error&) {
         out.assign(path, std::string());
-        return "'" + path + "' は大きすぎて読めません。";
+        return say(Say::TooLarge, {path});
     }
 }
 

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "base/NumberFormat.h"
+#include "base/Wording.h"
 #include "processing/SpectrumEvaluation.h"
 
 namespace Lumedra {
@@ -13,13 +14,11 @@ namespace {
 FormulaResult formulaError(const std::string& description) {
     FormulaResult r;
     r.ok = false;
-    r.error = std::string(kFormulaErrorMessage) + "\r\n" + description;
+    r.error = say(Say::FormulaError, {description});
     return r;
 }
 
 std::string quoted(const std::string& text) { return "'" + text + "'"; }
-
-std::string term(const char* name, int k) { return std::string(name) + "(" + std::to_string(k) + ")"; }
 
 }  // namespace
 
@@ -39,7 +38,7 @@ FormulaResult evaluateFormula(const Formula& formula, const WavelengthRange& ran
             FormulaResult r;
             r.ok = false;
             r.noFormula = true;
-            r.error = kNoFormulaMessage;
+            r.error = say(Say::NoFormula);
             return r;
         }
         case FormulaShape::TermsWithoutIntercept:
@@ -48,24 +47,25 @@ FormulaResult evaluateFormula(const Formula& formula, const WavelengthRange& ran
             break;
     }
     std::optional<double> base = parseDouble(formula.base);
-    if (!base) return formulaError("切片 " + quoted(formula.base) + " は数値ではありません。");
+    if (!base) return formulaError(say(Say::InterceptNotNumber, {quoted(formula.base)}));
     double estimate = *base;
     for (int k = 1; k <= 6; ++k) {
         const std::string& waveText = formula.wave[k - 1];
         const std::string& coefText = formula.coef[k - 1];
         if (waveText.empty()) continue;
         std::optional<double> wave = parseDouble(waveText);
-        if (!wave) return formulaError(term("波長", k) + " " + quoted(waveText) + " は数値ではありません。");
+        const std::string term = std::to_string(k);
+        if (!wave) return formulaError(say(Say::WavelengthNotNumber, {term, quoted(waveText)}));
         int channel = wavelengthToChannel(range, *wave);
         std::optional<double> coef = parseDouble(coefText);
-        if (!coef) return formulaError(term("係数", k) + " " + quoted(coefText) + " は数値ではありません。");
+        if (!coef) return formulaError(say(Say::CoefficientNotNumber, {term, quoted(coefText)}));
         if (channel < 0 || channel >= kSpectrumSlots)
-            return formulaError(term("波長", k) + " " + waveText + " nm はチャンネル " + formatInt(channel) +
-                                " にあたり、0～" + formatInt(kSpectrumSlots - 1) + " の外です。");
+            return formulaError(say(Say::WavelengthOffAxis,
+                                    {term, waveText, formatInt(channel), formatInt(kSpectrumSlots - 1)}));
         estimate += *coef * termReading(v, channel, channels);
     }
     if (!std::isfinite(estimate)) {
-        FormulaResult r = formulaError("推定値が数値の範囲を超えました。");
+        FormulaResult r = formulaError(say(Say::EstimateNotFinite));
         r.notFinite = true;
         return r;
     }

@@ -18,10 +18,6 @@ struct Formula {
     bool firstDerivative = true;      // terms read the first difference, else the second
 };
 
-inline constexpr const char* kFormulaErrorMessage = "検量式の入力に間違いがあります。";
-inline constexpr const char* kNoFormulaMessage =
-    "検量式がありません（切片も項も空です）。推定値は求められません。";
-
 // What the formula fields hold. A term is on when its wavelength is filled.
 enum class FormulaShape {
     None,                   // no intercept and no term: nothing to evaluate
@@ -37,7 +33,7 @@ struct FormulaResult {
     // field is wrong. The estimate is then 0.0.
     std::string error;
     bool notFinite = false;  // the terms read but their sum is not a finite number
-    bool noFormula = false;  // nothing to evaluate: `error` is kNoFormulaMessage
+    bool noFormula = false;  // nothing to evaluate: `error` says so (Say::NoFormula)
 };
 
 // intercept + sum of coefficient k x V[channel of wavelength k], V being the

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "base/NumberFormat.h"
+#include "base/Wording.h"
 
 namespace Lumedra {
 namespace {
@@ -28,20 +29,15 @@ double EvaluationOutcome::cellValue() const {
 EvaluationOutcome evaluateRecord(std::span<const int> sample, const References& references,
                                  const EvaluationSettings& settings, const SpectrumArrays& out) {
     const int n = settings.channels;
-    if (!references.whiteLoaded)
-        return withoutEstimate(NoEstimate::NoWhite,
-                               "白色基準が読み込まれていないため、推定値を求められません。", n, out);
-    if (!references.darkLoaded)
-        return withoutEstimate(NoEstimate::NoDark, "暗基準が読み込まれていないため、推定値を求められません。",
-                               n, out);
+    if (!references.whiteLoaded) return withoutEstimate(NoEstimate::NoWhite, say(Say::NoWhite), n, out);
+    if (!references.darkLoaded) return withoutEstimate(NoEstimate::NoDark, say(Say::NoDark), n, out);
     const std::optional<double> smoothing = parseDouble(settings.smoothingWidth);
     const std::optional<double> segment = parseDouble(settings.segmentWidth);
     if (!smoothing || !segment) {
         const std::string& bad = smoothing ? settings.segmentWidth : settings.smoothingWidth;
         return withoutEstimate(NoEstimate::Width,
-                               std::string(smoothing ? "セグメント幅 '" : "スムージング幅 '") + bad +
-                                   "' は数値ではないため、評価できません。",
-                               n, out);
+                               say(smoothing ? Say::SegmentNotNumber : Say::SmoothingNotNumber, {bad}), n,
+                               out);
     }
     const EvaluationStatus status = evaluateSpectrum(sample, references.white, references.dark, n,
                                                      settings.range.unit, *smoothing, *segment, out);

@@ -7,6 +7,7 @@
 #include "base/NumberFormat.h"
 #include "base/PortableLog10.h"
 #include "base/VectorState.h"
+#include "base/Wording.h"
 
 namespace Lumedra {
 
@@ -127,27 +128,19 @@ EvaluationStatus evaluateSpectrum(std::span<const int> sample, std::span<const i
                   out.firstDifference.size(), out.secondDifference.size()});
     if (channels < 2 || static_cast<std::size_t>(channels) > room)
         return refused(NoEstimate::ChannelCount,
-                       "チャンネル数 " + formatInt(channels) + " では評価できません（2～" +
-                           formatInt(static_cast<std::int64_t>(room)) + " が必要です）。");
+                       say(Say::ChannelsNotEvaluable,
+                           {formatInt(channels), formatInt(static_cast<std::int64_t>(room))}));
     int h = 0, s = 0;
     const NoEstimate widthRefusal =
         std::isfinite(waveUnit) && waveUnit != 0 ? NoEstimate::Width : NoEstimate::ZeroStep;
     if (!widthToChannels(smoothingWidthNm, waveUnit, h))
-        return refused(widthRefusal, "スムージング幅 " + nm(smoothingWidthNm) +
-                                         " をチャンネル数に換算できません（波長間隔 " + nm(waveUnit) +
-                                         "）。");
+        return refused(widthRefusal, say(Say::SmoothingNoChannels, {nm(smoothingWidthNm), nm(waveUnit)}));
     if (!widthToChannels(segmentWidthNm, waveUnit, s))
-        return refused(widthRefusal, "セグメント幅 " + nm(segmentWidthNm) +
-                                         " をチャンネル数に換算できません（波長間隔 " + nm(waveUnit) +
-                                         "）。");
+        return refused(widthRefusal, say(Say::SegmentNoChannels, {nm(segmentWidthNm), nm(waveUnit)}));
     if (h < 1)
-        return refused(NoEstimate::Width,
-                       "スムージング幅 " + nm(smoothingWidthNm) + " は " + formatInt(h) +
-                           " チャンネルになり、評価できません（1 チャンネル以上が必要です）。");
+        return refused(NoEstimate::Width, say(Say::SmoothingTooNarrow, {nm(smoothingWidthNm), formatInt(h)}));
     if (s < 0)
-        return refused(NoEstimate::Width,
-                       "セグメント幅 " + nm(segmentWidthNm) + " は " + formatInt(s) +
-                           " チャンネルになり、評価できません（0 チャンネル以上が必要です）。");
+        return refused(NoEstimate::Width, say(Say::SegmentTooNarrow, {nm(segmentWidthNm), formatInt(s)}));
 
     settleVectorState();
     const int n = channels;

@@ -6,6 +6,7 @@
 
 #include "base/TextEncoding.h"
 #include "base/Utf8.h"
+#include "base/Wording.h"
 
 namespace Lumedra {
 
@@ -194,20 +195,20 @@ ProfileFile loadProfileFile(const std::filesystem::path& path) {
     result.exists = true;
     std::ifstream in(path, std::ios::binary);
     if (std::filesystem::is_directory(status) || !in) {
-        result.error = "'" + shown(path) + "' を読めません";
+        result.error = say(Say::ProfileUnreadable, {shown(path)});
         return result;
     }
     std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
     if (in.bad()) {
-        result.error = "'" + shown(path) + "' を読めません";
+        result.error = say(Say::ProfileUnreadable, {shown(path)});
         return result;
     }
     const ProfileText text = decodeProfileText(bytes);
     result.form = text.form;
     result.badLine = text.badLine;
     if (text.badLine != 0) {
-        result.error = "'" + shown(path) + "' を文字として読めません (" + std::to_string(text.badLine) +
-                       " 行目に " + textFormName(text.form) + " として読めないバイトがあります)";
+        result.error =
+            say(Say::ProfileBadBytes, {shown(path), std::to_string(text.badLine), textFormName(text.form)});
         return result;
     }
     result.document = ProfileDocument::parse(text.utf8);
@@ -226,7 +227,7 @@ bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& d
         out.close();
         if (!out) {
             std::filesystem::remove(temp, ec);
-            error = "'" + shown(temp) + "' に書けません";
+            error = say(Say::ProfileNotWritten, {shown(temp)});
             return false;
         }
     }
@@ -234,7 +235,7 @@ bool saveProfileFile(const std::filesystem::path& path, const ProfileDocument& d
     if (std::filesystem::exists(old)) std::filesystem::permissions(temp, old.permissions(), ec);
     std::filesystem::rename(temp, path, ec);
     if (ec) {
-        error = "'" + shown(path) + "' を置き換えられません (" + ec.message() + ")";
+        error = say(Say::ProfileNotReplaced, {shown(path), ec.message()});
         std::filesystem::remove(temp, ec);
         return false;
     }

@@ -4,6 +4,7 @@
 #include <ostream>
 
 #include "base/NumberFormat.h"
+#include "base/Wording.h"
 #include "files/DataFileSet.h"
 #include "files/SpectrumReaders.h"
 
@@ -62,8 +63,8 @@ ReadOutcome readSetRow(const SavedDataFile& file, int row, int channels, std::sp
     const auto line = static_cast<std::size_t>(kFirstSavedRowLine + row);
     const std::size_t cells = cellCount(file.text().lines[line]);
     read.status = ReadStatus::Failed;
-    read.message = "'" + file.text().path + "' " + std::to_string(file.text().fileLineNumber(line)) +
-                   " 行目: " + std::to_string(cells - kLeadingCells) +
+    read.message = say(Say::FileLine, {file.text().path, std::to_string(file.text().fileLineNumber(line))}) +
+                   ": " + std::to_string(cells - kLeadingCells) +
                    " channels, more than settings number 026 says (" + std::to_string(channels) + ")";
     return read;
 }

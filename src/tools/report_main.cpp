@@ -12,10 +12,13 @@
 #endif
 
 #include "base/TextEncoding.h"
+#include "base/Wording.h"
 #include "tools/QtToolApplication.h"
 #include "tools/Reporting.h"
 
 int main(int argc, char** argv) {
+    // The tool speaks English throughout, the core's messages included.
+    Lumedra::setMessageLanguage(Lumedra::Language::English);
     // Arguments arrive in the system's code page; the core takes UTF-8.
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(Lumedra::systemToUtf8(argv[i]));

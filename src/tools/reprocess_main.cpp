@@ -9,6 +9,7 @@
 #include "base/StationClock.h"
 #include "base/TextEncoding.h"
 #include "base/WindowsApi.h"
+#include "base/Wording.h"
 #include "tools/Reprocessing.h"
 
 #ifdef _WIN32
@@ -47,6 +48,8 @@ bool stderrIsTerminal() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // The tool speaks English throughout, the core's messages included.
+    Lumedra::setMessageLanguage(Lumedra::Language::English);
     // Arguments arrive in the system's code page; the core takes UTF-8.
     std::vector<std::string> args;
     for (int i = 1; i < argc; ++i) args.push_back(Lumedra::systemToUtf8(argv[i]));

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/Wording.h"
 #include "processing/CalibrationFormula.h"
 #include "processing/SpectrumEvaluation.h"
 
@@ -91,7 +92,7 @@ TEST(CalibrationFormula, NeitherInterceptNorTermIsNoFormula) {
         EXPECT_EQ(r.ok, c.shape != FormulaShape::None);
         EXPECT_EQ(r.noFormula, c.shape == FormulaShape::None);
         if (c.shape == FormulaShape::None) {
-            EXPECT_EQ(r.error, kNoFormulaMessage);
+            EXPECT_EQ(r.error, say(Say::NoFormula));
             EXPECT_EQ(r.error.find_first_of("\r\n"), std::string::npos);  // one line in the log box
         }
     }

@@ -1,12 +1,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 #include <map>
 #include <mutex>
 #include <sstream>
 
 #include "base/TextEncoding.h"
+#include "base/Utf8.h"
+#include "base/Wording.h"
 #include "support/TempDir.h"
+#include "support/ToolLanguage.h"
 #include "tools/Reprocessing.h"
 
 using namespace Lumedra;
@@ -42,6 +46,7 @@ std::vector<int> step() {
 }
 
 struct Reprocess : ::testing::Test {
+    test::SpeaksLikeATool english;
     TempDir dir;
     std::string out = dir.file("out");
     std::ostringstream stdOut, stdErr;
@@ -110,18 +115,21 @@ TEST_F(Reprocess, RowsWithoutAnEstimateAreListedWrittenAsSuchAndEndTheRunWithThr
         std::string sFileHeader, reason;
         bool spectra;
     } cases[] = {
-        {{"--dark", dir.file("none.csv")}, header(600, 601), "暗基準が読み込まれていない", false},
-        {{"--white", dir.file("none.csv")}, header(600, 601), "白色基準が読み込まれていない", false},
+        {{"--dark", dir.file("none.csv")}, header(600, 601), "no dark reference is loaded", false},
+        {{"--white", dir.file("none.csv")}, header(600, 601), "no white reference is loaded", false},
         {{"--settings", dir.file("narrow.ini")},
          header(600, 601),
-         "スムージング幅 0.2 nm は 0 チャンネル",
+         "smoothing width 0.2 nm gives 0 channels",
          false},
-        {{}, header(600, 600), "波長間隔 0 nm", false},
+        {{}, header(600, 600), "wavelength step 0 nm", false},
         {{"--formula", dir.file("far.fcd")},
          header(600, 601),
-         "検量式の入力に間違いがあります。 波長(1) 500",
+         "the formula has an error. term 1: wavelength 500 nm",
          true},
-        {{"--formula", dir.file("huge.fcd")}, header(600, 601), "推定値が数値の範囲を超えました", true},
+        {{"--formula", dir.file("huge.fcd")},
+         header(600, 601),
+         "the estimate went beyond the range of numbers",
+         true},
     };
     writeSettings("");
     const std::string normal = TempDir::read(dir.file("Tavrilo.ini"));
@@ -195,7 +203,7 @@ TEST_F(Reprocess, ARowLongerThanTheSetStopsItsFile) {
     const auto s1 = dir.write("S1.csv", header(600, 601) + row("a", step()) + longRow + row("b", step()));
     EXPECT_EQ(run({"--out", out, "--name", "X.csv", s1}), 1);
     EXPECT_NE(stdOut.str().find(s1 + ": 1 rows (stopped: '" + s1 +
-                                "' 4 行目: 17 channels, more than settings "
+                                "' line 4: 17 channels, more than settings "
                                 "number 026 says (16))"),
               std::string::npos)
         << stdOut.str();
@@ -288,8 +296,7 @@ namespace {
 class RefusingTheAFile final : public DataFileSink {
 public:
     std::optional<std::string> append(const std::string& path, std::string_view bytes) override {
-        if (path.ends_with("AX.csv"))
-            return "ファイルに書き込めません: '" + path + "' (No space left on device)";
+        if (path.ends_with("AX.csv")) return say(Say::CannotWrite, {path, "No space left on device"});
         const std::lock_guard lock(mutex_);
         files_[path.substr(path.size() - 6)] += bytes;
         return std::nullopt;
@@ -366,10 +373,111 @@ TEST_F(Reprocess, StopsAFileAtItsFirstMalformedRowAndGoesOnWithTheNext) {
     const auto missing = dir.file("none.csv");
     EXPECT_EQ(run({"--out", out, "--name", "X.csv", bad, missing, good}), 1);
     const std::string text = stdOut.str();
-    EXPECT_NE(text.find(bad + ": 1 rows (stopped: '" + bad + "' 4 行目"), std::string::npos) << text;
+    EXPECT_NE(text.find(bad + ": 1 rows (stopped: '" + bad + "' line 4"), std::string::npos) << text;
     EXPECT_NE(text.find(missing + ": 0 rows (not read: "), std::string::npos) << text;
     EXPECT_NE(text.find(good + ": 1 rows\n"), std::string::npos) << text;
     EXPECT_NE(output("C").find("\r\n2,c,A,"), std::string::npos);  // the counter runs on across files
+}
+
+namespace {
+
+bool hasJapanese(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        const Utf8Char c = nextUtf8Char(text, i);
+        if ((c.codePoint >= 0x3000 && c.codePoint <= 0x9FFF) ||
+            (c.codePoint >= 0xFF00 && c.codePoint <= 0xFFEF))
+            return true;
+        i += c.length;
+    }
+    return false;
+}
+
+// A file of `size` bytes that takes no room on the disk; false where the
+// folder's file system cannot hold one that large.
+bool sparseFile(const std::string& path, std::uintmax_t size) {
+    std::ofstream(path, std::ios::binary).put('x');
+    std::error_code ec;
+    std::filesystem::resize_file(path, size, ec);
+    return !ec;
+}
+
+}  // namespace
+
+// The tool words every reason in English, the readers' and the evaluation's
+// included, and names the file, the line or row and what is wrong.
+TEST_F(Reprocess, EveryReasonIsSaidInEnglishWithItsFileAndPlace) {
+    const std::string s1 = dir.file("S1.csv"), none = dir.file("none.csv"), big = dir.file("big.csv");
+    const std::string rows = row("a", step()) + row("b", step());
+    std::string notWhole = "9,b,-" + kLeadCells + "1,2,x";
+    for (int i = 3; i < kChannels; ++i) notWhole += ",4";
+    std::string normal = TempDir::read(dir.file("Tavrilo.ini")), narrow = normal;
+    narrow.replace(narrow.find("DATA016=2"), 9, "DATA016=0.2");
+    dir.write("narrow.ini", narrow);
+    dir.write("coef.fcd", "0\n1\n2\n3\n4\nDiff,11\n6\n7\n8\n9\nBase,1.5\nC1,x,605\nC2,0,600\n");
+    dir.write("short.fcd", "0\n1\n2\n3\n4\nDiff,11\n6\n7\n8\n9\nBase\nC1,5,605\nC2,0,600\n");
+    const struct {
+        const char* name;
+        std::string sFile;  // its bytes; empty: a file that is not there is given
+        std::vector<std::string> options, facts;
+    } cases[] = {
+        {"short row",
+         header(600, 601) + row("a", step()) + "9, ,-,0,1.5,2\r\n",
+         {},
+         {s1 + ": 1 rows (stopped: '" + s1 + "' line 4: too few cells (6, 30 needed))"}},
+        {"cell not a number",
+         header(600, 601) + notWhole + "\r\n",
+         {},
+         {"(stopped: '" + s1 + "' line 3, column 17: 'x' is not a whole number)"}},
+        {"wavelength not a number",
+         "Tavrilo,2013/05/21 9:05:07,\r\n,,,,,,,,,,,,,,abc,601\r\n" + rows,
+         {},
+         {"(not read: '" + s1 + "' line 2, column 15: 'abc' is not a number)"}},
+        {"missing file", "", {}, {none + ": 0 rows (not read: cannot open '" + none + "' ("}},
+        {"missing white reference",
+         header(600, 601) + rows,
+         {"--white", none},
+         {"cannot open '" + none + "'",
+          "'" + s1 + "' rows 1-2: no estimate: no white reference is loaded, so no estimate can be made."}},
+        {"width below a channel",
+         header(600, 601) + rows,
+         {"--settings", dir.file("narrow.ini")},
+         {"rows 1-2: no estimate: smoothing width 0.2 nm gives 0 channels, so nothing can be evaluated "
+          "(1 channel or more needed)."}},
+        {"formula term not a number",
+         header(600, 601) + rows,
+         {"--formula", dir.file("coef.fcd")},
+         {"rows 1-2: no estimate: the formula has an error. term 1: coefficient 'x' is not a number."}},
+        {"formula line short",
+         header(600, 601) + rows,
+         {"--formula", dir.file("short.fcd")},
+         {"'" + dir.file("short.fcd") + "' line 11: too few items"}},
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove(s1);
+        if (!c.sFile.empty()) dir.write("S1.csv", c.sFile);
+        std::vector<std::string> args = {"--out", out, "--name", std::to_string(++k) + ".csv"};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        args.push_back(c.sFile.empty() ? none : s1);
+        EXPECT_NE(run(args), 0);
+        const std::string said = stdOut.str() + stdErr.str();
+        EXPECT_FALSE(hasJapanese(said)) << said;
+        for (const std::string& fact : c.facts) EXPECT_NE(said.find(fact), std::string::npos) << said;
+    }
+    // A file larger than memory: an 8 TiB file that takes no disk room. Where
+    // the allocation would be granted or the sanitizer stops at it, not run.
+#if !defined(_WIN32) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    if (TempDir::read("/proc/sys/vm/overcommit_memory") != "1\n" &&
+        sparseFile(big, std::uintmax_t{8} << 40)) {
+        EXPECT_EQ(run({"--out", out, "--name", "B.csv", big}), 1);
+        const std::string said = stdOut.str() + stdErr.str();
+        EXPECT_FALSE(hasJapanese(said)) << said;
+        EXPECT_NE(said.find(big + ": 0 rows (not read: '" + big + "' is too large to read.)"),
+                  std::string::npos)
+            << said;
+    }
+#endif
 }
 
 TEST_F(Reprocess, OptionsOverrideTheSettingsPathsAndReferencesLoadAsAtStartUp) {

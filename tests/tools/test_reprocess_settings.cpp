@@ -6,6 +6,7 @@
 
 #include "base/TextEncoding.h"
 #include "support/TempDir.h"
+#include "support/ToolLanguage.h"
 #include "tools/Reprocessing.h"
 
 using namespace Lumedra;
@@ -16,6 +17,7 @@ namespace {
 constexpr const char* kSettings = "[DB_DATA]\r\nDATA026=4\r\nDATA016=3\r\nDATA017=2.5\r\n";
 
 struct ReprocessSettingsFile : ::testing::Test {
+    test::SpeaksLikeATool english;
     TempDir dir;
     std::string out = dir.file("out");
     std::string sFile = dir.write("S1.csv",
@@ -49,7 +51,7 @@ TEST_F(ReprocessSettingsFile, AUtf16SettingsFileIsReadLikeAnyOther) {
 
 TEST_F(ReprocessSettingsFile, ASettingsFileThatIsNoTextIsAnErrorAndNothingIsWritten) {
     EXPECT_EQ(run(std::string(kSettings) + "DATA030=\xFF\r\n"), 2);
-    EXPECT_NE(stdErr.str().find("5 行目"), std::string::npos) << stdErr.str();
+    EXPECT_NE(stdErr.str().find("line 5"), std::string::npos) << stdErr.str();
     EXPECT_FALSE(std::filesystem::exists(out));
 }
 
