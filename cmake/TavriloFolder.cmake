@@ -9,7 +9,8 @@
 # PUBLIC_USES: folders that the folder's own headers include (their users need them too).
 # SOURCES: the Qt-free sources when not every other .cpp of the folder is one.
 # Files named Form*.cpp or Qt*.cpp, and those listed after QT, go to the Qt
-# station, which sees all of src/ (Form1 spans every folder).
+# station, which sees all of src/ (Form1 spans every folder); a test
+# (CheckQtIncludes.cmake) holds them to the folders their folder uses.
 # NOT_ON_WINDOWS: files a Windows build leaves out (they need Qt modules that
 # the Windows Qt lacks; a Windows backend takes their place).
 function(tavrilo_folder)
