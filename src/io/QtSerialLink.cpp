@@ -125,9 +125,12 @@ void QtSerialLink::write(const std::string& bytes) {
     // Bounded: a line that hangs must not freeze the measurement cycle.
     auto done = std::make_shared<std::promise<void>>();
     auto finished = done->get_future();
-    auto sendBytes = [this, bytes, done] {
+    // The bytes are copied once, here, before the hand-off: the call object
+    // that Qt copies on the way holds only a pointer to them.
+    auto payload = std::make_shared<const std::string>(bytes);
+    auto sendBytes = [this, payload, done] {
         handOff_.receive();
-        send(bytes);
+        send(*payload);
         done->set_value();
     };
     handOff_.send();

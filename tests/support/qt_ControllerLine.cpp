@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
+#include <sys/file.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -26,6 +27,11 @@ bool waitUntil(const std::function<bool()>& done) {
 }
 
 ControllerLine::ControllerLine() {
+    // Test programs run side by side (ctest -j, several builds on one
+    // machine); two controller lines opened at the same moment were seen to
+    // leave a station's port unopened under load. One line at a time.
+    turn_ = ::open("/tmp/tavrilo-controller-line.lock", O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    if (turn_ >= 0) flock(turn_, LOCK_EX);
     char slavePath[128] = {};
     if (openpty(&master_, &slave_, slavePath, nullptr, nullptr) != 0) {
         reason_ = "no pseudo-terminal";
@@ -57,6 +63,7 @@ ControllerLine::~ControllerLine() {
     if (!link_.empty()) unlink(link_.c_str());
     hangUp();
     if (slave_ >= 0) close(slave_);
+    if (turn_ >= 0) close(turn_);  // the next line's turn
 }
 
 void ControllerLine::send(std::string_view bytes) const {

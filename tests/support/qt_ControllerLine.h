@@ -42,6 +42,7 @@ public:
 
 private:
     int master_ = -1, slave_ = -1;
+    int turn_ = -1;  // held while this line stands: one controller line at a time on the machine
     std::string link_, portName_, reason_, heard_;
 };
 
