@@ -1,6 +1,7 @@
 #include "screens/QtSubScreenScroll.h"
 
 #include <QApplication>
+#include <QFocusEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QWidget>
@@ -46,9 +47,10 @@ SubScreenScroll::SubScreenScroll(QWidget* window, QWidget* subScreen)
         connect(bar, &QScrollBar::valueChanged, this, [this] { follow(); });
     }
     sub_->installEventFilter(this);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) {
-        if (now && !sub_->isHidden() && sub_->isAncestorOf(now)) reveal(now);
-    });
+    // Focus moved by Tab brings the field into view. Focus set by the program
+    // or given back when the window is activated again does not: 設定 focuses
+    // the tab strip at the page's foot, and the page must still open at its top.
+    qApp->installEventFilter(this);
 }
 
 void SubScreenScroll::place(const SubLayout& s) {
@@ -115,6 +117,14 @@ void SubScreenScroll::showBars(bool subShown) {
 }
 
 bool SubScreenScroll::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (w && (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) && !sub_->isHidden() &&
+            sub_->isAncestorOf(w))
+            reveal(w);
+        return QObject::eventFilter(watched, event);
+    }
     if (watched == sub_) {
         if (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)
             showBars(event->type() == QEvent::ShowToParent);

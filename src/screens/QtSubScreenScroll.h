@@ -1,9 +1,9 @@
 #pragma once
 // Moves the settings sub-screen on a screen too small to show it whole: scroll
 // bars along the screen's bottom and right edges, the mouse wheel over the
-// sub-screen, and the keyboard focus, which brings the control it lands on
-// into view. The bars show only while the sub-screen does and has to scroll;
-// so does the band below it that keeps the buttons leaving it on the screen.
+// sub-screen, and Tab, which brings the control the focus lands on into view.
+// The bars show only while the sub-screen does and has to scroll; so does the
+// band below it that keeps the buttons leaving it on the screen.
 
 #include <QObject>
 #include <QPoint>

@@ -415,7 +415,8 @@ TEST(SubScreenScrolling, KeyboardFocusBringsTheControlIntoView) {
     QApplication::processEvents();
     ASSERT_TRUE(window.isActiveWindow());
     for (QPushButton* target : {right, left}) {
-        target->setFocus();
+        target->clearFocus();  // the activated window gave the first button its focus
+        target->setFocus(Qt::TabFocusReason);
         QApplication::processEvents();
         EXPECT_TRUE(scroll.room().contains(QRect(target->mapTo(&window, QPoint(0, 0)), target->size())))
             << target->text().toStdString();

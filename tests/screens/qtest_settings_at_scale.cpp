@@ -150,6 +150,31 @@ TEST_P(SettingsAtScale, EveryPageOpensAtItsTopLeftAndReadsWhole) {
     EXPECT_EQ(inWindow(ui.groupBoxDebug, &f).topLeft(), topLeft);
 }
 
+// Only Tab brings the focused field into view. The focus the program sets,
+// or gives back when the window is activated again, leaves the page where it
+// opened: 設定 itself focuses the tab strip at the page's foot.
+TEST_P(SettingsAtScale, OnlyTabScrollsToTheFocusedField) {
+    f.show();
+    QApplication::setActiveWindow(&f);
+    ASSERT_TRUE(f.isActiveWindow());
+    for (Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::OtherFocusReason, Qt::MouseFocusReason}) {
+        SCOPED_TRACE(reason);
+        ui.txtDisp->setFocus(reason);
+        ui.btnTabDebug->setFocus(reason);
+        ASSERT_TRUE(ui.btnTabDebug->hasFocus());
+        EXPECT_EQ(scroll().hsbSubScreen->value(), 0);
+        EXPECT_EQ(scroll().vsbSubScreen->value(), 0);
+    }
+    for (Qt::FocusReason reason : {Qt::TabFocusReason, Qt::BacktabFocusReason}) {
+        SCOPED_TRACE(reason);
+        scroll().toStart();
+        ui.txtDisp->setFocus(reason);
+        ui.btnTabDebug->setFocus(reason);
+        EXPECT_TRUE(scroll().room().contains(inWindow(ui.btnTabDebug, &f)));
+        EXPECT_GT(scroll().vsbSubScreen->value(), 0);
+    }
+}
+
 // However far the sub-screen scrolls sideways, the log's lines start on the
 // screen.
 TEST_P(SettingsAtScale, LogReadsFromTheStartOfEachLine) {
