@@ -210,8 +210,12 @@ TEST_F(WindowsSerialLine, WriteTheLineDoesNotTakeFailsAndTheLineStaysUsable) {
     }
     controller.hear(0);
     link.writeLine("X");
-    const std::string tail = controller.hear(2);
-    EXPECT_EQ(tail.substr(tail.size() >= 2 ? tail.size() - 2 : 0), "X\n");
+    // Bytes of the long write still on their way come first, the new line after them.
+    std::string tail;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (!tail.ends_with("X\n") && std::chrono::steady_clock::now() < end) tail += controller.hear(1);
+    ASSERT_TRUE(tail.ends_with("X\n")) << tail.size() << " bytes heard";
+    EXPECT_EQ(tail.find_first_not_of('A'), tail.size() - 2);
 }
 
 TEST_F(WindowsSerialLine, ControllerGoingAwayClosesTheLineOnce) {
