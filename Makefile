@@ -4,9 +4,9 @@
 #   make test   build and run every test headless through ctest: the Linux build's,
 #               then the Windows build's under Wine (make test-linux / test-windows alone)
 #   make bench  run the benchmarks
-#   make build-windows  cross-build the core, tavrilo-reprocess.exe and the core tests for Windows
-#   make build-windows-station / test-windows-station  the Windows station, its tests and
-#               Tavrilo-win64.zip against the Windows Qt (built once per machine, see docs/windows.md)
+#   make build-windows  cross-build for Windows: Tavrilo.exe, tavrilo-reprocess.exe, every
+#               test and the program folder Tavrilo-win64.zip, against the Windows Qt
+#               (make windows-qt: built once per machine, see docs/windows.md)
 #   make test-asan  the whole test suite built with AddressSanitizer and UBSan (build-asan)
 #   make test-tsan  the station tests that involve threads, under ThreadSanitizer (build-tsan)
 #   make fuzz   every libFuzzer harness of the core parsers for FUZZ_SECONDS each (build-fuzz)
@@ -24,9 +24,10 @@ PACKAGES := g++ cmake ninja-build pkg-config \
 # Only for the fuzz build: clang 14 with its sanitizer and libFuzzer runtimes.
 FUZZ_PACKAGES := clang-14 libclang-rt-14-dev
 SCREEN  ?= 1366x768x24
-# The Windows cross-build (core only) and what it needs: mingw-w64 with posix
-# threads, GoogleTest sources, Wine to run the tests, the Japanese locale's
-# sources for ANSI code page 932, and faketime to run both tools at one time.
+# The Windows cross-build and what it needs: mingw-w64 with posix threads,
+# GoogleTest sources, Wine to run the tests, the Japanese locale's sources for
+# ANSI code page 932, faketime to run both tools at one time, and Tcl to make
+# SQLite's single-file source.
 BUILD_WIN ?= build-win
 WIN_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 locales faketime tcl libsqlite3-dev
 
@@ -46,7 +47,7 @@ define install_missing
 	fi
 endef
 
-.PHONY: all setup setup-fuzz setup-windows configure build build-windows windows-qt build-windows-station test-windows-station run test test-linux test-windows test-asan test-tsan fuzz bench format format-check clean
+.PHONY: all setup setup-fuzz setup-windows configure build build-windows windows-qt run test test-linux test-windows test-asan test-tsan fuzz bench format format-check clean
 
 all: build
 
@@ -73,37 +74,24 @@ configure: setup $(BUILD)/build.ninja
 build: configure
 	cmake --build $(BUILD) -j $(JOBS)
 
-# Compared with the Linux build's programs, so that one is named here.
-$(BUILD_WIN)/build.ninja: CMakeLists.txt | setup-windows
-	sqlite=$$(cmake/windows-sqlite.sh) && cmake -S . -B $(BUILD_WIN) -G Ninja \
-	  -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
-	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_CORE_ONLY=ON -DTAVRILO_BENCH=OFF \
-	  -DTAVRILO_HOST_BUILD=$(abspath $(BUILD)) -DTAVRILO_SQLITE_AMALGAMATION=$$sqlite
-
-build-windows: setup-windows $(BUILD_WIN)/build.ninja
-	cmake --build $(BUILD_WIN) -j $(JOBS)
-
-# The Windows station: Tavrilo.exe, its window tests under Wine and the
-# program folder Tavrilo-win64.zip, against the lean Windows Qt that
-# cmake/windows-qt.sh builds once per machine from Debian's qt6-base sources
-# (cached in /var/cache/tavrilo; it prints the Qt's folder). The Linux build
-# gives the sample settings and the programs to compare with.
-BUILD_WIN_QT ?= build-win-qt
+# The Windows build: the core and its tests, Tavrilo.exe, the station's window
+# tests, the operator driver of the end-to-end run and the program folder
+# Tavrilo-win64.zip, against the lean Windows Qt that cmake/windows-qt.sh
+# builds once per machine from Debian's qt6-base sources (cached in
+# /var/cache/tavrilo; it prints the Qt's folder). The Linux build gives the
+# sample settings and the programs to compare with, so that one is named here.
 windows-qt: setup-windows
 	@cmake/windows-qt.sh
 
-$(BUILD_WIN_QT)/build.ninja: CMakeLists.txt | setup-windows
+$(BUILD_WIN)/build.ninja: CMakeLists.txt | setup-windows
 	qt=$$(cmake/windows-qt.sh) && sqlite=$$(cmake/windows-sqlite.sh) && \
-	$$qt/bin/qt-cmake -S . -B $(BUILD_WIN_QT) -G Ninja \
+	$$qt/bin/qt-cmake -S . -B $(BUILD_WIN) -G Ninja \
 	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF -DTAVRILO_HOST_BUILD=$(abspath $(BUILD)) \
 	  -DTAVRILO_SQLITE_AMALGAMATION=$$sqlite
 
-build-windows-station: build setup-windows $(BUILD_WIN_QT)/build.ninja
-	cmake --build $(BUILD_WIN_QT) -j $(JOBS)
-
-test-windows-station: build-windows-station
-	cd $(BUILD_WIN_QT) && ctest --output-on-failure --timeout 300 -j $(JOBS)
+build-windows: build setup-windows $(BUILD_WIN)/build.ninja
+	cmake --build $(BUILD_WIN) -j $(JOBS)
 
 # The demo station runs from its own folder (build/demo), where its settings,
 # references and formula file are made from the simulated spectrometer.
@@ -125,8 +113,9 @@ test-linux: build
 	cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # Every Windows program runs under Wine through cmake/wine-run.sh (quiet, no
-# display, a private prefix and Japanese locale inside $(BUILD_WIN)).
-test-windows: build build-windows
+# display, a private prefix and Japanese locale inside $(BUILD_WIN)); the
+# end-to-end run makes a fresh prefix of its own.
+test-windows: build-windows
 	cd $(BUILD_WIN) && ctest --output-on-failure --timeout 300 -j $(JOBS)
 
 # The same tests built with gcc's AddressSanitizer and UBSan: any memory
@@ -177,4 +166,4 @@ format-check: setup
 	find $(FORMATTED) -name '*.cpp' -o -name '*.h' | xargs clang-format --dry-run -Werror
 
 clean:
-	rm -rf $(BUILD) $(BUILD_WIN) $(BUILD_WIN_QT) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)
+	rm -rf $(BUILD) $(BUILD_WIN) $(ASAN_BUILD) $(TSAN_BUILD) $(FUZZ_BUILD)

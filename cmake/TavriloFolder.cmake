@@ -51,11 +51,6 @@ function(tavrilo_folder)
   endforeach()
   target_link_libraries(tavrilo_core INTERFACE ${library})
 
-  # The core-only builds still know the station's sources (the Windows
-  # build compiles them for its syntax check).
-  if(qt_files)
-    set_property(GLOBAL APPEND PROPERTY TAVRILO_STATION_SOURCES ${qt_files})
-  endif()
   if(TARGET tavrilo_station AND qt_files)
     file(GLOB headers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
     target_sources(tavrilo_station PRIVATE ${qt_files} ${headers})

@@ -4,8 +4,7 @@
 # the Windows Qt uses: one C++ runtime in the process. They travel in the
 # program folder; under Wine the build's programs find them on WINEPATH (see
 # WindowsRuntime.cmake and wine-run.sh). Tests and tools run under Wine.
-#   core only: cmake -S . -B build-win -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DTAVRILO_CORE_ONLY=ON
-#   station:   QT/bin/qt-cmake -S . -B build-win -G Ninja -DQT_CHAINLOAD_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
+#   QT/bin/qt-cmake -S . -B build-win -G Ninja -DQT_CHAINLOAD_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake
 set(CMAKE_SYSTEM_NAME Windows)
 set(CMAKE_SYSTEM_PROCESSOR x86_64)
 

@@ -23,6 +23,11 @@ if [ -f "$build/wine-dll-path" ]; then
   export WINEPATH
 fi
 
+# Qt's offscreen screens on Windows take their fonts from one folder only
+# (none in a fresh Qt): the window tests get the screens' Japanese font there,
+# so text measures as it does on the Linux build and on a station.
+export QT_QPA_FONTDIR="Z:$build/fonts"
+
 export LOCPATH="$build/locale"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 
@@ -33,6 +38,14 @@ export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8
 # ready; what stays running must not hold the lock (9>&-).
 (
   flock 9
+  if [ ! -d "$build/fonts" ]; then
+    mkdir -p "$build/fonts.new"
+    for style in Regular Bold; do
+      font=$(fc-match -f '%{file}' "Noto Sans CJK JP:style=$style" 2>/dev/null || true)
+      [ -f "$font" ] && ln -sf "$font" "$build/fonts.new/"
+    done
+    mv "$build/fonts.new" "$build/fonts"
+  fi
   if [ ! -d "$LOCPATH/ja_JP.UTF-8" ]; then
     mkdir -p "$LOCPATH"
     localedef -i ja_JP -f UTF-8 "$LOCPATH/ja_JP.UTF-8" >/dev/null 2>&1 || true

@@ -264,7 +264,8 @@ TEST(SettingsFile, AFileThatIsNoTextShowsTheBoxEndsAndIsNotWrittenBack) {
     std::string junk;
     for (int i = 0; i < 4096; ++i) junk += static_cast<char>((i * 37) % 256);
     const Case cases[] = {
-        {"bytes of no text", "[DB_DATA]\r\nDATA026=512\r\nDATA016=\x82\xA0\r\n", "3 行目"},
+        // No text in UTF-8 nor in CP932.
+        {"bytes of no text", "[DB_DATA]\r\nDATA026=512\r\nDATA016=\xFF\r\n", "3 行目"},
         {"UTF-16 without its mark", std::string("[\0D\0B\0", 6), "1 行目"},
         {"a binary file", junk, "行目"},
     };
@@ -324,7 +325,16 @@ TEST(LanguageFile, AUtf16FileIsReadAndOneThatIsNoTextIsReportedAndLeavesTheDefau
     f.LanguageIniRead();
     EXPECT_EQ(Form1Probe::menu(f)->lblTitle->text(), "検査ライン");
 
-    st.dir.write("Language.ini", "[MENU]\r\nTITLE=\x8C\x9F\x8D\xB8\r\n");  // "検査" in CP932: no UTF-8
+    const std::string cp932 = "[MENU]\r\nTITLE=\x8C\x9F\x8D\xB8\r\n";  // "検査"
+#ifdef _WIN32
+    // A Japanese Windows's own code page: the file's text as it stands.
+    st.dir.write("Language.ini", cp932);
+    f.LanguageIniRead();
+    EXPECT_EQ(Form1Probe::menu(f)->lblTitle->text(), "検査");
+    st.dir.write("Language.ini", "[MENU]\r\nTITLE=\xFF\r\n");  // no text in any code page
+#else
+    st.dir.write("Language.ini", cp932);  // no UTF-8
+#endif
     f.LanguageIniRead();
     EXPECT_EQ(Form1Probe::menu(f)->lblTitle->text(), "メニュー");
     EXPECT_TRUE(st.logContains("[ERROR] LanguageIniRead : "));
