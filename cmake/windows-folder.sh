@@ -40,12 +40,14 @@ while :; do
   [ -n "$added" ] || break
 done
 
-# The settings keep their values; their paths become the Windows defaults.
+# The settings keep their values; their paths become the Windows defaults
+# (the results journal beside the program, as when its key is empty).
 # Both files in the code page of a Japanese Windows, with its line ends.
 sed 's/\r$//
      s/^DB_SAVE_FOLDER=.*/DB_SAVE_FOLDER=C:\\VALTOREN\\DATA\\/
      s/^\(DB_[A-Z_]*_FILE\)=.*/\1=C:\\/
      s/^DB_WL_AXIS_FILE=.*/DB_WL_AXIS_FILE=/
+     s/^DB_JOURNAL_FILE=.*/DB_JOURNAL_FILE=/
      s/$/\r/' "$settings" | iconv -f UTF-8 -t CP932 >"$folder/Tavrilo.ini"
 sed 's/\r$//; s/$/\r/' "$language" | iconv -f UTF-8 -t CP932 >"$folder/Language.ini"
 

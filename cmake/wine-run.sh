@@ -27,6 +27,11 @@ fi
 # (none in a fresh Qt): the window tests get the screens' Japanese font there,
 # so text measures as it does on the Linux build and on a station.
 export QT_QPA_FONTDIR="Z:$build/fonts"
+# Wine keeps the Unix variables named QT_* from Windows programs and passes
+# WINEQT_* under the name without WINE: Qt's variables go that way.
+for var in $(env | sed -n 's/^\(QT_[A-Za-z0-9_]*\)=.*/\1/p'); do
+  eval "export WINE$var=\"\$$var\""
+done
 
 export LOCPATH="$build/locale"
 export LANG=ja_JP.UTF-8 LC_ALL=ja_JP.UTF-8

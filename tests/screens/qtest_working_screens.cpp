@@ -161,7 +161,7 @@ TEST(WorkingScreens, FailedSaveShowsUntilAWriteGoesThroughAndTheCountIsWhatTheSe
 TEST(WorkingScreens, FileSetThatCannotBeBegunShowsOnTheInspectionScreen) {
     Station s;
     RefusingDisk disk;
-    disk.refusing = "/";
+    disk.refusing = ".csv";  // every file of the set
     Form1Probe::dataFileSink(s.f) = &disk;
     QTimer::singleShot(0, &s.easy(), [&] {
         EXPECT_EQ(s.alert(), "保存エラー");

@@ -15,6 +15,7 @@
 #include <QGenericPlugin>
 #include <QMap>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -109,19 +110,23 @@ private:
         return grown >= 5 && steady;
     }
 
+    // The next look is due before this one acts: a click may open a modal
+    // window (the end question) whose own event loop runs until it is answered.
     void next() {
-        if (answerMessageBox()) return again();
-        if (step_ >= steps_.size()) return again();  // the end question is still to come
-        if (steps_[step_].done()) {
+        again();
+        if (answerMessageBox()) return;
+        if (inStep_ || step_ >= steps_.size()) return;  // the end question is still to come
+        inStep_ = true;
+        const bool done = steps_[step_].done();
+        inStep_ = false;
+        if (done) {
             log("done: " + steps_[step_].name);
             ++step_;
             stepClock_.restart();
         } else if (stepClock_.elapsed() > 60000) {
             log("GAVE UP: " + steps_[step_].name);
             QCoreApplication::exit(3);
-            return;
         }
-        again();
     }
     void again() {
         QTimer::singleShot(100, this, [this] { next(); });
@@ -133,9 +138,16 @@ private:
         return t;
     }();
     std::size_t step_ = 0;
+    bool inStep_ = false;
     QMap<QString, qint64> before_, last_;
     const std::vector<Step> steps_ = {
-        {"menu shown", [this] { return shown<QPushButton>("btnDev1Sel1") && (shoot("menu.png"), true); }},
+        {"menu shown",
+         [this] {
+             if (!shown<QPushButton>("btnDev1Sel1")) return false;
+             QTest::qWait(1000);  // the menu painted over the start screen
+             shoot("menu.png");
+             return true;
+         }},
         {"判定1",
          [this] {
              auto* b = shown<QPushButton>("btnDev1Sel1");
@@ -165,6 +177,10 @@ private:
          }},
         {"end",
          [this] {
+             // What the station told the operator, for the run's record.
+             for (QWidget* top : QApplication::topLevelWidgets())
+                 if (auto* box = top->findChild<QPlainTextEdit*>(QStringLiteral("txtDisp")))
+                     log("log box:\n" + box->toPlainText());
              auto* b = shown<QPushButton>("btnEnd");
              return b && (click(b), true);
          }},
