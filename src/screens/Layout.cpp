@@ -175,6 +175,8 @@ int scaleX(int W, int v, double factor) { return static_cast<int>((W / (1366.0 /
 int scaleY(int H, int v, double factor) { return static_cast<int>((H / (768.0 / v)) * factor); }
 }  // namespace
 
+double typeScale(int H) { return std::min(1.0, H / 768.0); }
+
 MenuLayout layoutMenu(int W, int H) {
     auto sx = [W](int v) { return scaleX(W, v, 1.02); };
     auto sy = [H](int v) { return scaleY(H, v, 1.06); };
@@ -202,25 +204,30 @@ EasyDispLayout layoutEasyDisp(int W, int H) {
     const int BL = sx(911), BT = sy(376), BW = sx(409), BH = sy(72);
     for (int i = 0; i < 4; ++i) e.buttons[i] = {BL, BT + i * (BH + e.gap), BW, BH};
 
+    // The fixed sizes of the rows and of what they hold, at the design height
+    // and below it in proportion to the screen's height.
+    const double k = typeScale(H);
+    auto fixed = [k](int v) { return static_cast<int>(v * k); };
     const int PH = e.buttons[3].bottom() - BT;
     e.info = {sx(31), BT, sx(849), PH};
-    const int R = (PH - 20) / 4;
+    const int rowGap = fixed(20);
+    const int R = (PH - rowGap) / 4;
     const int RW = sx(849) - 100;
-    const int rowH = R - 20;
+    const int rowH = R - rowGap;
     e.rowStep = R;
-    for (int i = 0; i < 4; ++i) e.rows[i] = {50, i * R + 20, RW, rowH};
+    for (int i = 0; i < 4; ++i) e.rows[i] = {50, i * R + rowGap, RW, rowH};
 
-    // Inside each row: caption at 25, value at the caption's design width + 35,
-    // both centred vertically on their own design heights.
-    constexpr int kCaptionW = 230, kValueX = kCaptionW + 35;
+    // Inside each row: caption at 25, value 10 past the caption's design
+    // width, both centred vertically on their own design heights.
+    const int captionW = fixed(230), valueX = 25 + captionW + fixed(10);
     auto middle = [rowH](int h) { return (rowH - h) / 2; };
-    const int valueW = RW - kValueX - 25;
-    const std::array<int, 4> captionH{33, 33, 33, 39};
-    for (int i = 0; i < 4; ++i) e.captions[i] = {25, middle(captionH[i]), kCaptionW, captionH[i]};
-    e.saveFileName = {kValueX, middle(37), valueW, 37};
-    e.dataNum = {kValueX, middle(33), valueW, 33};
-    e.autoTrigger = {kValueX, middle(33) - 9, 50, 48};
-    e.barcode = {kValueX, middle(39), valueW, 39};
+    const int valueW = RW - valueX - 25;
+    const std::array<int, 4> captionH{fixed(33), fixed(33), fixed(33), fixed(39)};
+    for (int i = 0; i < 4; ++i) e.captions[i] = {25, middle(captionH[i]), captionW, captionH[i]};
+    e.saveFileName = {valueX, middle(fixed(37)), valueW, fixed(37)};
+    e.dataNum = {valueX, middle(fixed(33)), valueW, fixed(33)};
+    e.autoTrigger = {valueX, middle(fixed(33)) - fixed(9), fixed(50), fixed(48)};
+    e.barcode = {valueX, middle(fixed(39)), valueW, fixed(39)};
     return e;
 }
 

@@ -116,6 +116,17 @@ Point centred(int outerW, int outerH, int innerW, int innerH);
 int tabStripWidth(int currentWidth, bool debugVisible, bool advancedVisible, int debugWidth,
                   int advancedWidth);
 
+// ------------------------------------------------------------------ type
+
+// The graph view's, the menu's and the inspection screen's boxes follow the
+// screen's height. Their type, and the fixed sizes inside the inspection
+// screen's rows, follow it down from the reference height of 768 (a 1366 x
+// 768 screen at 125 % or 150 % display scaling is 614 or 512 units high,
+// 1920 x 1080 at 150 % is 720), so the type keeps fitting its box; from 768
+// up they stay as designed. The settings sub-screen keeps its design size and
+// scrolls.
+double typeScale(int H);
+
 // ------------------------------------------------------------------ menu screen
 
 struct MenuLayout {

@@ -122,9 +122,9 @@ TEST_P(MainScreenAt, SubScreenScrollsOnlyWhereTheScreenIsTooSmall) {
     f.resize(s.W, s.H);
     f.btnSoftSetting_Click();
     const bool narrow = s.W < 1366;
-    // Below the band that keeps the way back on the screen, 768 is too low
-    // for the sub-screen once it scrolls sideways.
-    const bool low = narrow && s.H == 768;
+    // Below the band that keeps the way back on the screen, 768 and less is
+    // too low for the sub-screen once it scrolls sideways.
+    const bool low = narrow && s.H <= 768;
     QScrollBar* bar = Form1Probe::subScroll(f)->hsbSubScreen;
     QScrollBar* vbar = Form1Probe::subScroll(f)->vsbSubScreen;
     EXPECT_EQ(bar->isVisibleTo(&f), narrow);
@@ -168,7 +168,10 @@ TEST_P(MainScreenAt, MenuAndInspectionScreensAreReadable) {
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenAt,
                          ::testing::Values(ScreenSize{1024, 768}, ScreenSize{1280, 1024},
                                            ScreenSize{1366, 768}, ScreenSize{1600, 900},
-                                           ScreenSize{1920, 1080}, ScreenSize{1920, 1200}),
+                                           ScreenSize{1920, 1080}, ScreenSize{1920, 1200},
+                                           // 1366 x 768 and 1920 x 1080 at 125 % and 150 %.
+                                           ScreenSize{1093, 614}, ScreenSize{910, 512}, ScreenSize{1536, 864},
+                                           ScreenSize{1280, 720}),
                          sizeName);
 
 class MainScreen : public ::testing::Test {
