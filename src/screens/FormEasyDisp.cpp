@@ -19,7 +19,7 @@ FormEasyDisp::FormEasyDisp(Form1* owner, OperatorDialogs& dialogs)
     setWindowTitle(QStringLiteral("Tavrilo"));
     lblTitle->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblTitle->setAlignment(Qt::AlignCenter);
-    setSunkenEdge(lblCalcAns);
+    lblCalcAns->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblCalcAns->setAlignment(Qt::AlignCenter);
     setBackColor(lblCalcAns, kEstimateBack);
     setForeColor(lblCalcAns, kEstimateText);

@@ -4,6 +4,7 @@
 #include "screens/Form1Controls.h"
 #include "screens/Layout.h"
 #include "screens/QtScreenLook.h"
+#include "screens/QtScreenStyle.h"
 #include "screens/QtSubScreenScroll.h"
 
 namespace Lumedra {
@@ -395,7 +396,7 @@ SubScreenScroll* arrangeSubScreen(Form1Controls& f) {
                              f.btnTabAdvanced, f.btnTabDebug}) {
         tab->setParent(f.panelVirtualTab);
         tab->setFont(screenFont(12, true));
-        setButtonFace(tab, Qt::transparent, systemControlTextColor());
+        setButtonFace(tab, Qt::transparent, kCaptionText);
     }
     for (QPushButton* b : {f.btnSoftInfo, f.btnBack}) b->setFont(screenFont(14, true));
 
@@ -411,6 +412,7 @@ SubScreenScroll* arrangeSubScreen(Form1Controls& f) {
 }  // namespace
 
 SubScreenScroll* arrangeMainScreen(Form1Controls& f) {
+    useScreenStyle();
     applyButtonLook(f.window);
     f.window->setFont(screenFont(11));
     f.labelGeneralMessage->setFont(screenFont(14, true));

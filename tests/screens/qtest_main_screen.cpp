@@ -218,6 +218,8 @@ TEST_F(MainScreen, EveryControlBelongsToAView) {
 }
 
 TEST_F(MainScreen, EachTabShowsItsPageAlone) {
+    state.PbolWhiteFlg1 = state.PbolDarkFlg1 = true;  // no tab warns
+    f.setButtonTextColor();
     for (const auto& [tab, page] : tabs()) {
         SCOPED_TRACE(tab->objectName().toStdString());
         tab->click();
@@ -296,7 +298,10 @@ TEST_F(MainScreen, SettingsEntriesTurnRedWhileAReferenceIsMissing) {
         f.setButtonTextColor();
         const QColor expected = c.red ? QColor(Qt::red) : systemControlTextColor();
         EXPECT_EQ(shownTextColour(ui.btnSoftSetting), expected) << c.white << c.dark;
-        EXPECT_EQ(shownTextColour(ui.btnTabChCorrect), expected) << c.white << c.dark;
+        // On the dark strip, where red text would not read, the tab turns red itself.
+        EXPECT_EQ(shownTextColour(ui.btnTabChCorrect), kCaptionText) << c.white << c.dark;
+        EXPECT_EQ(shownBackColour(ui.btnTabChCorrect), c.red ? QColor(Qt::red) : QColor(Qt::transparent))
+            << c.white << c.dark;
     }
     // Changing pages keeps the warning.
     state.PbolDarkFlg1 = false;
