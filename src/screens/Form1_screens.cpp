@@ -77,7 +77,7 @@ void Form1::RelocationFormMain(int intSysWidth, int intSysHeight) {
     const MainLayout m = layoutMain(intSysWidth, intSysHeight, MainDesign{});
 
     put(ui.panelMain, m.panel);
-    sizeGraphViewType(ui, typeScale(intSysHeight));
+    sizeGraphViewType(ui, typeScale(intSysWidth, intSysHeight));
     ui.btnCalLoad1->setText(QStringLiteral("検量式"));
     ui.btnCalLoad2->hide();
     ui.lblCalcFileName2->hide();

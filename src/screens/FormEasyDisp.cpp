@@ -67,7 +67,7 @@ void FormEasyDisp::RelocationFormComponents() {
 }
 
 void FormEasyDisp::layOut(int W, int H) {
-    const double k = typeScale(H);
+    const double k = typeScale(W, H);
     setFont(screenFont(16 * k));
     lblTitle->setFont(screenFont(26.25 * k, true));
     lblCalcAns->setFont(screenFont(110 * k, true));

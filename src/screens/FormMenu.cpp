@@ -38,7 +38,7 @@ void FormMenu::RelocationFormComponents() {
 }
 
 void FormMenu::layOut(int W, int H) {
-    const double k = typeScale(H);
+    const double k = typeScale(W, H);
     setFont(screenFont(12 * k));
     lblTitle->setFont(screenFont(26 * k, true));
     groupDevice->setFont(screenFont(12 * k, true));

@@ -171,7 +171,9 @@ INSTANTIATE_TEST_SUITE_P(Screens, MainScreenAt,
                                            ScreenSize{1920, 1080}, ScreenSize{1920, 1200},
                                            // 1366 x 768 and 1920 x 1080 at 125 % and 150 %.
                                            ScreenSize{1093, 614}, ScreenSize{910, 512}, ScreenSize{1536, 864},
-                                           ScreenSize{1280, 720}),
+                                           ScreenSize{1280, 720},
+                                           // Beyond the larger design screen.
+                                           ScreenSize{2560, 1440}),
                          sizeName);
 
 class MainScreen : public ::testing::Test {
