@@ -38,7 +38,7 @@ void showPage(const TabPage& p, SubScreenScroll* scroll) {
     p.page->show();
     scroll->toStart();
     p.page->repaint();
-    setBackColor(p.tab, kLightCyan);
+    setTabFace(p.tab, true);
 }
 
 // What the main window does when a modal screen has closed.
@@ -77,6 +77,7 @@ void Form1::RelocationFormMain(int intSysWidth, int intSysHeight) {
     const MainLayout m = layoutMain(intSysWidth, intSysHeight, MainDesign{});
 
     put(ui.panelMain, m.panel);
+    sizeGraphViewType(ui, typeScale(intSysWidth, intSysHeight));
     ui.btnCalLoad1->setText(QStringLiteral("検量式"));
     ui.btnCalLoad2->hide();
     ui.lblCalcFileName2->hide();
@@ -177,15 +178,16 @@ void Form1::btnVirtualTabAllDisable() {
         p.page->setEnabled(false);
         p.page->hide();
         p.page->repaint();
-        setBackColor(p.tab, Qt::transparent);
+        setTabFace(p.tab, false);
     }
     setButtonTextColor();
 }
 
 // The settings entries turn red while a reference spectrum is missing.
 void Form1::setButtonTextColor() {
-    const QColor text = PbolWhiteFlg1 && PbolDarkFlg1 ? systemControlTextColor() : kAlarmRed;
-    for (QPushButton* entry : {ui.btnSoftSetting, ui.btnTabChCorrect}) setForeColor(entry, text);
+    const bool missing = !(PbolWhiteFlg1 && PbolDarkFlg1);
+    setForeColor(ui.btnSoftSetting, missing ? kAlarmRed : systemControlTextColor());
+    setTabWarning(ui.btnTabChCorrect, missing, !ui.groupBoxChCorrect->isHidden());
     showAlerts();  // the working screens say it too
 }
 

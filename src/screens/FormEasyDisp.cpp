@@ -17,19 +17,14 @@ void put(QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.w, r.h); }
 FormEasyDisp::FormEasyDisp(Form1* owner, OperatorDialogs& dialogs)
     : StationScreen(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner), dialogs(dialogs) {
     setWindowTitle(QStringLiteral("Tavrilo"));
-    setFont(screenFont(16));
-
     lblTitle->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblTitle->setAlignment(Qt::AlignCenter);
-    lblTitle->setFont(screenFont(26.25, true));
-    setSunkenEdge(lblCalcAns);
+    lblCalcAns->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblCalcAns->setAlignment(Qt::AlignCenter);
-    lblCalcAns->setFont(screenFont(110, true));
     setBackColor(lblCalcAns, kEstimateBack);
     setForeColor(lblCalcAns, kEstimateText);
     lblCalcMoji->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblCalcMoji->setAlignment(Qt::AlignCenter);
-    lblCalcMoji->setFont(screenFont(129.75, true));
     setBackColor(lblCalcMoji, kJudgeNone);  // no pass colour before a result
     styleAlert(lblAlert, lblTitle, 18);
 
@@ -37,22 +32,17 @@ FormEasyDisp::FormEasyDisp(Form1* owner, OperatorDialogs& dialogs)
     for (QFrame* row : {panelFileName, panelDataNum, panelAutoTrigger, panelBarcode})
         row->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     for (QLabel* caption : {label1, label2, lblAutoTrigger, lblBarcode}) {
-        caption->setFont(screenFont(16, true));
         caption->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         setForeColor(caption, kNavy);
     }
     for (QLabel* value : {lblSaveFileName, lblDataNum}) {
-        value->setFont(screenFont(16, true));
         value->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setForeColor(value, kNavy);
     }
-    txtBarcode->setFont(screenFont(16));
     styleSquareButton(btnAutoTrigger);
-    btnAutoTrigger->setFont(screenFont(18, true));
     lblBarcode->hide();
     txtBarcode->hide();
 
-    for (QPushButton* b : {btnMeasure, btnGraphMode, btnMenu, btnEnd}) b->setFont(screenFont(22, true));
     setForeColor(btnMeasure, kCaptionBlue);
     markCommandButton(btnMeasure);
 
@@ -77,6 +67,18 @@ void FormEasyDisp::RelocationFormComponents() {
 }
 
 void FormEasyDisp::layOut(int W, int H) {
+    const double k = typeScale(W, H);
+    setFont(screenFont(16 * k));
+    lblTitle->setFont(screenFont(26.25 * k, true));
+    lblCalcAns->setFont(screenFont(110 * k, true));
+    lblCalcMoji->setFont(screenFont(129.75 * k, true));
+    lblAlert->setFont(screenFont(18 * k, true));
+    for (QLabel* l : {label1, label2, lblAutoTrigger, lblBarcode, lblSaveFileName, lblDataNum})
+        l->setFont(screenFont(16 * k, true));
+    txtBarcode->setFont(screenFont(16 * k));
+    btnAutoTrigger->setFont(screenFont(18 * k, true));
+    for (QPushButton* b : {btnMeasure, btnGraphMode, btnMenu, btnEnd}) b->setFont(screenFont(22 * k, true));
+
     const EasyDispLayout e = layoutEasyDisp(W, H);
     put(lblTitle, e.title);
     put(lblCalcAns, e.calcAns);

@@ -13,23 +13,14 @@ void put(QWidget* w, const Rect& r) { w->setGeometry(r.x, r.y, r.w, r.h); }
 FormMenu::FormMenu(Form1* owner, OperatorDialogs& dialogs)
     : StationScreen(owner, Qt::Dialog | Qt::FramelessWindowHint), owner(owner), dialogs(dialogs) {
     setWindowTitle(QStringLiteral("Tavrilo"));
-    setFont(screenFont(12));
-
     lblTitle->setFrameStyle(QFrame::Box | QFrame::Plain);
     lblTitle->setAlignment(Qt::AlignCenter);
-    lblTitle->setFont(screenFont(26, true));
     setForeColor(groupDevice, kNavy);
-    groupDevice->setFont(screenFont(12, true));
     lblDeviceName->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     lblDeviceName->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    lblDeviceName->setFont(screenFont(14));
     setForeColor(lblDeviceName, kPlainText);
-    btnDeviceCheck->setFont(screenFont(12));
     setForeColor(btnDeviceCheck, kPlainText);
     markCommandButton(btnDeviceCheck);
-    btnDev1Sel1->setFont(screenFont(40, true));
-    btnDev2Sel1->setFont(screenFont(40, true));
-    btnClose->setFont(screenFont(24, true));
 
     connect(btnDeviceCheck, &QPushButton::clicked, this, [this] { btnDeviceCheck_Click(); });
     connect(btnDev1Sel1, &QPushButton::clicked, this, [this] { btnDev1Sel1_Click(); });
@@ -47,6 +38,16 @@ void FormMenu::RelocationFormComponents() {
 }
 
 void FormMenu::layOut(int W, int H) {
+    const double k = typeScale(W, H);
+    setFont(screenFont(12 * k));
+    lblTitle->setFont(screenFont(26 * k, true));
+    groupDevice->setFont(screenFont(12 * k, true));
+    lblDeviceName->setFont(screenFont(14 * k));
+    btnDeviceCheck->setFont(screenFont(12 * k));
+    btnDev1Sel1->setFont(screenFont(40 * k, true));
+    btnDev2Sel1->setFont(screenFont(40 * k, true));
+    btnClose->setFont(screenFont(24 * k, true));
+
     const MenuLayout m = layoutMenu(W, H);
     put(lblTitle, m.title);
     put(groupDevice, m.group);

@@ -25,67 +25,73 @@ constexpr int kFileNameRoom = 180;  // a file set's name, "yyyyMMddHHmmss.csv", 
 }  // namespace
 
 MainLayout layoutMain(int W, int H, const MainDesign& d) {
+    // Every fixed size grows beyond the larger design screen; from there down
+    // z changes nothing.
+    const double g = growth(W, H);
+    auto z = [g](int v) { return static_cast<int>(v * g); };
     MainLayout m;
-    const int Bw = d.buttonWidth;
-    const int Bh = (H - 82) / 10 - 6;
-    const int X = W - Bw - 8;
-    const int Cw = W - Bw - 24;
-    const int Ch = (H - 88) / 2;
+    const int Bw = z(d.buttonWidth);
+    const int Bh = (H - z(82)) / 10 - z(6);
+    const int X = W - Bw - z(8);
+    const int Cw = W - Bw - z(24);
+    const int Ch = (H - z(88)) / 2;
     m.panel = {0, 0, W, H};
     m.buttonHeight = Bh;
     m.columnX = X;
 
-    const int Jx = W - Bw - d.judgeWidth - 16;
-    m.judge1 = {Jx, d.judgeTop, d.judgeWidth, d.judgeHeight + 14};
-    m.judge2 = {Jx, d.judge2Top, d.judgeWidth, d.judgeHeight};
-    m.calcAns = {d.ansLeft, 0, d.ansWidth, d.ansHeight + 14};
-    m.calcMoji = {d.mojiLeft, 0, d.mojiWidth, d.mojiHeight + 14};
+    const int Jx = W - Bw - z(d.judgeWidth) - z(16);
+    m.judge1 = {Jx, z(d.judgeTop), z(d.judgeWidth), z(d.judgeHeight + 14)};
+    m.judge2 = {Jx, z(d.judge2Top), z(d.judgeWidth), z(d.judgeHeight)};
+    m.calcAns = {z(d.ansLeft), 0, z(d.ansWidth), z(d.ansHeight + 14)};
+    m.calcMoji = {z(d.mojiLeft), 0, z(d.mojiWidth), z(d.mojiHeight + 14)};
 
-    m.chart1 = {8, 80, Cw, Ch};
-    m.chart2 = {8, 80 + Ch, Cw, Ch};
+    m.chart1 = {z(8), z(80), Cw, Ch};
+    m.chart2 = {z(8), z(80) + Ch, Cw, Ch};
 
     // Groups of buttons: 6 pixels between neighbours, 30 between groups;
     // menu and end are anchored at the bottom.
     std::array<int, kMainButtons> top{};
-    top[kMeasureOne] = 8;
-    top[kMeasure] = Bh + 14;
-    top[kMarker] = top[kMeasure] + Bh + 30;
-    top[kLatest] = top[kMarker] + Bh + 6;
-    top[kGrid] = top[kLatest] + Bh + 6;
-    top[kClear] = top[kGrid] + Bh + 6;
-    top[kSoftSetting] = top[kClear] + Bh + 30;
-    top[kEasyDisp] = top[kSoftSetting] + Bh + 6;
-    top[kEnd] = H - Bh - 8;
-    top[kMenu] = top[kEnd] - Bh - 6;
+    top[kMeasureOne] = z(8);
+    top[kMeasure] = Bh + z(14);
+    top[kMarker] = top[kMeasure] + Bh + z(30);
+    top[kLatest] = top[kMarker] + Bh + z(6);
+    top[kGrid] = top[kLatest] + Bh + z(6);
+    top[kClear] = top[kGrid] + Bh + z(6);
+    top[kSoftSetting] = top[kClear] + Bh + z(30);
+    top[kEasyDisp] = top[kSoftSetting] + Bh + z(6);
+    top[kEnd] = H - Bh - z(8);
+    top[kMenu] = top[kEnd] - Bh - z(6);
     for (int i = 0; i < kMainButtons; ++i) m.buttons[i] = {X, top[i], Bw, Bh};
 
     // Top band: the upper button panel near the middle but clear of the
     // judgement panel; the file and formula captions to its left.
-    const int upperWidth = 3 * kUpperButton + 2 * kUpperGap;
-    const int upperX = std::min((W - upperWidth) / 2, Jx - 16 - upperWidth);
-    int leftEnd = upperX - 12;
-    if (leftEnd - kFileNameX >= kFileNameRoom) {
-        m.upperButtons = {upperX, 8, upperWidth, kUpperHeight};
+    const int upperButton = z(kUpperButton), upperGap = z(kUpperGap), fileNameX = z(kFileNameX);
+    const int upperWidth = 3 * upperButton + 2 * upperGap;
+    const int upperX = std::min((W - upperWidth) / 2, Jx - z(16) - upperWidth);
+    int leftEnd = upperX - z(12);
+    if (leftEnd - fileNameX >= z(kFileNameRoom)) {
+        m.upperButtons = {upperX, z(8), upperWidth, z(kUpperHeight)};
         for (int i = 0; i < 3; ++i)
-            m.upperButton[i] = {i * (kUpperButton + kUpperGap), 0, kUpperButton, kUpperHeight};
-        m.fileName = {kFileNameX, 8, leftEnd - kFileNameX, 30};
+            m.upperButton[i] = {i * (upperButton + upperGap), 0, upperButton, z(kUpperHeight)};
+        m.fileName = {fileNameX, z(8), leftEnd - fileNameX, z(30)};
     } else {
         // Too narrow for that: the file name takes the whole first row and the
         // panel, one row high, ends the formula row against the judgement
         // panel. Its hidden monitor button keeps a slot past the panel's edge.
-        const int bandEnd = Jx - 16;
-        const int narrowWidth = 2 * kNarrowButton + kUpperGap;
-        m.upperButtons = {bandEnd - narrowWidth, 40, narrowWidth, 34};
+        const int bandEnd = Jx - z(16);
+        const int narrowButton = z(kNarrowButton);
+        const int narrowWidth = 2 * narrowButton + upperGap;
+        m.upperButtons = {bandEnd - narrowWidth, z(40), narrowWidth, z(34)};
         for (int i = 0; i < 3; ++i)
-            m.upperButton[i] = {i * (kNarrowButton + kUpperGap), 0, kNarrowButton, 34};
-        m.fileName = {kFileNameX, 8, bandEnd - kFileNameX, 30};
-        leftEnd = m.upperButtons.x - 12;
+            m.upperButton[i] = {i * (narrowButton + upperGap), 0, narrowButton, z(34)};
+        m.fileName = {fileNameX, z(8), bandEnd - fileNameX, z(30)};
+        leftEnd = m.upperButtons.x - z(12);
     }
-    m.fileNumCaption = {8, 8, 90, 30};
-    m.fileNum = {98, 8, 70, 30};
-    m.fileNameCaption = {176, 8, 100, 30};
-    m.calLoad = {8, 42, 90, 30};
-    m.calFileName = {104, 42, leftEnd - 104, 30};
+    m.fileNumCaption = {z(8), z(8), z(90), z(30)};
+    m.fileNum = {z(98), z(8), z(70), z(30)};
+    m.fileNameCaption = {z(176), z(8), z(100), z(30)};
+    m.calLoad = {z(8), z(42), z(90), z(30)};
+    m.calFileName = {z(104), z(42), leftEnd - z(104), z(30)};
     return m;
 }
 
@@ -175,6 +181,10 @@ int scaleX(int W, int v, double factor) { return static_cast<int>((W / (1366.0 /
 int scaleY(int H, int v, double factor) { return static_cast<int>((H / (768.0 / v)) * factor); }
 }  // namespace
 
+double growth(int W, int H) { return std::max(1.0, std::min(W / 1920.0, H / 1080.0)); }
+
+double typeScale(int W, int H) { return H < 768 ? H / 768.0 : growth(W, H); }
+
 MenuLayout layoutMenu(int W, int H) {
     auto sx = [W](int v) { return scaleX(W, v, 1.02); };
     auto sy = [H](int v) { return scaleY(H, v, 1.06); };
@@ -202,25 +212,30 @@ EasyDispLayout layoutEasyDisp(int W, int H) {
     const int BL = sx(911), BT = sy(376), BW = sx(409), BH = sy(72);
     for (int i = 0; i < 4; ++i) e.buttons[i] = {BL, BT + i * (BH + e.gap), BW, BH};
 
+    // The fixed sizes of the rows and of what they hold, at the design height
+    // and below it in proportion to the screen's height.
+    const double k = typeScale(W, H);
+    auto fixed = [k](int v) { return static_cast<int>(v * k); };
     const int PH = e.buttons[3].bottom() - BT;
     e.info = {sx(31), BT, sx(849), PH};
-    const int R = (PH - 20) / 4;
+    const int rowGap = fixed(20);
+    const int R = (PH - rowGap) / 4;
     const int RW = sx(849) - 100;
-    const int rowH = R - 20;
+    const int rowH = R - rowGap;
     e.rowStep = R;
-    for (int i = 0; i < 4; ++i) e.rows[i] = {50, i * R + 20, RW, rowH};
+    for (int i = 0; i < 4; ++i) e.rows[i] = {50, i * R + rowGap, RW, rowH};
 
-    // Inside each row: caption at 25, value at the caption's design width + 35,
-    // both centred vertically on their own design heights.
-    constexpr int kCaptionW = 230, kValueX = kCaptionW + 35;
+    // Inside each row: caption at 25, value 10 past the caption's design
+    // width, both centred vertically on their own design heights.
+    const int captionW = fixed(230), valueX = 25 + captionW + fixed(10);
     auto middle = [rowH](int h) { return (rowH - h) / 2; };
-    const int valueW = RW - kValueX - 25;
-    const std::array<int, 4> captionH{33, 33, 33, 39};
-    for (int i = 0; i < 4; ++i) e.captions[i] = {25, middle(captionH[i]), kCaptionW, captionH[i]};
-    e.saveFileName = {kValueX, middle(37), valueW, 37};
-    e.dataNum = {kValueX, middle(33), valueW, 33};
-    e.autoTrigger = {kValueX, middle(33) - 9, 50, 48};
-    e.barcode = {kValueX, middle(39), valueW, 39};
+    const int valueW = RW - valueX - 25;
+    const std::array<int, 4> captionH{fixed(33), fixed(33), fixed(33), fixed(39)};
+    for (int i = 0; i < 4; ++i) e.captions[i] = {25, middle(captionH[i]), captionW, captionH[i]};
+    e.saveFileName = {valueX, middle(fixed(37)), valueW, fixed(37)};
+    e.dataNum = {valueX, middle(fixed(33)), valueW, fixed(33)};
+    e.autoTrigger = {valueX, middle(fixed(33)) - fixed(9), fixed(50), fixed(48)};
+    e.barcode = {valueX, middle(fixed(39)), valueW, fixed(39)};
     return e;
 }
 

@@ -116,6 +116,20 @@ Point centred(int outerW, int outerH, int innerW, int innerH);
 int tabStripWidth(int currentWidth, bool debugVisible, bool advancedVisible, int debugWidth,
                   int advancedWidth);
 
+// ------------------------------------------------------------------ type
+
+// The graph view's, the menu's and the inspection screen's boxes follow the
+// screen. Their type, and the fixed sizes inside the inspection screen's
+// rows, follow the screen's height down from the reference height of 768 (a
+// 1366 x 768 screen at 125 % or 150 % display scaling is 614 or 512 units
+// high, 1920 x 1080 at 150 % is 720), so the type keeps fitting its box.
+// Between the two design screens, 1366 x 768 and 1920 x 1080, they stay as
+// designed; beyond the larger one the type and every fixed size of the
+// graph view grow by growth(W, H). The settings sub-screen keeps its design
+// size throughout and scrolls where the screen is smaller.
+double growth(int W, int H);  // max(1, min(W / 1920, H / 1080))
+double typeScale(int W, int H);
+
 // ------------------------------------------------------------------ menu screen
 
 struct MenuLayout {

@@ -4,6 +4,7 @@
 #include "screens/Form1Controls.h"
 #include "screens/Layout.h"
 #include "screens/QtScreenLook.h"
+#include "screens/QtScreenStyle.h"
 #include "screens/QtSubScreenScroll.h"
 
 namespace Lumedra {
@@ -87,17 +88,13 @@ void arrangeGraphView(Form1Controls& f) {
     f.btnMonitor->hide();
 
     for (QLabel* l : {f.label21, f.lblFileNum, f.label16, f.lblFileName}) {
-        l->setFont(screenFont(12, true));
         l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         setForeColor(l, kCaptionBlue);
     }
     f.label21->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     f.label16->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    f.lblCalcFileName1->setFont(screenFont(10));
     f.lblCalcFileName1->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     elideWhenLonger(f.lblCalcFileName1);  // a formula's path is often longer than the band leaves room for
-    f.btnCalLoad1->setFont(screenFont(11, true));
-    for (QPushButton* b : {f.chkFileSave, f.btnFileRead, f.btnMonitor}) b->setFont(screenFont(12, true));
     setForeColor(f.chkFileSave, kNavy);
     markCommandButton(f.chkFileSave);
 
@@ -112,13 +109,11 @@ void arrangeGraphView(Form1Controls& f) {
         put(moji, panel, d.mojiLeft, 0, d.mojiWidth, d.mojiHeight);
     }
     for (QLabel* ans : {f.lblCalcAns1, f.lblCalcAns2}) {
-        ans->setFont(screenFont(28, true));
         ans->setAlignment(Qt::AlignCenter);
         setBackColor(ans, kEstimateBack);
         setForeColor(ans, kEstimateText);
     }
     for (QLabel* moji : {f.lblCalcMoji1, f.lblCalcMoji2}) {
-        moji->setFont(screenFont(30, true));
         moji->setAlignment(Qt::AlignCenter);
         setBackColor(moji, kJudgeNone);  // no pass colour before a result
     }
@@ -128,13 +123,30 @@ void arrangeGraphView(Form1Controls& f) {
                            f.btnSoftSetting, f.btnEasyDisp, f.btnMenu, f.btnEnd}) {
         b->setParent(p);
         b->resize(d.buttonWidth, b->height());
-        b->setFont(screenFont(14, true));
     }
     setForeColor(f.btnMeasureOne, kNavy);
     markCommandButton(f.btnMeasureOne);
     f.btnMarker->hide();
     f.btnGrid->hide();
 }
+
+}  // namespace
+
+void sizeGraphViewType(Form1Controls& f, double k) {
+    for (QLabel* l : {f.label21, f.lblFileNum, f.label16, f.lblFileName})
+        l->setFont(screenFont(12 * k, true));
+    f.lblCalcFileName1->setFont(screenFont(10 * k));
+    f.btnCalLoad1->setFont(screenFont(11 * k, true));
+    for (QPushButton* b : {f.chkFileSave, f.btnFileRead, f.btnMonitor}) b->setFont(screenFont(12 * k, true));
+    for (QLabel* ans : {f.lblCalcAns1, f.lblCalcAns2}) ans->setFont(screenFont(28 * k, true));
+    for (QLabel* moji : {f.lblCalcMoji1, f.lblCalcMoji2}) moji->setFont(screenFont(30 * k, true));
+    f.lblAlert->setFont(screenFont(12 * k, true));
+    for (QPushButton* b : {f.btnMeasureOne, f.btnMeasure, f.btnMarker, f.btnLatest, f.btnGrid, f.btnClear,
+                           f.btnSoftSetting, f.btnEasyDisp, f.btnMenu, f.btnEnd})
+        b->setFont(screenFont(14 * k, true));
+}
+
+namespace {
 
 void arrangeSoftwarePage(Form1Controls& f) {
     QGroupBox* g = page(f, f.groupBoxSoftSetting);
@@ -384,7 +396,7 @@ SubScreenScroll* arrangeSubScreen(Form1Controls& f) {
                              f.btnTabAdvanced, f.btnTabDebug}) {
         tab->setParent(f.panelVirtualTab);
         tab->setFont(screenFont(12, true));
-        setButtonFace(tab, Qt::transparent, systemControlTextColor());
+        setButtonFace(tab, Qt::transparent, kCaptionText);
     }
     for (QPushButton* b : {f.btnSoftInfo, f.btnBack}) b->setFont(screenFont(14, true));
 
@@ -400,6 +412,7 @@ SubScreenScroll* arrangeSubScreen(Form1Controls& f) {
 }  // namespace
 
 SubScreenScroll* arrangeMainScreen(Form1Controls& f) {
+    useScreenStyle();
     applyButtonLook(f.window);
     f.window->setFont(screenFont(11));
     f.labelGeneralMessage->setFont(screenFont(14, true));

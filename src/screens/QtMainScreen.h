@@ -12,4 +12,8 @@ class SubScreenScroll;
 // Returns the scroller it gives the settings sub-screen.
 SubScreenScroll* arrangeMainScreen(Form1Controls& f);
 
+// The graph view's type at a scale of its design sizes (typeScale of the
+// screen), set by the relocation.
+void sizeGraphViewType(Form1Controls& f, double k);
+
 }  // namespace Lumedra

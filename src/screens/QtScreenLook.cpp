@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 
 #include "screens/QtScreenFonts.h"
 
@@ -30,6 +31,8 @@ const char* const kTextPart = "lookText";
 // Marks the control whose background its own sheet gives, so that the rule
 // reaches neither the controls it holds nor a screen it owns.
 const char* const kOwnBack = "ownBack";
+// Marks a virtual tab that warns.
+const char* const kTabWarns = "tabWarns";
 
 void setSheetPart(QWidget* w, const char* part, const QString& rules) {
     w->setProperty(part, rules);
@@ -105,14 +108,6 @@ void setForeColor(QWidget* w, const QColor& c) {
                      .arg(css(c), css(kDisabledText)));
 }
 
-void setSunkenEdge(QLabel* l) {
-    l->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    const QPalette p = QApplication::palette();
-    setSheetPart(l, kFacePart,
-                 QStringLiteral("QLabel { border: 1px solid; border-color: %1 %2 %2 %1; }")
-                     .arg(css(p.color(QPalette::Dark)), css(p.color(QPalette::Light))));
-}
-
 void styleAlert(QLabel* label, QWidget* parent, double pointSize) {
     label->setParent(parent);
     label->setFont(screenFont(pointSize, true));
@@ -173,6 +168,39 @@ void setButtonFace(QPushButton* b, const QColor& back, const QColor& text) {
                      .arg(css(kHoverBorder)));
     setBackColor(b, back);
     setForeColor(b, text);
+}
+
+void styleScrollBar(QScrollBar* bar, int thickness) {
+    const QColor edge{110, 130, 130}, track{236, 242, 242};
+    // No arrow buttons: the handle is dragged, the track clicked a page at a time.
+    bar->setStyleSheet(
+        QStringLiteral("QScrollBar { background: %1; border: 1px solid %2; }"
+                       "QScrollBar:horizontal { height: %5px; }"
+                       "QScrollBar:vertical { width: %5px; }"
+                       "QScrollBar::handle { background: %3; border-radius: 3px; margin: 2px; }"
+                       "QScrollBar::handle:hover, QScrollBar::handle:pressed { background: %4; }"
+                       "QScrollBar::handle:horizontal { min-width: 40px; }"
+                       "QScrollBar::handle:vertical { min-height: 40px; }"
+                       "QScrollBar::add-page, QScrollBar::sub-page { background: none; }"
+                       "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }")
+            .arg(css(track), css(edge), css(kTabStripBack), css(kTabStripBack.darker(140)))
+            .arg(thickness));
+}
+
+void setTabFace(QPushButton* tab, bool chosen) {
+    const bool warns = tab->property(kTabWarns).toBool();
+    if (chosen) {
+        setBackColor(tab, kLightCyan);
+        setForeColor(tab, warns ? kAlarmRed : systemControlTextColor());
+    } else {
+        setBackColor(tab, warns ? kAlarmRed : QColor(Qt::transparent));
+        setForeColor(tab, kCaptionText);
+    }
+}
+
+void setTabWarning(QPushButton* tab, bool warns, bool chosen) {
+    tab->setProperty(kTabWarns, warns);
+    setTabFace(tab, chosen);
 }
 
 }  // namespace Lumedra

@@ -12,6 +12,7 @@
 
 class QLabel;
 class QPushButton;
+class QScrollBar;
 class QWidget;
 
 namespace Lumedra {
@@ -77,10 +78,6 @@ void setBackColor(QWidget* w, const QColor& c);
 // Text colour of a control and of what it holds, unless they have their own.
 // The control keeps its background and button face.
 void setForeColor(QWidget* w, const QColor& c);
-// The edge of a sunken panel around a label, in the platform's shades: the
-// style would shade it from the label's own background, and on black there
-// would be no edge to see.
-void setSunkenEdge(QLabel* l);
 // The platform's colours of plain controls.
 QColor systemControlColor();
 QColor systemControlTextColor();
@@ -110,5 +107,17 @@ void styleSquareButton(QPushButton* b);
 // A button face in one flat colour (tabs, selection buttons) with a thin
 // border, the colours then changing through setBackColor and setForeColor.
 void setButtonFace(QPushButton* b, const QColor& back, const QColor& text);
+
+// A scroll bar whose handle stands out from its track: the strip's dark teal
+// on a pale track. The platform's bar draws its handle nearly in the track's
+// grey. The thickness in the window's units.
+void styleScrollBar(QScrollBar* bar, int thickness);
+
+// A virtual tab's colours. The chosen tab: light cyan with the control text,
+// red while the tab warns. The others let the strip's dark teal through, on
+// which dark or red text does not read: white text, on red while the tab warns.
+void setTabFace(QPushButton* tab, bool chosen);
+// Whether the tab warns (a reference spectrum missing); its face follows.
+void setTabWarning(QPushButton* tab, bool warns, bool chosen);
 
 }  // namespace Lumedra

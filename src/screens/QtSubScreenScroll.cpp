@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <algorithm>
 
+#include "screens/QtScreenLook.h"
+
 namespace Lumedra {
 
 namespace {
@@ -15,6 +17,7 @@ QScrollBar* makeBar(QWidget* window, Qt::Orientation orientation, const char* na
     auto* bar = new QScrollBar(orientation, window);
     bar->setObjectName(QString::fromLatin1(name));
     bar->setFocusPolicy(Qt::NoFocus);
+    styleScrollBar(bar, kScrollBarWidth);
     bar->hide();
     return bar;
 }

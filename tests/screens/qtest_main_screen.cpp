@@ -122,9 +122,9 @@ TEST_P(MainScreenAt, SubScreenScrollsOnlyWhereTheScreenIsTooSmall) {
     f.resize(s.W, s.H);
     f.btnSoftSetting_Click();
     const bool narrow = s.W < 1366;
-    // Below the band that keeps the way back on the screen, 768 is too low
-    // for the sub-screen once it scrolls sideways.
-    const bool low = narrow && s.H == 768;
+    // Below the band that keeps the way back on the screen, 768 and less is
+    // too low for the sub-screen once it scrolls sideways.
+    const bool low = narrow && s.H <= 768;
     QScrollBar* bar = Form1Probe::subScroll(f)->hsbSubScreen;
     QScrollBar* vbar = Form1Probe::subScroll(f)->vsbSubScreen;
     EXPECT_EQ(bar->isVisibleTo(&f), narrow);
@@ -168,7 +168,12 @@ TEST_P(MainScreenAt, MenuAndInspectionScreensAreReadable) {
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenAt,
                          ::testing::Values(ScreenSize{1024, 768}, ScreenSize{1280, 1024},
                                            ScreenSize{1366, 768}, ScreenSize{1600, 900},
-                                           ScreenSize{1920, 1080}, ScreenSize{1920, 1200}),
+                                           ScreenSize{1920, 1080}, ScreenSize{1920, 1200},
+                                           // 1366 x 768 and 1920 x 1080 at 125 % and 150 %.
+                                           ScreenSize{1093, 614}, ScreenSize{910, 512}, ScreenSize{1536, 864},
+                                           ScreenSize{1280, 720},
+                                           // Beyond the larger design screen.
+                                           ScreenSize{2560, 1440}),
                          sizeName);
 
 class MainScreen : public ::testing::Test {
@@ -215,6 +220,8 @@ TEST_F(MainScreen, EveryControlBelongsToAView) {
 }
 
 TEST_F(MainScreen, EachTabShowsItsPageAlone) {
+    state.PbolWhiteFlg1 = state.PbolDarkFlg1 = true;  // no tab warns
+    f.setButtonTextColor();
     for (const auto& [tab, page] : tabs()) {
         SCOPED_TRACE(tab->objectName().toStdString());
         tab->click();
@@ -293,7 +300,10 @@ TEST_F(MainScreen, SettingsEntriesTurnRedWhileAReferenceIsMissing) {
         f.setButtonTextColor();
         const QColor expected = c.red ? QColor(Qt::red) : systemControlTextColor();
         EXPECT_EQ(shownTextColour(ui.btnSoftSetting), expected) << c.white << c.dark;
-        EXPECT_EQ(shownTextColour(ui.btnTabChCorrect), expected) << c.white << c.dark;
+        // On the dark strip, where red text would not read, the tab turns red itself.
+        EXPECT_EQ(shownTextColour(ui.btnTabChCorrect), kCaptionText) << c.white << c.dark;
+        EXPECT_EQ(shownBackColour(ui.btnTabChCorrect), c.red ? QColor(Qt::red) : QColor(Qt::transparent))
+            << c.white << c.dark;
     }
     // Changing pages keeps the warning.
     state.PbolDarkFlg1 = false;

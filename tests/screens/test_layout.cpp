@@ -130,6 +130,45 @@ TEST_P(MainScreenGeometry, TopBandStaysClearOfItsNeighbours) {
     for (int i = 0; i + 1 < kMainButtons; ++i) EXPECT_FALSE(overlaps(m.buttons[i], m.buttons[i + 1])) << i;
 }
 
+// Beyond the larger design screen the graph view is the 1920 x 1080 one
+// enlarged: every control and gap in proportion, to within the truncation of
+// a pixel per size added up. Between the design screens nothing grows; below
+// 768 the type shrinks with the height.
+TEST(MainScreenGrowth, BeyondTheLargerDesignScreenEverythingGrowsInProportion) {
+    EXPECT_EQ(growth(1920, 1080), 1.0);
+    EXPECT_EQ(growth(1920, 1200), 1.0);
+    EXPECT_EQ(growth(3440, 1080), 1.0);  // wider only: nothing to grow into
+    EXPECT_DOUBLE_EQ(typeScale(1366, 768), 1.0);
+    EXPECT_DOUBLE_EQ(typeScale(1093, 614), 614 / 768.0);
+    struct Case {
+        int W, H;
+        double g;
+    };
+    for (const Case c : {Case{2560, 1440, 4.0 / 3}, Case{3840, 2160, 2.0}}) {
+        SCOPED_TRACE(c.W);
+        EXPECT_DOUBLE_EQ(growth(c.W, c.H), c.g);
+        EXPECT_DOUBLE_EQ(typeScale(c.W, c.H), c.g);
+        const MainLayout big = layoutMain(c.W, c.H), design = layoutMain(1920, 1080);
+        auto expectGrown = [&](const Rect& grown, const Rect& r) {
+            EXPECT_NEAR(grown.x, r.x * c.g, 10);
+            EXPECT_NEAR(grown.y, r.y * c.g, 10);
+            EXPECT_NEAR(grown.w, r.w * c.g, 10);
+            EXPECT_NEAR(grown.h, r.h * c.g, 10);
+        };
+        for (int i = 0; i < kMainButtons; ++i) expectGrown(big.buttons[i], design.buttons[i]);
+        for (auto [grown, r] : {std::pair{big.judge1, design.judge1},
+                                {big.calcAns, design.calcAns},
+                                {big.calcMoji, design.calcMoji},
+                                {big.chart1, design.chart1},
+                                {big.chart2, design.chart2},
+                                {big.fileNumCaption, design.fileNumCaption},
+                                {big.fileName, design.fileName},
+                                {big.calLoad, design.calLoad},
+                                {big.upperButtons, design.upperButtons}})
+            expectGrown(grown, r);
+    }
+}
+
 // Where the band is wide enough the upper panel stands near the middle, 64
 // high with three slots; on the narrow screens it ends the formula row.
 TEST(MainScreenTopBand, PanelNearTheMiddleWhereTheBandIsWideEnough) {
