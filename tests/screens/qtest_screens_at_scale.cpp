@@ -19,6 +19,7 @@
 #include "screens/QtScreenLook.h"
 #include "screens/QtSubScreenScroll.h"
 #include "screens/qt_ArrangementCheck.h"
+#include "screens/qt_StationAtSize.h"
 #include "support/qt_Form1Probe.h"
 #include "support/qt_ShownColours.h"
 #include "support/qt_TestStation.h"
@@ -114,14 +115,7 @@ class ScreensAtScale : public ::testing::TestWithParam<Scaled> {
 protected:
     ScreensAtScale() {
         st.load();
-        const Scaled s = GetParam();
-        f.RelocationFormMessage(s.W, s.H);
-        f.RelocationFormMain(s.W, s.H);
-        f.RelocationFormSub(s.W, s.H);
-        f.resize(s.W, s.H);
-        state.PbolDebugButtonVisible = state.PbolAdvancedButtonVisible = true;
-        ui.btnTabDebug->show();
-        ui.btnTabAdvanced->show();
+        layOutWithEveryTab(f, GetParam().W, GetParam().H);
     }
 
     std::array<QPushButton*, 6> tabs() const {

@@ -12,6 +12,7 @@
 
 #include "screens/QtSubScreenScroll.h"
 #include "screens/qt_ArrangementCheck.h"
+#include "screens/qt_StationAtSize.h"
 #include "support/qt_Form1Probe.h"
 #include "support/qt_TestStation.h"
 
@@ -53,14 +54,7 @@ class SettingsAtScale : public ::testing::TestWithParam<Scaled> {
 protected:
     SettingsAtScale() {
         st.load();
-        const Scaled s = GetParam();
-        f.RelocationFormMessage(s.W, s.H);
-        f.RelocationFormMain(s.W, s.H);
-        f.RelocationFormSub(s.W, s.H);
-        f.resize(s.W, s.H);
-        state.PbolDebugButtonVisible = state.PbolAdvancedButtonVisible = true;
-        ui.btnTabDebug->show();
-        ui.btnTabAdvanced->show();
+        layOutWithEveryTab(f, GetParam().W, GetParam().H);
         click(ui.btnSoftSetting);
     }
 
@@ -86,7 +80,6 @@ protected:
 
     TestStation st;
     Form1& f = *st.form;
-    Form1State& state = Form1Probe::state(f);
     Form1Controls& ui = Form1Probe::ui(f);
 };
 
