@@ -6,6 +6,7 @@
 #include "screens/FormInfo.h"
 #include "screens/FormMenu.h"
 #include "screens/Layout.h"
+#include "screens/QtGrownControls.h"
 #include "screens/QtMainScreen.h"
 #include "screens/QtScreenLook.h"
 #include "screens/QtSubScreenScroll.h"
@@ -114,7 +115,7 @@ void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
     const SubLayout s = layoutSub(intSysWidth, intSysHeight);
     put(ui.groupBoxSub, s.box);
     subScroll->place(s);
-    for (const TabPage& p : tabPages(ui)) p.page->move(s.page.x, s.page.y);
+    for (const TabPage& p : tabPages(ui)) put(p.page, s.page);
     put(ui.txtDisp, s.logBox);
     subScroll->holdSideways(ui.txtDisp, s.logBox.x);
     put(ui.panelVirtualTab, s.tabStrip);
@@ -162,6 +163,10 @@ void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
     ui.groupDebugRCTG->move(20, 25);
     ui.groupDebugPMA->hide();
     ui.groupDebugPMA->move(20, 25);
+
+    QList<QWidget*> pageBoxes;
+    for (const TabPage& p : pages) pageBoxes.append(p.page);
+    growControls(pageBoxes, QList<QWidget*>{ui.groupBoxSub, ui.btnSoftInfo, ui.btnBack}, s.grow);
 }
 
 // ------------------------------------------------------------------------ tabs
@@ -169,7 +174,8 @@ void Form1::RelocationFormSub(int intSysWidth, int intSysHeight) {
 void Form1::dispVirtualTabWidth() {
     ui.panelVirtualTab->resize(
         tabStripWidth(ui.panelVirtualTab->width(), PbolDebugButtonVisible, PbolAdvancedButtonVisible,
-                      ui.btnTabDebug->width(), ui.btnTabAdvanced->width()),
+                      ui.btnTabDebug->width(), ui.btnTabAdvanced->width(),
+                      ui.btnTabChCorrect->x() - ui.btnTabSoftSetting->geometry().right() - 1),
         ui.panelVirtualTab->height());
 }
 

@@ -1,6 +1,7 @@
 #include "screens/Layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace Lumedra {
 
@@ -107,6 +108,17 @@ Placement placeAlong(int designed, int room, int contentFrom, int contentTo, int
     if (contentTo - contentFrom <= room) return {std::clamp(designed, -contentFrom, room - contentTo), 0};
     return {0, size - room};
 }
+
+// The sub-screen enlarged by g about the same centre, its parts with it. A
+// screen that large has room for all of it: nothing scrolls.
+void grow(SubLayout& s, double g, int W, int H) {
+    auto z = [g](int v) { return static_cast<int>(std::lround(v * g)); };
+    auto zr = [&](const Rect& r) { return Rect{z(r.x), z(r.y), z(r.w), z(r.h)}; };
+    s.grow = g;
+    s.box = {(W - z(kSubWidth)) / 2, (H - z(kSubHeight)) / 2 - z(7), z(kSubWidth), z(kSubHeight)};
+    for (Rect* r : {&s.page, &s.logBox, &s.tabStrip, &s.softInfo, &s.back}) *r = zr(*r);
+    for (Rect& tab : s.tabs) tab = zr(tab);
+}
 }  // namespace
 
 SubLayout layoutSub(int W, int H) {
@@ -151,6 +163,7 @@ SubLayout layoutSub(int W, int H) {
         s.pinnedSoftInfo = {s.pinnedBack.x - kTabGap - kTabWidth, kTabGap, kTabWidth, kTabHeight};
     }
     s.box = {f.x.offset, f.y.offset, kSubWidth, kSubHeight};
+    if (const double g = growth(W, H); g > 1) grow(s, g, W, H);
     s.scrollX = f.x.scroll;
     s.scrollY = f.y.scroll;
     s.room = {0, 0, f.roomW, f.roomH};
@@ -168,8 +181,8 @@ Point centred(int outerW, int outerH, int innerW, int innerH) {
 }
 
 int tabStripWidth(int currentWidth, bool debugVisible, bool advancedVisible, int debugWidth,
-                  int advancedWidth) {
-    if (!debugVisible && !advancedVisible) return currentWidth - debugWidth - advancedWidth - 12;
+                  int advancedWidth, int gap) {
+    if (!debugVisible && !advancedVisible) return currentWidth - debugWidth - advancedWidth - 2 * gap;
     return currentWidth;
 }
 

@@ -82,6 +82,9 @@ inline constexpr int kScrollBarWidth = 16;
 inline constexpr int kPinBandHeight = kTabHeight + 2 * kTabGap;
 
 struct SubLayout {
+    // Beyond the larger design screen the whole sub-screen grows by growth(W, H):
+    // every rectangle here, and what the pages hold, at its design figure times grow.
+    double grow = 1;
     Rect box;  // in the window, unscrolled
     // Inside the box:
     Rect page, logBox, tabStrip, softInfo, back;
@@ -100,8 +103,8 @@ struct SubLayout {
 };
 
 // Screens of 1366 x 768 and larger show the sub-screen whole where it was
-// designed to stand; smaller ones pull it in, or scroll it from its edge with
-// the buttons that leave it pinned below.
+// designed to stand (grown beyond 1920 x 1080); smaller ones pull it in, or
+// scroll it from its edge with the buttons that leave it pinned below.
 SubLayout layoutSub(int W, int H);
 
 // The top-left corner that centres an inner box in an outer one (truncating).
@@ -112,9 +115,10 @@ struct Point {
 Point centred(int outerW, int outerH, int innerW, int innerH);
 
 // Width of the tab strip once the optional tabs are known: narrower only when
-// both DEBUG and advanced are absent; a single absent tab leaves its place empty.
+// both DEBUG and advanced are absent (by both tabs and the gap before each);
+// a single absent tab leaves its place empty.
 int tabStripWidth(int currentWidth, bool debugVisible, bool advancedVisible, int debugWidth,
-                  int advancedWidth);
+                  int advancedWidth, int gap = kTabGap);
 
 // ------------------------------------------------------------------ type
 
@@ -126,7 +130,8 @@ int tabStripWidth(int currentWidth, bool debugVisible, bool advancedVisible, int
 // Between the two design screens, 1366 x 768 and 1920 x 1080, they stay as
 // designed; beyond the larger one the type and every fixed size of the
 // graph view grow by growth(W, H). The settings sub-screen keeps its design
-// size throughout and scrolls where the screen is smaller.
+// size up to there and scrolls where the screen is smaller; beyond, it grows
+// by growth(W, H) as a whole, type included.
 double growth(int W, int H);  // max(1, min(W / 1920, H / 1080))
 double typeScale(int W, int H);
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QHash>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QScreen>
@@ -76,6 +77,46 @@ TEST_P(MainScreenOnDesignScreens, ControlsStandWhereTheRulesPutThem) {
 
 INSTANTIATE_TEST_SUITE_P(Screens, MainScreenOnDesignScreens,
                          ::testing::Values(ScreenSize{1366, 768}, ScreenSize{1920, 1080}), sizeName);
+
+// Beyond 1920 x 1080 the settings sub-screen is the design one enlarged as a
+// whole: what its pages hold at the design place and size times the growth,
+// the type with them; laid out for a design screen again, every control of it
+// is as designed, whatever the larger screen did.
+TEST_P(MainScreenOnDesignScreens, SubScreenGrowsAsAWholeBeyondTheLargerDesignScreen) {
+    const ScreenSize s = GetParam();
+    relocate(f, s);
+    struct Seen {
+        QRect geometry;
+        double pointSize;
+    };
+    QHash<QWidget*, Seen> design;  // of the station's own controls, not of their parts
+    for (QWidget* w : ui.groupBoxSub->findChildren<QWidget*>())
+        if (!w->isWindow() && !w->objectName().isEmpty() && !w->objectName().startsWith(QLatin1String("qt_")))
+            design[w] = {w->geometry(), w->font().pointSizeF()};
+
+    relocate(f, {2560, 1440});
+    const double g = 4.0 / 3;
+    EXPECT_EQ(rectOf(ui.groupBoxSub), QRect(369, 189, 1821, 1043));
+    for (QWidget* w : {static_cast<QWidget*>(ui.txtR1Wave[0]), static_cast<QWidget*>(ui.panelRCTG),
+                       static_cast<QWidget*>(ui.txtParaTime), static_cast<QWidget*>(ui.txtSaveFolder),
+                       static_cast<QWidget*>(ui.txtDisp), static_cast<QWidget*>(ui.btnBack),
+                       static_cast<QWidget*>(ui.btnTabDebug), static_cast<QWidget*>(ui.groupBoxCondition)}) {
+        SCOPED_TRACE(nameOf(w));
+        const Seen& d = design[w];
+        EXPECT_NEAR(w->x(), d.geometry.x() * g, 1);
+        EXPECT_NEAR(w->y(), d.geometry.y() * g, 1);
+        EXPECT_NEAR(w->width(), d.geometry.width() * g, 1);
+        EXPECT_NEAR(w->height(), d.geometry.height() * g, 1);
+        EXPECT_DOUBLE_EQ(w->font().pointSizeF(), d.pointSize * g);
+    }
+
+    relocate(f, s);
+    for (auto it = design.cbegin(); it != design.cend(); ++it) {
+        SCOPED_TRACE(nameOf(it.key()));
+        EXPECT_EQ(it.key()->geometry(), it->geometry);
+        EXPECT_DOUBLE_EQ(it.key()->font().pointSizeF(), it->pointSize);
+    }
+}
 
 // Everything an operator sees is on the screen (or scrolls onto it), whole and unobstructed.
 TEST_P(MainScreenAt, GraphViewAndEveryPageAreReadable) {

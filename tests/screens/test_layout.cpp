@@ -205,6 +205,8 @@ const SubCase kSubCases[] = {
     {1920, 1080, {277, 142, 1366, 782}, 0, 0},
     {1600, 900, {117, 52, 1366, 782}, 0, 0},
     {1920, 1200, {277, 202, 1366, 782}, 0, 0},
+    // Beyond the larger design screen: grown by 4/3 about the same centre.
+    {2560, 1440, {369, 189, 1821, 1043}, 0, 0},
     // Too narrow: from the screen's left edge, scrolling sideways, with room
     // below for the band of the buttons that leave the sub-screen.
     {1280, 1024, {0, 114, 1366, 782}, 86, 0},
@@ -283,6 +285,25 @@ TEST(SubScreenGeometry, FixedPartsInsideTheSubScreen) {
         }
     }
     EXPECT_EQ(s.tabs[5].w, 91);
+}
+
+// A 2560 x 1440 screen shows the sub-screen of 1920 x 1080 enlarged by 4/3,
+// each part rounded to the nearest pixel; up to 1920 x 1080 nothing grows.
+TEST(SubScreenGeometry, GrowsAsAWholeBeyondTheLargerDesignScreen) {
+    EXPECT_EQ(layoutSub(1920, 1080).grow, 1.0);
+    EXPECT_EQ(layoutSub(3440, 1080).grow, 1.0);
+    const SubLayout design = layoutSub(1920, 1080), big = layoutSub(2560, 1440);
+    EXPECT_DOUBLE_EQ(big.grow, 4.0 / 3);
+    EXPECT_EQ(big.page, (Rect{27, 27, 1768, 693}));
+    EXPECT_EQ(big.back, (Rect{1579, 941, 219, 79}));
+    for (int i = 0; i < kTabCount; ++i) {
+        EXPECT_NEAR(big.tabs[i].x, design.tabs[i].x * big.grow, 0.5) << i;
+        EXPECT_NEAR(big.tabs[i].w, design.tabs[i].w * big.grow, 0.5) << i;
+        EXPECT_TRUE(fitsIn(big.tabs[i], big.tabStrip.w, big.tabStrip.h)) << i;
+    }
+    for (const Rect& r : {big.page, big.logBox, big.tabStrip, big.softInfo, big.back})
+        EXPECT_TRUE(fitsIn(r, big.box.w, big.box.h));
+    EXPECT_TRUE(fitsIn(big.box, 2560, 1440));
 }
 
 TEST(SubScreenGeometry, CentredPanelsWhateverTheScreen) {
