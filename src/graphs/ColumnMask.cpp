@@ -1,6 +1,7 @@
 #include "graphs/ColumnMask.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #if defined(__SSE2__)
@@ -50,9 +51,10 @@ __m128i load(const std::int32_t* at) { return _mm_loadu_si128(reinterpret_cast<c
 #if defined(LUMEDRA_AVX2_PATH)
 // Most processors the station runs on take eight rows at a time: worked out
 // once, asked for every curve.
+std::atomic<bool> avx2Allowed{true};
 bool haveAvx2() {
     static const bool have = __builtin_cpu_supports("avx2");
-    return have;
+    return have && avx2Allowed.load(std::memory_order_relaxed);
 }
 
 #define LUMEDRA_AVX2 __attribute__((target("avx2")))
@@ -229,6 +231,16 @@ private:
     bool open_ = false;
     int x_ = 0, top_ = 0, bottom_ = 0;
 };
+
+bool ColumnMask::allowEightWide(bool allowed) {
+#if defined(LUMEDRA_AVX2_PATH)
+    avx2Allowed = allowed;
+    return haveAvx2();
+#else
+    (void)allowed;
+    return false;
+#endif
+}
 
 // CodeRows::row for every code, four at a time where the processor allows:
 // the same operations in the same order, so the same rows.

@@ -94,6 +94,11 @@ public:
         addCurve(ColumnStretches(columns, width_), codes, rows);
     }
 
+    // Whether curves may be worked out eight points at a time where the
+    // processor can (the default); without, four at a time (SSE2) and singly,
+    // as on a processor without AVX2. True when the eight-wide path is now in use.
+    static bool allowEightWide(bool allowed);
+
     // Calls set(x, y) for every pixel set, column by column.
     template <class Set>
     void forEachSet(Set&& set) const {

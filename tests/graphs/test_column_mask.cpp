@@ -69,10 +69,23 @@ TEST(ColumnMask, EverySegmentGivesThePixelsOfTheDrawnLine) {
             }
 }
 
+// Which way the processor works the curves out: eight points at a time where
+// it can, or four (the path of processors without AVX2).
+class ColumnMaskWidth : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override {
+        const bool eightWide = ColumnMask::allowEightWide(GetParam());
+        if (!GetParam()) {
+            ASSERT_FALSE(eightWide);
+        }
+    }
+    void TearDown() override { ColumnMask::allowEightWide(true); }
+};
+
 // Curves as the chart holds them, denser and sparser than the columns, with
 // gaps, leaving the plot at every edge, steep and flat: the mask holds the
 // pixels of the curves drawn one by one.
-TEST(ColumnMask, CurvesGiveThePixelsOfTheCurvesDrawnOneByOne) {
+TEST_P(ColumnMaskWidth, CurvesGiveThePixelsOfTheCurvesDrawnOneByOne) {
     std::mt19937 random(7);
     struct Case {
         int width, height, points;
@@ -106,6 +119,11 @@ TEST(ColumnMask, CurvesGiveThePixelsOfTheCurvesDrawnOneByOne) {
         EXPECT_EQ(firstDifference(drawn, mask), "");
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, ColumnMaskWidth, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "EightWideWhereTheProcessorCan" : "FourWide";
+                         });
 
 TEST(ColumnMask, RunsAcrossWordsAndMergedMasksKeepEveryPixel) {
     ColumnMask a, b;
