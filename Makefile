@@ -37,6 +37,9 @@ TSAN_BUILD   ?= build-tsan
 FUZZ_BUILD   ?= build-fuzz
 FUZZ_SECONDS ?= 60
 SANITIZE     := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
+# The sanitizer builds optimise less and keep line tables only: a sanitizer's
+# report still names file and line, and the build takes half the time of -O2 -g.
+SANITIZER_OPT := -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
 
 # Installs the Debian packages named in $(1) that are missing.
 define install_missing
@@ -83,11 +86,15 @@ build: configure
 windows-qt: setup-windows
 	@cmake/windows-qt.sh
 
+# No debug information: the program folder ships stripped and a test under
+# Wine names its failing case, not source lines; a third less compiling, and
+# objects a tenth the size to link.
 $(BUILD_WIN)/build.ninja: CMakeLists.txt | setup-windows
 	qt=$$(cmake/windows-qt.sh) && sqlite=$$(cmake/windows-sqlite.sh) && \
 	$$qt/bin/qt-cmake -S . -B $(BUILD_WIN) -G Ninja \
 	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF -DTAVRILO_HOST_BUILD=$(abspath $(BUILD)) \
+	  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
 	  -DTAVRILO_SQLITE_AMALGAMATION=$$sqlite
 
 build-windows: build setup-windows $(BUILD_WIN)/build.ninja
@@ -121,7 +128,7 @@ test-windows: build-windows
 # The same tests built with gcc's AddressSanitizer and UBSan: any memory
 # fault, leak of our own or undefined behaviour fails the test that met it.
 $(ASAN_BUILD)/build.ninja: CMakeLists.txt | setup
-	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF \
+	cmake -S . -B $(ASAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF $(SANITIZER_OPT) \
 	  -DCMAKE_CXX_FLAGS="$(SANITIZE)" -DCMAKE_EXE_LINKER_FLAGS="$(SANITIZE)"
 
 test-asan: setup $(ASAN_BUILD)/build.ninja
@@ -137,7 +144,7 @@ test-asan: setup $(ASAN_BUILD)/build.ninja
 # Qt itself is not instrumented; tests/faults/tsan.supp names what is Qt's.
 TSAN := -fsanitize=thread -fno-omit-frame-pointer
 $(TSAN_BUILD)/build.ninja: CMakeLists.txt | setup
-	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF \
+	cmake -S . -B $(TSAN_BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF $(SANITIZER_OPT) \
 	  -DCMAKE_CXX_FLAGS="$(TSAN)" -DCMAKE_EXE_LINKER_FLAGS="$(TSAN)"
 
 test-tsan: setup $(TSAN_BUILD)/build.ninja

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Runs every libFuzzer harness of a fuzz build for a given time each and
-# prints one line of figures per harness. Usage: run_fuzzers.sh BUILD SECONDS
+# Runs every libFuzzer harness of a fuzz build for a given time each, as many
+# at once as there are cores, and prints one line of figures per harness. Usage: run_fuzzers.sh BUILD SECONDS
 # The working corpus grows in BUILD/corpus/<target>; seeds (made by the
 # station's own writers) and the kept crash inputs of fuzz/regressions are
 # read as well. A crash, a leak, undefined behaviour, a broken rule or an
@@ -13,10 +13,12 @@ here=$(cd "$(dirname "$0")" && pwd)
 "$build/fuzz/tavrilo-fuzz-seeds" "$build/seeds" || exit 1
 mkdir -p "$build/crashes" "$build/logs"
 summary="$build/fuzz-summary.txt"
-printf '%-18s %12s %10s %8s %8s %s\n' harness executions exec/s corpus rss_mb result | tee "$summary"
-failed=0
-for harness in "$build"/fuzz/fuzz_*; do
-  [ -x "$harness" ] || continue
+# Harnesses run side by side, one a core: each gets its seconds of a core.
+jobs=${FUZZ_JOBS:-$(nproc)}
+
+# Runs one harness and leaves its line of figures in BUILD/logs/NAME.result.
+fuzz_one() {
+  harness=$1
   name=${harness##*/fuzz_}
   corpus="$build/corpus/$name"
   mkdir -p "$corpus"
@@ -28,8 +30,31 @@ for harness in "$build"/fuzz/fuzz_*; do
   rc=$?
   stat() { grep -m1 "^stat::$1:" "$log" | awk '{print $2}'; }
   result=ok
-  if [ $rc -ne 0 ]; then result="FAILED (see $log)"; failed=1; fi
+  [ $rc -ne 0 ] && result="FAILED (see $log)"
   printf '%-18s %12s %10s %8s %8s %s\n' "$name" "$(stat number_of_executed_units)" \
-    "$(stat average_exec_per_sec)" "$(ls "$corpus" | wc -l)" "$(stat peak_rss_mb)" "$result" | tee -a "$summary"
+    "$(stat average_exec_per_sec)" "$(ls "$corpus" | wc -l)" "$(stat peak_rss_mb)" "$result" \
+    >"$build/logs/$name.result"
+}
+
+printf '%-18s %12s %10s %8s %8s %s\n' harness executions exec/s corpus rss_mb result | tee "$summary"
+harnesses=()
+for harness in "$build"/fuzz/fuzz_*; do
+  [ -x "$harness" ] || continue
+  harnesses+=("$harness")
+  rm -f "$build/logs/${harness##*/fuzz_}.result"
+  while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n; done
+  fuzz_one "$harness" &
+done
+wait
+failed=0
+for harness in "${harnesses[@]}"; do
+  result="$build/logs/${harness##*/fuzz_}.result"
+  if [ -f "$result" ]; then
+    tee -a "$summary" <"$result"
+    grep -q ' ok$' "$result" || failed=1
+  else
+    echo "${harness##*/fuzz_}: no result" | tee -a "$summary"
+    failed=1
+  fi
 done
 exit $failed
