@@ -2,6 +2,7 @@
 
 #include <QFrame>
 #include <QGroupBox>
+#include <QLabel>
 #include <QVariant>
 #include <QWidget>
 #include <cmath>
@@ -54,6 +55,18 @@ void type(QWidget* w, double g) {
 
 }  // namespace
 
+// A label keeps room for its text: type does not grow exactly in proportion
+// (hinting), so a label sized to its text at the design can fall a pixel
+// short. It widens away from the side its text keeps to.
+void fitText(QWidget* container) {
+    for (QLabel* l : container->findChildren<QLabel*>()) {
+        const int short_ = l->sizeHint().width() - l->width();
+        if (short_ <= 0) continue;
+        const int x = l->alignment().testFlag(Qt::AlignRight) ? l->x() - short_ : l->x();
+        l->setGeometry(x, l->y(), l->width() + short_, l->height());
+    }
+}
+
 void growControls(const QList<QWidget*>& containers, const QList<QWidget*>& typed, double g) {
     for (QWidget* c : containers) placeInside(c, g);
     // Each control's own type: under the window's style sheet a control does
@@ -63,6 +76,8 @@ void growControls(const QList<QWidget*>& containers, const QList<QWidget*>& type
         for (QWidget* w : root->findChildren<QWidget*>())
             if (!w->isWindow()) type(w, g);
     }
+    if (g > 1)
+        for (QWidget* c : containers) fitText(c);
 }
 
 }  // namespace Lumedra
