@@ -112,7 +112,7 @@ Placement placeAlong(int designed, int room, int contentFrom, int contentTo, int
 // The sub-screen enlarged by g about the same centre, its parts with it. A
 // screen that large has room for all of it: nothing scrolls.
 void grow(SubLayout& s, double g, int W, int H) {
-    auto z = [g](int v) { return static_cast<int>(std::lround(v * g)); };
+    auto z = [g](int v) { return grownBy(v, g); };
     auto zr = [&](const Rect& r) { return Rect{z(r.x), z(r.y), z(r.w), z(r.h)}; };
     s.grow = g;
     s.box = {(W - z(kSubWidth)) / 2, (H - z(kSubHeight)) / 2 - z(7), z(kSubWidth), z(kSubHeight)};
@@ -195,6 +195,8 @@ int scaleY(int H, int v, double factor) { return static_cast<int>((H / (768.0 / 
 }  // namespace
 
 double growth(int W, int H) { return std::max(1.0, std::min(W / 1920.0, H / 1080.0)); }
+
+int grownBy(int v, double g) { return static_cast<int>(std::lround(v * g)); }
 
 double typeScale(int W, int H) { return H < 768 ? H / 768.0 : growth(W, H); }
 

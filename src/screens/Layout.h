@@ -133,6 +133,8 @@ int tabStripWidth(int currentWidth, bool debugVisible, bool advancedVisible, int
 // size up to there and scrolls where the screen is smaller; beyond, it grows
 // by growth(W, H) as a whole, type included.
 double growth(int W, int H);  // max(1, min(W / 1920, H / 1080))
+// A design figure v grown by g, to the nearest pixel.
+int grownBy(int v, double g);
 double typeScale(int W, int H);
 
 // ------------------------------------------------------------------ menu screen

@@ -5,7 +5,8 @@
 #include <QLabel>
 #include <QVariant>
 #include <QWidget>
-#include <cmath>
+
+#include "screens/Layout.h"
 
 namespace Lumedra {
 
@@ -29,8 +30,7 @@ void place(QWidget* w, double g) {
         w->setProperty(kDesignGeometry, design);
     }
     const QRect r = design.toRect();
-    auto z = [g](int v) { return static_cast<int>(std::lround(v * g)); };
-    w->setGeometry(z(r.x()), z(r.y()), z(r.width()), z(r.height()));
+    w->setGeometry(grownBy(r.x(), g), grownBy(r.y(), g), grownBy(r.width(), g), grownBy(r.height(), g));
 }
 
 void placeInside(QWidget* container, double g) {
@@ -53,8 +53,6 @@ void type(QWidget* w, double g) {
     w->setFont(f);
 }
 
-}  // namespace
-
 // A label keeps room for its text: type does not grow exactly in proportion
 // (hinting), so a label sized to its text at the design can fall a pixel
 // short. It widens away from the side its text keeps to.
@@ -67,7 +65,12 @@ void fitText(QWidget* container) {
     }
 }
 
+}  // namespace
+
 void growControls(const QList<QWidget*>& containers, const QList<QWidget*>& typed, double g) {
+    // At the design size with nothing grown before, every control already
+    // stands as designed: a station's start leaves them alone.
+    if (g == 1 && (typed.isEmpty() || !typed.first()->property(kDesignPointSize).isValid())) return;
     for (QWidget* c : containers) placeInside(c, g);
     // Each control's own type: under the window's style sheet a control does
     // not take a type set on its group.
