@@ -14,10 +14,19 @@ version=6.4.2
 # Only what the station and its tests use: Core, Gui, Widgets, Test and the
 # windows platform plugin. Third-party code bundled in the source, no system
 # libraries of the build machine. Debian removed a Windows tablet header, and
-# the DirectWrite 3 font database needs Direct2D, which is off.
+# the DirectWrite 3 font database needs Direct2D, which is off. Nor what no
+# screen of the station shows: documents other than PNG pictures (PDF,
+# Markdown, ODF, animations, PPM and XBM images), the undo framework, MDI,
+# dock windows, calendars and date editors, colour and font dialogs, wizards
+# and the tray icon (the session manager stays: the orderly end at logoff).
 options="-xplatform win32-g++ -qt-host-path /usr -shared -release -strip -nomake examples -nomake tests
   -no-dbus -no-opengl -no-feature-vulkan -no-feature-network -no-feature-sql -no-feature-xml
   -no-feature-printsupport -no-feature-concurrent
+  -no-feature-pdf -no-feature-textmarkdownreader -no-feature-textmarkdownwriter -no-feature-textodfwriter
+  -no-feature-movie -no-feature-imageformat_ppm -no-feature-imageformat_xbm
+  -no-feature-undocommand -no-feature-undostack -no-feature-undogroup -no-feature-undoview
+  -no-feature-mdiarea -no-feature-dockwidget -no-feature-calendarwidget -no-feature-datetimeedit
+  -no-feature-colordialog -no-feature-fontdialog -no-feature-wizard -no-feature-systemtrayicon
   -no-icu -no-fontconfig -no-feature-tabletevent -no-feature-directwrite3 -no-feature-direct2d
   -qt-zlib -qt-libpng -no-libjpeg -qt-freetype -qt-harfbuzz -qt-pcre -qt-doubleconversion"
 # This configure takes -strip without effect: the program folder
