@@ -72,7 +72,7 @@ void computeSegment(const ReportData& data, const StationSeries& series, std::si
     const std::vector<std::uint8_t> signals = runRuleSignals(values, s.mean, s.sigmaWithin);
     for (std::size_t i = 0; i < signals.size(); ++i) {
         rule[from + i] = signals[i];
-        if (signals[i]) ++s.signals[signals[i] - 1u];
+        if (signals[i]) ++s.ruleSignals[signals[i] - 1u];
     }
     const ReportContext& c = data.contexts[s.context];
     if (!c.limitsKnown || s.estimates < 2) return;
@@ -101,7 +101,7 @@ void Tally::add(const ReportPoint& p) {
 
 std::size_t SegmentStats::signalCount() const {
     std::size_t n = 0;
-    for (std::size_t s : signals) n += s;
+    for (std::size_t s : ruleSignals) n += s;
     return n;
 }
 

@@ -32,9 +32,9 @@ struct SegmentStats {
     Tally tally;
     std::size_t estimates = 0;
     double mean = 0, sd = 0, mrBar = 0, sigmaWithin = 0, ucl = 0, lcl = 0;
-    std::optional<double> cpkC, ppkC, cpkA;  // one-sided, against the C limit and the A limit
-    std::array<std::size_t, kRunRules> signals{};
-    std::vector<std::string> changes;  // what differs from the station's segment before
+    std::optional<double> cpkC, ppkC, cpkA;            // one-sided, against the C limit and the A limit
+    std::array<std::size_t, kRunRules> ruleSignals{};  // per run rule (not "signals": a Qt keyword)
+    std::vector<std::string> changes;                  // what differs from the station's segment before
     std::size_t signalCount() const;
 };
 

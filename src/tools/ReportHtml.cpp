@@ -137,7 +137,7 @@ std::string reportHtml(const ReportData& data, const ReportAnalysis& a, const Re
                  "</td><td>" + num(g.mean) + "</td><td>" + num(g.sd) + "</td><td>" + num(g.mrBar) +
                  "</td><td>" + num(g.sigmaWithin) + "</td><td>" + num(g.lcl) + "</td><td>" + num(g.ucl) +
                  "</td><td>" + num(g.cpkC) + "</td><td>" + num(g.ppkC) + "</td><td>" + num(g.cpkA) + "</td>";
-            for (std::size_t r : g.signals) h += "<td>" + std::to_string(r) + "</td>";
+            for (std::size_t r : g.ruleSignals) h += "<td>" + std::to_string(r) + "</td>";
             h += "</tr>\n<tr><td></td><td colspan=\"23\" style=\"text-align:left\">" +
                  esc(contextText(data.contexts[g.context]));
             if (g.estimates < 30)
