@@ -76,8 +76,9 @@ DayFigures measureADay(bool graphClear) {
 
 TEST(DayOfMeasuring, ClearedChartsKeepMemoryFlat) {
     const DayFigures day = measureADay(true);
-    if (kMemoryMeasured)
+    if (kMemoryMeasured) {
         EXPECT_LT(day.residentAtEnd - day.residentAfterWarmUp, 4096) << "KiB grown after the warm-up";
+    }
 }
 
 TEST(DayOfMeasuring, KeptHistoryIsTheOnlyGrowth) {
@@ -85,5 +86,7 @@ TEST(DayOfMeasuring, KeptHistoryIsTheOnlyGrowth) {
     // The history holds both charts' curves: at most 4 bytes per point, with
     // room for the allocator's pages.
     const long historyKiB = 2L * (kMeasurements - kWarmUp) * kChannels * 4 / 1024;
-    if (kMemoryMeasured) EXPECT_LT(day.residentAtEnd - day.residentAfterWarmUp, historyKiB + 4096);
+    if (kMemoryMeasured) {
+        EXPECT_LT(day.residentAtEnd - day.residentAfterWarmUp, historyKiB + 4096);
+    }
 }
