@@ -16,6 +16,8 @@ BUILD   ?= build
 JOBS    ?= $(shell nproc)
 # Compiler cache hits across clones in other folders.
 export CCACHE_BASEDIR ?= $(CURDIR)
+# ...and for the files compiled with precompiled headers.
+export CCACHE_SLOPPINESS ?= pch_defines,time_macros
 SUDO    := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 PACKAGES := g++ cmake ninja-build pkg-config \
             qt6-base-dev qt6-base-dev-tools qt6-serialport-dev qt6-multimedia-dev \
