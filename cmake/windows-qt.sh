@@ -92,7 +92,7 @@ EOF2
     { tail -40 "$work/configure.log" >&2; exit 1; }
   printf '%s' "$options" >"$work/options"
 fi
-echo "windows-qt: building (about 35 minutes on two idle cores)" >&2
+echo "windows-qt: building (10 to 35 minutes on two idle cores, by the processor)" >&2
 cmake --build . --parallel "$(nproc)" >>"$work/build.log" 2>&1 || { tail -40 "$work/build.log" >&2; exit 1; }
 cmake --install . >"$work/install.log" 2>&1 || { tail -20 "$work/install.log" >&2; exit 1; }
 
