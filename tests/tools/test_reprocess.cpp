@@ -393,8 +393,9 @@ bool hasJapanese(std::string_view text) {
 }
 
 // A file of `size` bytes that takes no room on the disk; false where the
-// folder's file system cannot hold one that large.
-bool sparseFile(const std::string& path, std::uintmax_t size) {
+// folder's file system cannot hold one that large. Not used where the test
+// of a file larger than memory cannot run (Windows, the sanitizer builds).
+[[maybe_unused]] bool sparseFile(const std::string& path, std::uintmax_t size) {
     std::ofstream(path, std::ios::binary).put('x');
     std::error_code ec;
     std::filesystem::resize_file(path, size, ec);
