@@ -34,6 +34,9 @@ BUILD_WIN ?= build-win
 WIN_PACKAGES := g++-mingw-w64-x86-64-posix googletest wine wine64 locales faketime tcl libsqlite3-dev
 
 
+# The optimisation and debug information of a build, for C and C++ alike.
+build_flags = -DCMAKE_C_FLAGS_RELWITHDEBINFO="$(1) -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="$(1) -DNDEBUG"
+
 ASAN_BUILD   ?= build-asan
 TSAN_BUILD   ?= build-tsan
 FUZZ_BUILD   ?= build-fuzz
@@ -41,7 +44,7 @@ FUZZ_SECONDS ?= 60
 SANITIZE     := -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer
 # The sanitizer builds optimise less and keep line tables only: a sanitizer's
 # report still names file and line, and the build takes half the time of -O2 -g.
-SANITIZER_OPT := -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
+SANITIZER_OPT := $(call build_flags,-O1 -g1)
 
 # Installs the Debian packages named in $(1) that are missing.
 define install_missing
@@ -77,7 +80,7 @@ setup-windows:
 LINUX_DEBUG_INFO ?= -g
 $(BUILD)/build.ninja: CMakeLists.txt | setup
 	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 $(LINUX_DEBUG_INFO) -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 $(LINUX_DEBUG_INFO) -DNDEBUG"
+	  $(call build_flags,-O2 $(LINUX_DEBUG_INFO))
 
 configure: setup $(BUILD)/build.ninja
 
@@ -101,7 +104,7 @@ $(BUILD_WIN)/build.ninja: CMakeLists.txt | setup-windows
 	$$qt/bin/qt-cmake -S . -B $(BUILD_WIN) -G Ninja \
 	  -DQT_CHAINLOAD_TOOLCHAIN_FILE=$(CURDIR)/cmake/mingw-w64-x86_64.cmake \
 	  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTAVRILO_BENCH=OFF -DTAVRILO_HOST_BUILD=$(abspath $(BUILD)) \
-	  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -DNDEBUG" \
+	  $(call build_flags,-O2) \
 	  -DTAVRILO_SQLITE_AMALGAMATION=$$sqlite
 
 build-windows: build setup-windows $(BUILD_WIN)/build.ninja
